@@ -1,0 +1,286 @@
+#include "core/store/dbf_file.h"
+
+#include "core/exceptions.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nimbel::store {
+
+namespace {
+
+constexpr int kDescriptorSize = 32;
+constexpr char kTerminator = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+constexpr unsigned char kCodePageWindows1252 = 0x03;
+
+void PutU32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void PutU16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+std::uint32_t GetU32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t GetU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+void PutUpdateDate(unsigned char* header)
+{
+    const QDate today = QDate::currentDate();
+    header[1] = static_cast<unsigned char>(today.year() - 1900);
+    header[2] = static_cast<unsigned char>(today.month());
+    header[3] = static_cast<unsigned char>(today.day());
+}
+
+QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool ValidFieldName(const std::string& name)
+{
+    if (name.empty() || name.size() > 10)
+        return false;
+    for (const char c : name) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DbfFile::~DbfFile() { Close(); }
+
+void DbfFile::Create(const QString& path, FieldList fields)
+{
+    const QString table = QFileInfo(path).fileName();
+    if (fields.empty())
+        throw EDatabaseError(QStringLiteral("Table %1: a table needs at least one field").arg(table));
+    int offset = 1;
+    for (FieldDef& f : fields) {
+        for (char& c : f.name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool sizeOk = (f.type == 'C' && f.width >= 1 && f.width <= 254 && f.decimals == 0)
+            || (f.type == 'N' && f.width >= 1 && f.width <= 20 && f.decimals >= 0
+                && (f.decimals == 0 || f.decimals <= f.width - 2))
+            || (f.type == 'D' && f.width == 8 && f.decimals == 0);
+        if (!ValidFieldName(f.name) || !sizeOk)
+            throw EDatabaseError(QStringLiteral("Table %1: invalid field %2 %3 %4.%5")
+                                     .arg(table, QString::fromStdString(f.name), QChar(f.type))
+                                     .arg(f.width)
+                                     .arg(f.decimals));
+        if (FindField(fields, f.name) != &f - fields.data())
+            throw EDatabaseError(
+                QStringLiteral("Table %1: field %2 appears twice").arg(table, QString::fromStdString(f.name)));
+        f.offset = offset;
+        offset += f.width;
+    }
+
+    const int headerLength = 32 + kDescriptorSize * static_cast<int>(fields.size()) + 2;
+    std::string bytes(static_cast<std::size_t>(headerLength) + 1, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(bytes.data());
+    h[0] = 0x03;
+    PutUpdateDate(h);
+    PutU32(h + 4, 0);
+    PutU16(h + 8, static_cast<std::uint16_t>(headerLength));
+    PutU16(h + 10, static_cast<std::uint16_t>(offset));
+    h[29] = kCodePageWindows1252;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        unsigned char* d = h + 32 + kDescriptorSize * i;
+        std::memcpy(d, fields[i].name.data(), fields[i].name.size());
+        d[11] = static_cast<unsigned char>(fields[i].type);
+        d[16] = static_cast<unsigned char>(fields[i].width);
+        d[17] = static_cast<unsigned char>(fields[i].decimals);
+    }
+    bytes[static_cast<std::size_t>(headerLength) - 2] = kTerminator;
+    bytes[static_cast<std::size_t>(headerLength)] = kEndOfFile;
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
+        || !file.flush())
+        throw EDatabaseError(QStringLiteral("Table %1: cannot create the file (%2)").arg(path, file.errorString()));
+}
+
+void DbfFile::Open(const QString& path, bool exclusive)
+{
+    Close();
+    path_ = path;
+    const QByteArray native = QFile::encodeName(path);
+    fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+        const QString cause = errno == ENOENT ? QStringLiteral("file not found") : SystemError();
+        path_.clear();
+        throw EDatabaseError(QStringLiteral("Table %1: cannot open (%2)").arg(path, cause));
+    }
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        Close();
+        throw EDatabaseError(QStringLiteral("Table %1: the table is in use").arg(path));
+    }
+    try {
+        ReadHeader();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void DbfFile::ReadHeader()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        Fail(SystemError());
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    unsigned char h[32];
+    if (fileSize < 32 || ::pread(fd_, h, 32, 0) != 32)
+        Fail(QStringLiteral("the file is too short to be a table"));
+    version_ = h[0];
+    recordCount_ = GetU32(h + 4);
+    headerLength_ = GetU16(h + 8);
+    recordLength_ = GetU16(h + 10);
+    tableFlags_ = h[28];
+    if (headerLength_ < 32 + kDescriptorSize + 1 || static_cast<std::uint64_t>(headerLength_) > fileSize
+        || recordLength_ < 2)
+        Fail(QStringLiteral("damaged header"));
+
+    std::string descriptors(static_cast<std::size_t>(headerLength_ - 32), '\0');
+    if (::pread(fd_, descriptors.data(), descriptors.size(), 32) != static_cast<ssize_t>(descriptors.size()))
+        Fail(QStringLiteral("damaged header"));
+    fields_.clear();
+    int offset = 1;
+    for (std::size_t at = 0; at + kDescriptorSize <= descriptors.size() && descriptors[at] != kTerminator;
+         at += kDescriptorSize) {
+        const auto* d = reinterpret_cast<const unsigned char*>(descriptors.data() + at);
+        FieldDef f;
+        f.name.assign(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 11));
+        f.type = static_cast<char>(std::toupper(d[11]));
+        f.width = d[16];
+        f.decimals = d[17];
+        f.offset = offset;
+        if (f.type == 'F')
+            f.type = 'N';
+        if ((f.type != 'C' && f.type != 'N' && f.type != 'D') || f.width == 0 || f.name.empty())
+            Fail(QStringLiteral("field %1 has an unsupported type or width").arg(QString::fromLatin1(f.name)));
+        offset += f.width;
+        fields_.push_back(std::move(f));
+    }
+    if (fields_.empty() || offset != recordLength_)
+        Fail(QStringLiteral("damaged header (field widths do not match the record length)"));
+
+    // A crash between a record and its header update leaves the count one short: trust the size
+    // then, as other readers do. A file shorter than its count is damaged.
+    const std::uint64_t room = fileSize - static_cast<std::uint64_t>(headerLength_);
+    const std::uint64_t present = room / static_cast<std::uint64_t>(recordLength_);
+    if (present < recordCount_)
+        Fail(QStringLiteral("the file is truncated (%1 rows announced, %2 present)").arg(recordCount_).arg(present));
+    if (present > recordCount_ && room % static_cast<std::uint64_t>(recordLength_) <= 1)
+        recordCount_ = static_cast<std::uint32_t>(present);
+}
+
+void DbfFile::Close()
+{
+    if (fd_ >= 0) {
+        ::flock(fd_, LOCK_UN);
+        ::close(fd_);
+    }
+    fd_ = -1;
+    fields_.clear();
+    recordCount_ = 0;
+}
+
+void DbfFile::ReadAll(std::string& records) const
+{
+    const std::size_t size = static_cast<std::size_t>(recordCount_) * static_cast<std::size_t>(recordLength_);
+    records.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, records.data() + done, size - done, headerLength_ + static_cast<off_t>(done));
+        if (n <= 0)
+            Fail(QStringLiteral("cannot read the rows"));
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DbfFile::WriteRecord(std::uint32_t recno, const char* record)
+{
+    if (recno == 0 || recno > recordCount_)
+        Fail(QStringLiteral("row %1 does not exist").arg(recno));
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(recno - 1) * recordLength_, record,
+            static_cast<std::size_t>(recordLength_));
+}
+
+std::uint32_t DbfFile::AppendRecord(const char* record)
+{
+    // Record and end-of-file mark in one write, then the count: never a count beyond the data.
+    std::string block(record, static_cast<std::size_t>(recordLength_));
+    block.push_back(kEndOfFile);
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(recordCount_) * recordLength_, block.data(), block.size());
+    ++recordCount_;
+    WriteHeaderCount();
+    return recordCount_;
+}
+
+void DbfFile::Truncate()
+{
+    recordCount_ = 0;
+    WriteHeaderCount();
+    const char eof = kEndOfFile;
+    WriteAt(static_cast<std::uint64_t>(headerLength_), &eof, 1);
+    if (::ftruncate(fd_, headerLength_ + 1) != 0)
+        Fail(SystemError());
+}
+
+void DbfFile::SetStructuralIndex(bool present)
+{
+    const auto flags = static_cast<unsigned char>(present ? (tableFlags_ | 0x01) : (tableFlags_ & ~0x01));
+    if (flags == tableFlags_)
+        return;
+    tableFlags_ = flags;
+    WriteAt(28, &tableFlags_, 1);
+}
+
+void DbfFile::WriteHeaderCount()
+{
+    unsigned char h[8];
+    h[0] = version_;
+    PutUpdateDate(h);
+    if (version_ == 0x30 || version_ == 0x31) // visual tables keep a two-digit year
+        h[1] = static_cast<unsigned char>(QDate::currentDate().year() % 100);
+    PutU32(h + 4, recordCount_);
+    WriteAt(0, h, sizeof h);
+}
+
+void DbfFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+        if (n <= 0)
+            Fail(QStringLiteral("write failed (%1)").arg(SystemError()));
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void DbfFile::Fail(const QString& cause) const
+{
+    throw EDatabaseError(QStringLiteral("Table %1: %2").arg(path_, cause));
+}
+
+} // namespace nimbel::store

@@ -1,0 +1,62 @@
+#pragma once
+// The .DBF file itself: header, field descriptors, fixed-length records and the end-of-file
+// mark. Every write goes straight to the file (header record count included), so a row that was
+// written survives a crash and other readers always find a consistent file.
+
+#include "core/store/field_def.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nimbel::store {
+
+class DbfFile {
+public:
+    DbfFile() = default;
+    ~DbfFile();
+    DbfFile(const DbfFile&) = delete;
+    DbfFile& operator=(const DbfFile&) = delete;
+
+    // Writes an empty table with `fields` (offsets are computed here). Throws EDatabaseError.
+    static void Create(const QString& path, FieldList fields);
+
+    // Opens and checks the header; `exclusive` takes an exclusive lock, otherwise a shared one.
+    void Open(const QString& path, bool exclusive);
+    void Close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    const QString& path() const { return path_; }
+    const FieldList& fields() const { return fields_; }
+    int recordLength() const { return recordLength_; }
+    std::uint32_t recordCount() const { return recordCount_; }
+    bool hasStructuralIndex() const { return (tableFlags_ & 0x01) != 0; }
+
+    // Reads every record into `records` (recordCount() * recordLength() bytes).
+    void ReadAll(std::string& records) const;
+
+    // Record numbers are 1-based; buffers hold recordLength() bytes.
+    void WriteRecord(std::uint32_t recno, const char* record);
+    std::uint32_t AppendRecord(const char* record);
+    void Truncate();
+    void SetStructuralIndex(bool present);
+
+private:
+    void ReadHeader();
+    void WriteHeaderCount();
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    [[noreturn]] void Fail(const QString& cause) const;
+
+    QString path_;
+    int fd_ = -1;
+    FieldList fields_;
+    int headerLength_ = 0;
+    int recordLength_ = 0;
+    std::uint32_t recordCount_ = 0;
+    unsigned char version_ = 0x03;
+    unsigned char tableFlags_ = 0;
+};
+
+} // namespace nimbel::store
