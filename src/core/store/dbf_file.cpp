@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,10 +42,12 @@ std::uint32_t GetU32(const unsigned char* p)
 
 std::uint16_t GetU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-void PutUpdateDate(unsigned char* header)
+// Bytes 1-3 of the header: the date of the last update as year - 1900 (two digits for visual
+// tables), month, day.
+void PutUpdateDate(unsigned char* header, const QDate& today, unsigned char version)
 {
-    const QDate today = QDate::currentDate();
-    header[1] = static_cast<unsigned char>(today.year() - 1900);
+    const bool visual = version == 0x30 || version == 0x31;
+    header[1] = static_cast<unsigned char>(visual ? today.year() % 100 : today.year() - 1900);
     header[2] = static_cast<unsigned char>(today.month());
     header[3] = static_cast<unsigned char>(today.day());
 }
@@ -95,7 +98,7 @@ void DbfFile::Create(const QString& path, FieldList fields)
     std::string bytes(static_cast<std::size_t>(headerLength) + 1, '\0');
     auto* h = reinterpret_cast<unsigned char*>(bytes.data());
     h[0] = 0x03;
-    PutUpdateDate(h);
+    PutUpdateDate(h, QDate::currentDate(), h[0]);
     PutU32(h + 4, 0);
     PutU16(h + 8, static_cast<std::uint16_t>(headerLength));
     PutU16(h + 10, static_cast<std::uint16_t>(offset));
@@ -121,6 +124,7 @@ void DbfFile::Open(const QString& path, bool exclusive)
 {
     Close();
     path_ = path;
+    openedOn_ = QDate::currentDate(); // asking the clock at every write costs more than the write
     const QByteArray native = QFile::encodeName(path);
     fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
@@ -134,10 +138,22 @@ void DbfFile::Open(const QString& path, bool exclusive)
     }
     try {
         ReadHeader();
+        MapHeader();
     } catch (...) {
         Close();
         throw;
     }
+}
+
+// The record count changes with every appended row. Keeping the header's first bytes mapped
+// makes that update a plain store into the page cache, as durable as a write call and without
+// the cost of a second system call per row.
+void DbfFile::MapHeader()
+{
+    void* map = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (map == MAP_FAILED)
+        Fail(QStringLiteral("cannot map the header (%1)").arg(SystemError()));
+    header_ = static_cast<unsigned char*>(map);
 }
 
 void DbfFile::ReadHeader()
@@ -194,6 +210,10 @@ void DbfFile::ReadHeader()
 
 void DbfFile::Close()
 {
+    if (header_) {
+        ::munmap(header_, 8);
+        header_ = nullptr;
+    }
     if (fd_ >= 0) {
         ::flock(fd_, LOCK_UN);
         ::close(fd_);
@@ -256,13 +276,8 @@ void DbfFile::SetStructuralIndex(bool present)
 
 void DbfFile::WriteHeaderCount()
 {
-    unsigned char h[8];
-    h[0] = version_;
-    PutUpdateDate(h);
-    if (version_ == 0x30 || version_ == 0x31) // visual tables keep a two-digit year
-        h[1] = static_cast<unsigned char>(QDate::currentDate().year() % 100);
-    PutU32(h + 4, recordCount_);
-    WriteAt(0, h, sizeof h);
+    PutUpdateDate(header_, openedOn_, version_);
+    PutU32(header_ + 4, recordCount_);
 }
 
 void DbfFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)

@@ -5,6 +5,7 @@
 
 #include "core/store/field_def.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -45,18 +46,21 @@ public:
 
 private:
     void ReadHeader();
+    void MapHeader();
     void WriteHeaderCount();
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     [[noreturn]] void Fail(const QString& cause) const;
 
     QString path_;
     int fd_ = -1;
+    unsigned char* header_ = nullptr; // bytes 0-7 of the file, mapped
     FieldList fields_;
     int headerLength_ = 0;
     int recordLength_ = 0;
     std::uint32_t recordCount_ = 0;
     unsigned char version_ = 0x03;
     unsigned char tableFlags_ = 0;
+    QDate openedOn_;
 };
 
 } // namespace nimbel::store

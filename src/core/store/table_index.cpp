@@ -43,8 +43,14 @@ void TableIndex::Update(std::uint32_t recno, const char* record)
         return;
     if (!current.empty())
         entries_.erase(IndexEntry { current, recno });
-    if (!next.empty())
-        entries_.insert(IndexEntry { next, recno });
+    if (!next.empty()) {
+        IndexEntry entry { next, recno };
+        // Series are mostly appended in key order: then the new entry goes last, without a search.
+        if (entries_.empty() || *entries_.rbegin() < entry)
+            entries_.emplace_hint(entries_.end(), std::move(entry));
+        else
+            entries_.insert(std::move(entry));
+    }
     current = std::move(next);
 }
 
