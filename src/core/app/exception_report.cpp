@@ -1,0 +1,71 @@
+#include "core/app/exception_report.h"
+
+#include <QFile>
+
+namespace nimbel::app {
+
+namespace {
+
+// The table store reports a refused change with this text, in French or in English.
+const QString ReadOnlyFrench
+    = QStringLiteral("Impossible de modifier un ensemble de données en lecture seule");
+const QString ReadOnlyEnglish = QStringLiteral("Cannot modify a read-only dataset");
+// The entry fields reject a value with a text starting so.
+const QString BadEntryFrench = QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap");
+const QString BadEntryEnglish = QStringLiteral("Invalid input value. Use escape");
+
+const QString AccessLevelFrench = QStringLiteral("Opération non autorisée par votre niveau d'accès");
+const QString AccessLevelEnglish = QStringLiteral("Operation not allowed at your access level");
+
+} // namespace
+
+ExceptionReport MapException(
+    const QString& className, const QString& message, const QString& context, int langue)
+{
+    ExceptionReport report;
+    report.ClassName = className;
+    report.Text = message;
+    if (className == QLatin1String("EDatabaseError")
+        && (message.endsWith(ReadOnlyFrench) || message.endsWith(ReadOnlyEnglish))) {
+        report.Text = langue == 1 ? AccessLevelEnglish : AccessLevelFrench;
+        report.Recognised = true;
+    } else if (className == QLatin1String("EInvalidOperation")
+        && (message.startsWith(BadEntryFrench) || message.startsWith(BadEntryEnglish))) {
+        report.Recognised = true;
+    }
+    report.Logged = className != QLatin1String("EAbort");
+    report.ShownText = context.isEmpty() ? report.Text : context + QStringLiteral(" : ") + report.Text;
+    report.Silent = report.ShownText.trimmed() == QLatin1String("PasDeMessage");
+
+    const bool plainError = report.Recognised || report.Text == AccessLevelFrench
+        || report.Text == AccessLevelEnglish || className == QLatin1String("EAbort")
+        || className == QLatin1String("Exception");
+    report.Dialog = plainError ? ReportDialog::ErrorDialog : ReportDialog::ErrorOrQuitDialog;
+    return report;
+}
+
+ExceptionReport MapException(const Exception& error, const QString& context, int langue)
+{
+    return MapException(QString::fromLatin1(error.className()), error.message(), context, langue);
+}
+
+QString ErrorLogLine(const QDateTime& when, const ExceptionReport& report, const ProgramFormat& format)
+{
+    const QString separator = QStringLiteral(" : ");
+    return format.DateTimeToStr(when) + separator + QStringLiteral("ADM") + separator + report.ClassName
+        + separator + report.Text;
+}
+
+bool WriteErrorLog(const ExceptionReport& report, bool logErreurs, const QString& logFileName,
+    const QDateTime& when, const ProgramFormat& format)
+{
+    if (!logErreurs || !report.Logged)
+        return false;
+    QFile file(logFileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray line = (ErrorLogLine(when, report, format) + QLatin1Char('\n')).toUtf8();
+    return file.write(line) == line.size() && file.flush();
+}
+
+} // namespace nimbel::app

@@ -1,0 +1,100 @@
+#include "core/app/tdm.h"
+
+#include "core/app/install_paths.h"
+#include "core/app/program_version.h"
+#include "core/app/settings_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace nimbel::app {
+
+namespace {
+
+const QString ApplicationSection = QStringLiteral("Application");
+
+MessageKitSettings ReadMessageKitSettings(const QString& settingsFileName)
+{
+    MessageKitSettings kit;
+    if (!QFileInfo::exists(settingsFileName))
+        return kit;
+    const SettingsFile settings(settingsFileName);
+    kit.PoliceMemo = settings.ReadString(ApplicationSection, QStringLiteral("PoliceMemo"), QString());
+    kit.TailleMemo = settings.ReadInteger(ApplicationSection, QStringLiteral("TailleMemo"), 0);
+    kit.LogErreurs = settings.ReadBool(ApplicationSection, QStringLiteral("LogErreurs"), false);
+    return kit;
+}
+
+} // namespace
+
+QString ComputerNameFromHost(const QString& hostName)
+{
+    return hostName.toUpper().left(15);
+}
+
+void TDM::StartUp(const StartUpEnvironment& environment)
+{
+    // Step 1: the user's formats are kept aside; the run converts with the program's own.
+    UserFormats = ProgramFormat::FromLocale(QLocale::system());
+    Format = ProgramFormat::Program();
+
+    // Step 2: the engine defaults; the run-dependent settings start at 0.
+    Engine = EngineConstants {};
+    NetworkType = QStringLiteral("SS");
+
+    // Step 3.
+    ComputerName = ComputerNameFromHost(environment.HostName);
+
+    // Step 5 (step 4 closes the tables of the table store).
+    AppCaption = QStringLiteral("Nimbel 2");
+
+    // Step 6.
+    const VersionTexts version = VersionTextsFrom(CompiledVersion());
+    VersionCaption = version.VersionCaption;
+    VersionNumber = version.VersionNumber;
+
+    // Step 7. A missing export folder that cannot be made shows when something is exported.
+    ProgramName = app::ProgramName(environment.ProgramFilePath);
+    DossierName.clear();
+    BasePath = FindBasePath(environment);
+    ExportPath = BasePath + QStringLiteral("Export/");
+    QDir().mkpath(ExportPath);
+    MessageKit = ReadMessageKitSettings(SettingsFileName());
+
+    // Step 8.
+    MigratePathFile(BasePath, SettingsFileName());
+
+    // Step 9.
+    const SettingsFile settings(SettingsFileName(), Format);
+    FilesPath = FilesPathFromSetting(
+        settings.ReadString(ApplicationSection, QStringLiteral("FilesPath"), QString()), BasePath,
+        environment.UserDataFolder);
+    DossierName
+        = settings.ReadString(ApplicationSection, QStringLiteral("DossierName"), QStringLiteral("DBNIMBEL"));
+    Debug = settings.ReadBool(ApplicationSection, QStringLiteral("Debug"), false);
+    Dev = settings.ReadInteger(ApplicationSection, QStringLiteral("Dev"), 0);
+
+    ApplyButtonCaptions();
+}
+
+void TDM::ApplyButtonCaptions()
+{
+    const bool english = Langue == 1;
+    CaptionOk = QStringLiteral("Ok");
+    CaptionCancel = english ? QStringLiteral("Cancel") : QStringLiteral("Annuler");
+    CaptionYes = english ? QStringLiteral("Yes") : QStringLiteral("Oui");
+    CaptionNo = english ? QStringLiteral("No") : QStringLiteral("Non");
+}
+
+QString TDM::SettingsFileName() const
+{
+    return app::SettingsFileName(BasePath, ProgramName);
+}
+
+QString TDM::LogFileName() const
+{
+    return BasePath + ProgramName + QStringLiteral(".log");
+}
+
+} // namespace nimbel::app

@@ -1,0 +1,76 @@
+#pragma once
+// The application state: one instance made by the program before any page, living for the whole
+// run. It holds the folders, the settings read at start-up, the language, the message-box
+// captions, the program's and the user's formats and the run-wide engine settings. Core routines
+// never reach for it: whoever calls them passes what they need from it.
+
+#include "core/app/engine_constants.h"
+#include "core/app/program_format.h"
+#include "core/app/start_up_environment.h"
+
+#include <QString>
+#include <array>
+
+namespace nimbel::app {
+
+// Keys of section "Application" that the message boxes use.
+struct MessageKitSettings {
+    QString PoliceMemo; // font of the detail text; empty keeps the page's own
+    int TailleMemo = 0; // its size; 0 keeps the page's own
+    bool LogErreurs = false; // append reported errors to the log file
+};
+
+class TDM {
+public:
+    // ---- Table store -----------------------------------------------------------------------
+    // The table engine environment and the data-folder database with its tables (ApolloEnv,
+    // DB_Dossier, Tbl_Import, Tbl_Mesure, Tbl_Region, Tbl_Temp, Tbl_TempMaj) belong here; they
+    // come with the table store, and start-up step 4 (close every table of DB_Dossier) with them.
+    // ----------------------------------------------------------------------------------------
+
+    QString ComputerName; // upper case, at most 15 characters: suffix of the user's settings section
+    QString BasePath; // ends in "/": settings file, "Chemin.Ini", "Export/", "Source/"
+    QString ExportPath; // BasePath + "Export/"
+    QString DossierName; // name of the data folder under FilesPath
+    QString FilesPath; // root of the data folders, ends in "/"
+    QString AppCaption; // caption of the home window
+    QString VersionCaption; // " Version : a.b.c.d"
+    QString VersionNumber; // "a.b.c.d"
+    ProgramFormat UserFormats; // the user's regional formats, for the workbook import only
+    int Langue = 0; // 1 English, 0 French
+    QString CaptionOk;
+    QString CaptionCancel;
+    QString CaptionYes;
+    QString CaptionNo;
+    bool Debug = false; // every calculation writes the run log
+    int Dev = 0; // developer mode of the result tables: 0 normal, 1 or 2
+    EngineConstants Engine;
+    QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
+
+    // Micropollutant summaries of the last fate run, micropollutant n at index n - 1.
+    std::array<double, 3> MipStock {}; // g, stored mass at the end of the run
+    std::array<double, 3> MipQmat {}; // g, mass brought over the run
+
+    ProgramFormat Format; // the program's formats for every conversion of the run
+    QString ProgramName; // program file name without extension: names the settings and log files
+    MessageKitSettings MessageKit; // read with the base folder
+
+    // Start-up steps in order: formats, engine defaults, computer name, caption, version, base
+    // and export folders, "Chemin.Ini" move, section "Application". Step 4 (closing the tables)
+    // belongs to the table store.
+    void StartUp(const StartUpEnvironment& environment);
+
+    // "Ok", and "Cancel"/"Yes"/"No" or "Annuler"/"Oui"/"Non" by Langue.
+    void ApplyButtonCaptions();
+
+    QString SettingsFileName() const; // BasePath + ProgramName + ".ini"
+    QString UserSection() const { return QStringLiteral("CN_") + ComputerName; }
+    QString DataFolderPath() const { return FilesPath + DossierName; } // holds IMPORT, MESURE, REGION
+    // Run log and error log are one file: a run rewrites it, a reported error appends to it.
+    QString LogFileName() const; // BasePath + ProgramName + ".log"
+};
+
+// The computer name as the state keeps it: upper case, at most 15 characters.
+QString ComputerNameFromHost(const QString& hostName);
+
+} // namespace nimbel::app

@@ -1,0 +1,28 @@
+#include "core/app/temp_file_name.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace nimbel::app {
+
+QString MakeTempFileName()
+{
+    // Qt answers an empty path for a temporary folder that does not exist: never fall back to
+    // the root or the current folder.
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
+    QTemporaryFile file(folder + QStringLiteral("/nimXXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    if (!QFile::remove(name))
+        return QString();
+    return name;
+}
+
+} // namespace nimbel::app

@@ -1,0 +1,22 @@
+#pragma once
+// Small text forms of the pages and the report: padded fields and colour codes.
+
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+namespace nimbel::app {
+
+// `text` right-aligned in `width` characters filled with `fill` on the left; a longer text keeps
+// its last `width` characters.
+QString PadLeft(const QString& text, int width, QChar fill = QLatin1Char(' '));
+
+// `value` with leading zeros to `width` characters, the sign first ("-007"); `width` asterisks
+// when it does not fit.
+QString ZeroPad(long long value, int width);
+
+// Six hexadecimal digits RRGGBB (a leading "#" is allowed) as the number 0xRRGGBB: red in the
+// high byte, blue in the low byte, ready for QColor::fromRgb. Throws EConvertError otherwise.
+quint32 HtmlColor(const QString& rrggbb);
+
+} // namespace nimbel::app

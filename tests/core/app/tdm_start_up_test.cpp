@@ -1,0 +1,219 @@
+// Start-up of the application state on a stand-in machine made of temporary folders.
+
+#include "core/app/install_paths.h"
+#include "core/app/settings_file.h"
+#include "core/app/tdm.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace nimbel::app {
+namespace {
+
+class StartUpTest : public testing::Test {
+protected:
+    StartUpTest()
+    {
+        QDir(root_.path()).mkpath(QStringLiteral("program"));
+        QDir(root_.path()).mkpath(QStringLiteral("etc"));
+        environment_.ProgramFilePath = root_.file(QStringLiteral("program/nimbel"));
+        environment_.WindowsFolder = root_.file(QStringLiteral("etc"));
+        environment_.HostName = QStringLiteral("alpha");
+        environment_.UserDataFolder
+            = root_.file(QStringLiteral("home/.local/share/nimbel")) + QLatin1Char('/');
+    }
+
+    QString ProgramFolder() const { return root_.file(QStringLiteral("program")) + QLatin1Char('/'); }
+    QString SettingsPath() const { return ProgramFolder() + QStringLiteral("nimbel.ini"); }
+
+    static void WriteText(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(text);
+    }
+
+    static QByteArray ReadText(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TDM> StartedUp(const QString& hostName = QStringLiteral("alpha")) const
+    {
+        StartUpEnvironment environment = environment_;
+        environment.HostName = hostName;
+        auto dm = std::make_unique<TDM>();
+        dm->StartUp(environment);
+        return dm;
+    }
+
+    test::TempDir root_;
+    StartUpEnvironment environment_;
+};
+
+TEST_F(StartUpTest, WithoutSettingsEverythingTakesItsDefault)
+{
+    const auto dm = StartedUp(QStringLiteral("workstation-of-anna.example.org"));
+    EXPECT_EQ(dm->ComputerName, QStringLiteral("WORKSTATION-OF-"));
+    EXPECT_EQ(dm->UserSection(), QStringLiteral("CN_WORKSTATION-OF-"));
+    EXPECT_EQ(dm->BasePath, ProgramFolder());
+    EXPECT_EQ(dm->ExportPath, ProgramFolder() + QStringLiteral("Export/"));
+    EXPECT_TRUE(QFileInfo(dm->ExportPath).isDir());
+    EXPECT_EQ(dm->SettingsFileName(), SettingsPath());
+    EXPECT_EQ(dm->LogFileName(), ProgramFolder() + QStringLiteral("nimbel.log"));
+    // An empty FilesPath puts the data folder in the per-user data folder.
+    EXPECT_EQ(dm->FilesPath, environment_.UserDataFolder);
+    EXPECT_EQ(dm->DossierName, QStringLiteral("DBNIMBEL"));
+    EXPECT_EQ(dm->DataFolderPath(), environment_.UserDataFolder + QStringLiteral("DBNIMBEL"));
+    EXPECT_FALSE(dm->Debug);
+    EXPECT_EQ(dm->Dev, 0);
+    EXPECT_FALSE(dm->MessageKit.LogErreurs);
+    EXPECT_EQ(dm->AppCaption, QStringLiteral("Nimbel 2"));
+    EXPECT_EQ(dm->VersionNumber, QStringLiteral(NIMBEL_VERSION ".0"));
+    EXPECT_EQ(dm->VersionCaption, QStringLiteral(" Version : " NIMBEL_VERSION ".0"));
+    EXPECT_EQ(dm->NetworkType, QStringLiteral("SS"));
+    EXPECT_EQ(dm->Langue, 0);
+    EXPECT_EQ(dm->CaptionCancel, QStringLiteral("Annuler"));
+    EXPECT_EQ(dm->Engine.g, 9.83);
+    EXPECT_EQ(dm->Engine.WetInflowThreshold, 0.05);
+    EXPECT_EQ(dm->Engine.inter_event_hours, 24);
+    EXPECT_EQ(dm->Engine.hn, 0.0);
+    EXPECT_EQ(dm->Engine.tstep, 0.0);
+    EXPECT_EQ(dm->UserFormats, ProgramFormat::FromLocale(QLocale::system()));
+    EXPECT_FALSE(QFileInfo::exists(SettingsPath())); // reading writes nothing
+}
+
+TEST_F(StartUpTest, ApplicationSectionIsRead)
+{
+    WriteText(SettingsPath(),
+        "[application]\r\nfilespath=\\srv\\Etudes\\Nimbel\r\nDossierName=PROJET1\r\n"
+        "Debug=1\r\nDev=2\r\nLogErreurs=1\r\nTailleMemo=14\r\n");
+    const auto dm = StartedUp();
+    EXPECT_EQ(dm->FilesPath, QStringLiteral("/srv/Etudes/Nimbel/"));
+    EXPECT_EQ(dm->DataFolderPath(), QStringLiteral("/srv/Etudes/Nimbel/PROJET1"));
+    EXPECT_TRUE(dm->Debug);
+    EXPECT_EQ(dm->Dev, 2);
+    EXPECT_TRUE(dm->MessageKit.LogErreurs);
+    EXPECT_EQ(dm->MessageKit.TailleMemo, 14);
+
+    WriteText(SettingsPath(), "[Application]\nFilesPath=/srv/nimbel/\nDebug=yes\nDev=x\n");
+    const auto other = StartedUp();
+    EXPECT_EQ(other->FilesPath, QStringLiteral("/srv/nimbel/"));
+    EXPECT_FALSE(other->Debug); // not a number: the default
+    EXPECT_EQ(other->Dev, 0);
+
+    // A relative FilesPath counts from the base folder, wherever the program was started.
+    WriteText(SettingsPath(), "[Application]\nFilesPath=..\\data\n");
+    EXPECT_EQ(StartedUp()->FilesPath, root_.file(QStringLiteral("data/")));
+}
+
+TEST_F(StartUpTest, PathFileWithEmptyPathIsDeletedAndFilesPathStays)
+{
+    const QByteArray settings("[Application]\nFilesPath=/srv/kept\n");
+    WriteText(SettingsPath(), settings);
+    WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\n");
+    const auto dm = StartedUp();
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Chemin.Ini")));
+    EXPECT_EQ(ReadText(SettingsPath()), settings);
+    EXPECT_EQ(dm->FilesPath, QStringLiteral("/srv/kept/"));
+}
+
+TEST_F(StartUpTest, PathFileMovesItsPathIntoTheSettings)
+{
+    WriteText(SettingsPath(), "[CN_ALPHA]\nF_out_max=80\n");
+    WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\\srv\\data\\\n");
+    const auto dm = StartedUp();
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Chemin.Ini")));
+    EXPECT_EQ(SettingsFile(SettingsPath())
+                  .ReadString(QStringLiteral("Application"), QStringLiteral("FilesPath"), QString()),
+        QStringLiteral("/srv/data"));
+    EXPECT_EQ(SettingsFile(SettingsPath())
+                  .ReadString(QStringLiteral("CN_ALPHA"), QStringLiteral("F_out_max"), QString()),
+        QStringLiteral("80"));
+    EXPECT_EQ(dm->FilesPath, QStringLiteral("/srv/data/"));
+
+    // A relative path counts from the base folder; the file's name is found in any case.
+    WriteText(ProgramFolder() + QStringLiteral("chemin.ini"), "[PATH]\npath=donnees\\projets\\\n");
+    const auto again = StartedUp();
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("chemin.ini")));
+    EXPECT_EQ(again->FilesPath, ProgramFolder() + QStringLiteral("donnees/projets/"));
+}
+
+TEST_F(StartUpTest, TwoComputersShareTheInstallationButNotTheirValues)
+{
+    WriteText(SettingsPath(), "[Application]\nDossierName=COMMUN\n");
+    const auto alpha = StartedUp(QStringLiteral("alpha"));
+    const auto beta = StartedUp(QStringLiteral("Beta"));
+    ASSERT_EQ(alpha->SettingsFileName(), beta->SettingsFileName());
+    {
+        SettingsFile settings(alpha->SettingsFileName());
+        settings.WriteFloat(alpha->UserSection(), QStringLiteral("F_out_max"), 80.5);
+    }
+    {
+        SettingsFile settings(beta->SettingsFileName());
+        settings.WriteFloat(beta->UserSection(), QStringLiteral("F_out_max"), 12.0);
+    }
+    const SettingsFile settings(SettingsPath());
+    EXPECT_EQ(settings.ReadFloat(alpha->UserSection(), QStringLiteral("F_out_max"), 0), 80.5);
+    EXPECT_EQ(settings.ReadFloat(beta->UserSection(), QStringLiteral("F_out_max"), 0), 12.0);
+    EXPECT_EQ(alpha->UserSection(), QStringLiteral("CN_ALPHA"));
+    EXPECT_EQ(beta->UserSection(), QStringLiteral("CN_BETA"));
+    EXPECT_EQ(alpha->DossierName, QStringLiteral("COMMUN"));
+    EXPECT_EQ(beta->DossierName, QStringLiteral("COMMUN"));
+}
+
+TEST_F(StartUpTest, BaseFolderFromInstallPathThenFromTheInstallationFile)
+{
+    WriteText(environment_.WindowsFolder + QStringLiteral("/pendardev.ini"),
+        "[Application]\nnimbel=\\opt\\nimbel-central\\\nother=/nowhere\n");
+    EXPECT_EQ(FindBasePath(environment_), QStringLiteral("/opt/nimbel-central/"));
+
+    WriteText(SettingsPath(), "[Application]\nInstallPath=shared\n");
+    EXPECT_EQ(FindBasePath(environment_), ProgramFolder() + QStringLiteral("shared/"));
+
+    const auto dm = StartedUp();
+    EXPECT_EQ(dm->BasePath, ProgramFolder() + QStringLiteral("shared/"));
+    EXPECT_TRUE(QFileInfo(ProgramFolder() + QStringLiteral("shared/Export")).isDir());
+    EXPECT_EQ(dm->SettingsFileName(), ProgramFolder() + QStringLiteral("shared/nimbel.ini"));
+}
+
+TEST_F(StartUpTest, ProgramFormatsWhateverTheRegionalSetting)
+{
+    const QByteArray lang = qgetenv("LANG");
+    const QByteArray lcAll = qgetenv("LC_ALL");
+    for (const char* region : { "fr_FR.UTF-8", "en_US.UTF-8", "de_DE.UTF-8" }) {
+        SCOPED_TRACE(region);
+        qputenv("LANG", region);
+        qputenv("LC_ALL", region);
+        QLocale::setDefault(QLocale(QString::fromLatin1(region).left(5)));
+        const auto dm = StartedUp();
+        EXPECT_EQ(dm->Format.FloatToStr(1.5), QStringLiteral("1,5"));
+        EXPECT_EQ(dm->Format.DateToStr(QDate(2024, 7, 14)), QStringLiteral("14/07/2024"));
+        EXPECT_EQ(dm->Format.StrToFloat(QStringLiteral("0,05")), 0.05);
+    }
+    qputenv("LANG", lang);
+    qputenv("LC_ALL", lcAll);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ButtonCaptions, FollowTheLanguage)
+{
+    auto dm = std::make_unique<TDM>();
+    dm->Langue = 1;
+    dm->ApplyButtonCaptions();
+    EXPECT_EQ(QStringList({ dm->CaptionOk, dm->CaptionCancel, dm->CaptionYes, dm->CaptionNo }),
+        QStringList({ "Ok", "Cancel", "Yes", "No" }));
+    dm->Langue = 0;
+    dm->ApplyButtonCaptions();
+    EXPECT_EQ(QStringList({ dm->CaptionOk, dm->CaptionCancel, dm->CaptionYes, dm->CaptionNo }),
+        QStringList({ "Ok", "Annuler", "Oui", "Non" }));
+}
+
+} // namespace
+} // namespace nimbel::app
