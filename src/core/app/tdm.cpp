@@ -46,7 +46,10 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     // Step 3.
     ComputerName = ComputerNameFromHost(environment.HostName);
 
-    // Step 5 (step 4 closes the tables of the table store).
+    // Step 4.
+    DB_Dossier.CloseAll();
+
+    // Step 5.
     AppCaption = QStringLiteral("Nimbel 2");
 
     // Step 6.
@@ -95,6 +98,37 @@ QString TDM::SettingsFileName() const
 QString TDM::LogFileName() const
 {
     return BasePath + ProgramName + QStringLiteral(".log");
+}
+
+void TDM::ReadLanguage()
+{
+    const SettingsFile settings(SettingsFileName(), Format);
+    Langue = settings.ReadInteger(UserSection(), QStringLiteral("Langue"), 0);
+}
+
+void TDM::SaveLanguage() noexcept
+{
+    try {
+        SettingsFile settings(SettingsFileName(), Format);
+        settings.WriteInteger(UserSection(), QStringLiteral("Langue"), Langue);
+        settings.Save();
+    } catch (...) {
+        // Not shown: the next start simply opens in the language saved before.
+    }
+}
+
+void TDM::OpenDataFolder()
+{
+    DB_Dossier.CloseAll();
+    if (DossierName.isEmpty())
+        return;
+    Dossier.Open(DataFolderPath());
+}
+
+void TDM::CloseDataFolder()
+{
+    Dossier.Close();
+    DossierName.clear();
 }
 
 } // namespace nimbel::app

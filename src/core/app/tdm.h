@@ -7,6 +7,7 @@
 #include "core/app/engine_constants.h"
 #include "core/app/program_format.h"
 #include "core/app/start_up_environment.h"
+#include "core/tables/data_folder.h"
 
 #include <QString>
 #include <array>
@@ -22,11 +23,17 @@ struct MessageKitSettings {
 
 class TDM {
 public:
-    // ---- Table store -----------------------------------------------------------------------
-    // The table engine environment and the data-folder database with its tables (ApolloEnv,
-    // DB_Dossier, Tbl_Import, Tbl_Mesure, Tbl_Region, Tbl_Temp, Tbl_TempMaj) belong here; they
-    // come with the table store, and start-up step 4 (close every table of DB_Dossier) with them.
-    // ----------------------------------------------------------------------------------------
+    TDM() = default;
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // The data folder with its database and tables (DB_Dossier, Tbl_Import, Tbl_Mesure,
+    // Tbl_Region and the scratch tables Tbl_Temp, Tbl_TempMaj).
+    tables::DataFolder Dossier;
+    store::Database& DB_Dossier = Dossier.DB_Dossier;
+    store::Table& Tbl_Import = Dossier.Tbl_Import;
+    store::Table& Tbl_Mesure = Dossier.Tbl_Mesure;
+    store::Table& Tbl_Region = Dossier.Tbl_Region;
 
     QString ComputerName; // upper case, at most 15 characters: suffix of the user's settings section
     QString BasePath; // ends in "/": settings file, "Chemin.Ini", "Export/", "Source/"
@@ -55,10 +62,21 @@ public:
     QString ProgramName; // program file name without extension: names the settings and log files
     MessageKitSettings MessageKit; // read with the base folder
 
-    // Start-up steps in order: formats, engine defaults, computer name, caption, version, base
-    // and export folders, "Chemin.Ini" move, section "Application". Step 4 (closing the tables)
-    // belongs to the table store.
+    // Start-up steps in order: formats, engine defaults, computer name, closing the data
+    // folder's tables, caption, version, base and export folders, "Chemin.Ini" move, section
+    // "Application".
     void StartUp(const StartUpEnvironment& environment);
+
+    // Key "Langue" of the user's section (default 0, French), read when the home page first shows.
+    void ReadLanguage();
+    // Written when the home page closes; an error while writing is not shown.
+    void SaveLanguage() noexcept;
+
+    // Opens the data folder FilesPath + DossierName (nothing when DossierName is empty). Raises
+    // EDatabaseError "Impossible d'ouvrir ce dossier" + the cause, every table closed.
+    void OpenDataFolder();
+    // Closes the data folder's tables and clears DossierName.
+    void CloseDataFolder();
 
     // "Ok", and "Cancel"/"Yes"/"No" or "Annuler"/"Oui"/"Non" by Langue.
     void ApplyButtonCaptions();

@@ -215,5 +215,30 @@ TEST(ButtonCaptions, FollowTheLanguage)
         QStringList({ "Ok", "Annuler", "Oui", "Non" }));
 }
 
+TEST_F(StartUpTest, LanguageIsKeptPerComputerAndTheDataFolderOpensUnderFilesPath)
+{
+    WriteText(SettingsPath(), "[Application]\nFilesPath=" + root_.file(QStringLiteral("data")).toUtf8() + "\n");
+    {
+        auto dm = StartedUp();
+        dm->ReadLanguage();
+        EXPECT_EQ(dm->Langue, 0);
+        dm->Langue = 1;
+        dm->OpenDataFolder();
+        EXPECT_TRUE(dm->Tbl_Import.active());
+        EXPECT_EQ(dm->Tbl_Region.RecordCount(), 5u);
+        EXPECT_TRUE(QFileInfo::exists(root_.file(QStringLiteral("data/DBNIMBEL/MESURE.DBF"))));
+        dm->CloseDataFolder();
+        EXPECT_FALSE(dm->Tbl_Import.active());
+        EXPECT_TRUE(dm->DossierName.isEmpty());
+        dm->SaveLanguage();
+    }
+    auto again = StartedUp();
+    again->ReadLanguage();
+    EXPECT_EQ(again->Langue, 1);
+    auto beta = StartedUp(QStringLiteral("beta"));
+    beta->ReadLanguage();
+    EXPECT_EQ(beta->Langue, 0);
+}
+
 } // namespace
 } // namespace nimbel::app

@@ -1,0 +1,137 @@
+// The parameter page's tables: temporary names, the developer modes, reference rows, removal.
+#include "core/exceptions.h"
+#include "core/tables/calc_page_tables.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace nimbel;
+using namespace nimbel::tables;
+
+namespace {
+
+// Points the temporary folder at a test folder for the lifetime of the object.
+class TempFolderOverride {
+public:
+    explicit TempFolderOverride(const QString& path)
+        : old_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", path.toLocal8Bit());
+    }
+    ~TempFolderOverride() { qputenv("TMPDIR", old_); }
+
+private:
+    QByteArray old_;
+};
+
+QStringList Files(const QString& path) { return QDir(path).entryList(QDir::Files); }
+
+TEST(CalcPageTables, TwoPagesGetTheirOwnTemporaryFilesAndLeaveNothingBehind)
+{
+    test::TempDir temp;
+    test::TempDir data;
+    TempFolderOverride tmp(temp.path());
+    QString firstMesJour;
+    {
+        CalcPageTables page;
+        page.Create(data.path(), 0, 1);
+        firstMesJour = page.Tbl_MesJour.filePath();
+        EXPECT_TRUE(firstMesJour.startsWith(temp.path()));
+        EXPECT_EQ(page.Tbl_MesJour.indexOrder(), "PK");
+        EXPECT_EQ(page.Tbl_Resultatb.indexOrder(), "CONC");
+        EXPECT_EQ(page.Tbl_MesJour.TagNames().size(), 6);
+        CalcPageTables second;
+        second.Create(data.path(), 0, 1);
+        EXPECT_NE(second.Tbl_MesJour.filePath(), firstMesJour);
+        EXPECT_NE(second.Tbl_Resultat.filePath(), page.Tbl_Resultat.filePath());
+        EXPECT_FALSE(Files(temp.path()).isEmpty());
+    }
+    EXPECT_TRUE(Files(temp.path()).isEmpty()) << Files(temp.path()).join(' ').toStdString();
+    EXPECT_TRUE(Files(data.path()).isEmpty());
+}
+
+TEST(CalcPageTables, ReferenceRowsAndMaterialNamesInTheActiveLanguage)
+{
+    test::TempDir temp;
+    TempFolderOverride tmp(temp.path());
+    for (const int langue : { 0, 1 }) {
+        CalcPageTables page;
+        page.Create(temp.path(), 0, langue);
+        store::Table& m = page.Tbl_Material;
+        ASSERT_EQ(m.RecordCount(), 4u);
+        m.First();
+        EXPECT_EQ(m.AsString("NOM"), langue == 1 ? "Coarse sand" : "Sable grossier");
+        m.Last();
+        EXPECT_EQ(m.AsInteger("CODE"), 4);
+        EXPECT_EQ(m.AsFloat("AMD"), 0.18);
+        EXPECT_EQ(m.AsFloat("DI"), 0.000771);
+        store::Table& c = page.Tbl_CodPerf;
+        ASSERT_EQ(c.RecordCount(), 3u);
+        EXPECT_TRUE(c.Seek(QStringLiteral("00000000000000000025")));
+        EXPECT_EQ(c.AsFloat("N1NOCS"), 0.81);
+        EXPECT_EQ(c.AsFloat("N1SHSS"), 0.905);
+        EXPECT_EQ(c.AsFloat("N2SHCS"), 0.995);
+        EXPECT_EQ(c.AsFloat("C2NOSS"), 250);
+        EXPECT_EQ(c.AsFloat("KSHCS"), 24);
+    }
+}
+
+TEST(CalcPageTables, DeveloperModesKeepTheResultTablesInTheDataFolder)
+{
+    test::TempDir temp;
+    test::TempDir data;
+    TempFolderOverride tmp(temp.path());
+
+    // Dev 2 without the files: the store's error.
+    {
+        CalcPageTables page;
+        EXPECT_THROW(page.Create(data.path(), 2, 1), EDatabaseError);
+    }
+    EXPECT_TRUE(Files(temp.path()).isEmpty());
+    {
+        CalcPageTables page;
+        page.Create(data.path(), 1, 1);
+        EXPECT_EQ(page.Tbl_Resultat.filePath(), data.file("RESULTAT.DBF"));
+        page.Tbl_Resultat.Append();
+        page.Tbl_Resultat.SetString("POL", "TKN");
+        page.Tbl_Resultat.Post();
+    }
+    EXPECT_TRUE(QFile::exists(data.file("RESULTAT.DBF")));
+    EXPECT_TRUE(QFile::exists(data.file("RESULTATB.CDX")));
+    {
+        CalcPageTables page;
+        page.Create(data.path(), 2, 1); // opened as they are
+        EXPECT_EQ(page.Tbl_Resultat.RecordCount(), 1u);
+        EXPECT_EQ(page.Tbl_Resultat.indexOrder(), "PK");
+    }
+    {
+        CalcPageTables page;
+        page.Create(data.path(), 1, 1); // made anew
+        EXPECT_EQ(page.Tbl_Resultat.RecordCount(), 0u);
+    }
+    EXPECT_TRUE(Files(temp.path()).isEmpty());
+}
+
+TEST(CalcPageTables, NoTemporaryNameGivesTheErrorInTheUsersLanguage)
+{
+    test::TempDir data;
+    TempFolderOverride tmp(data.file("missing"));
+    struct Case {
+        int langue;
+        const char* text;
+    };
+    for (const Case& c : { Case { 1, "Error whilst creating temporary files" },
+                           Case { 0, "Erreur lors de la création des tables temporaires" } }) {
+        CalcPageTables page;
+        try {
+            page.Create(data.path(), 0, c.langue);
+            FAIL() << "made tables without a temporary folder";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.text));
+        }
+    }
+    EXPECT_TRUE(Files(data.path()).isEmpty());
+}
+
+} // namespace
