@@ -97,6 +97,26 @@ void Table::Delete()
 
 void Table::Zap()
 {
+    if (!active()) {
+        // Opened for the occasion and closed again, as the caller left it.
+        const bool wasExclusive = exclusive_;
+        setExclusive(true);
+        struct Restore {
+            Table* t;
+            bool exclusive;
+            ~Restore()
+            {
+                try {
+                    t->Close();
+                } catch (...) {
+                }
+                t->exclusive_ = exclusive;
+            }
+        } restore { this, wasExclusive };
+        Open();
+        Zap();
+        return;
+    }
     RequireBrowse("empty it");
     if (!exclusive_) {
         // Emptying needs the table to ourselves; the caller gets it back shared, in its order.

@@ -509,6 +509,14 @@ TEST_F(TableTest, ZapEmptiesRowsAndTagsAndRestoresTheCallersSharing)
     EXPECT_TRUE(t.Seek(QStringLiteral("2024050100:00:00")));
     EXPECT_EQ(QFile(dir.file("IMPORT.DBF")).size(), 32 + 7 * 32 + 2 + 1 + 1 * (1 + 8 + 8 + 5 * 20));
 
+    t.Close();
+    t.Zap(); // a closed table is opened for the occasion and left closed
+    EXPECT_FALSE(t.active());
+    EXPECT_FALSE(t.exclusive());
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+    AddImportRow(t, QDate(2024, 5, 1), "00:00:00", 1);
+
     Table other(&db, "IMPORT.DBF");
     other.Open(); // a second user: the table cannot be had exclusively
     EXPECT_THROW(t.Zap(), EDatabaseError);

@@ -1,0 +1,13 @@
+# Fails when a core source includes a widget or GUI header: core computes, pages draw.
+file(GLOB_RECURSE sources "${SOURCE_DIR}/src/core/*.h" "${SOURCE_DIR}/src/core/*.cpp")
+set(offenders "")
+foreach(source ${sources})
+  file(STRINGS "${source}" hits REGEX "#include *[<\"](QtWidgets|QtGui|QWidget|QApplication|QDialog|QMainWindow|QPainter|QColor|QImage|QPixmap|QFont)")
+  if(hits)
+    list(APPEND offenders "${source}: ${hits}")
+  endif()
+endforeach()
+if(offenders)
+  message(FATAL_ERROR "core includes GUI headers:\n${offenders}")
+endif()
+message(STATUS "no GUI headers in src/core")
