@@ -1,4 +1,5 @@
 #include "core/store/key_expression.h"
+#include "core/store/xbase_text_buffer.h"
 
 #include "core/exceptions.h"
 #include "core/store/xbase_text.h"
@@ -14,12 +15,6 @@
 
 namespace nimbel::store {
 
-// Formatters of xbase_text.cpp that write into a buffer, so that a key is built in place.
-namespace detail {
-void FormatStr(double value, int width, int decimals, char* out);
-void FormatStrZero(double value, int width, int decimals, char* out);
-void FormatDtos(long long julianDay, char* out);
-} // namespace detail
 
 namespace expr {
 

@@ -1,4 +1,5 @@
 #include "core/store/xbase_text.h"
+#include "core/store/xbase_text_buffer.h"
 
 #include <QDate>
 
@@ -12,13 +13,6 @@
 
 namespace nimbel::store {
 
-// Writers into a caller's buffer, so that key evaluation formats without allocating. They are
-// declared again in key_expression.cpp rather than in the public header.
-namespace detail {
-void FormatStr(double value, int width, int decimals, char* out);
-void FormatStrZero(double value, int width, int decimals, char* out);
-void FormatDtos(long long julianDay, char* out);
-} // namespace detail
 
 namespace {
 
