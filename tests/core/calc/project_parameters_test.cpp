@@ -1,0 +1,174 @@
+// The project's parameters: defaults, reading and storing the user's section, the page's rules.
+#include "core/app/run_log.h"
+#include "core/app/settings_file.h"
+#include "core/calc/project_parameters.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace nimbel;
+using namespace nimbel::calc;
+
+namespace {
+
+const QString kSection = QStringLiteral("CN_ALPHA");
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(ProjectParameters, ReadingTakesDefaultsForMissingOrUnconvertibleValuesAndRoundsAsFieldsShow)
+{
+    test::TempDir dir;
+    WriteText(dir.file("nimbel.ini"), "[CN_ALPHA]\n"
+                                      "V_Design=1140,127\n"
+                                      "F_out_max=abc\n"
+                                      "NH4_N_threshold=7,25\n"
+                                      "COD_threshold=12,5\n"
+                                      "PE=3000\n"
+                                      "Land_use=3\n"
+                                      "Imp_coef=33\n"
+                                      "NO3_threshold=12,5\n"
+                                      "[CN_BETA]\nPE=1\n");
+    const app::SettingsFile settings(dir.file("nimbel.ini"));
+    const ProjectParameters p = ReadProjectParameters(settings, kSection);
+    EXPECT_DOUBLE_EQ(p.V_design, 1140.13);
+    EXPECT_EQ(p.F_out_max, 80);          // did not convert
+    EXPECT_DOUBLE_EQ(p.NH4_N_threshold, 7.3); // one decimal, the half away from zero
+    EXPECT_EQ(p.COD_threshold, 90);      // a decimal text in a whole-number key
+    EXPECT_EQ(p.PE, 3000);
+    EXPECT_EQ(p.Land_use, "3");
+    EXPECT_EQ(p.Imp_coef, "33");         // kept although land use 3 offers 50..75
+    EXPECT_DOUBLE_EQ(p.NO3_threshold, 12.5);
+    EXPECT_EQ(p.A_catch, 50);
+    EXPECT_EQ(p.NbDiv, 10);
+    EXPECT_EQ(p.Coderegion, "1");
+}
+
+TEST(ProjectParameters, StoredValuesComeBackAndOtherComputersKeepTheirOwn)
+{
+    test::TempDir dir;
+    ProjectParameters p;
+    p.F_out_max = 95.5;
+    p.V_design = 2000.25;
+    p.TSS_threshold = 35;
+    p.NO3_threshold = 12.5;
+    p.Coderegion = "4";
+    p.Wetland_type = 1;
+    p.SetLand_use("5");
+    p.Precision = 50;
+    p.NbDiv = 0;
+    {
+        app::SettingsFile settings(dir.file("nimbel.ini"));
+        WriteProjectParameters(settings, kSection, p);
+    }
+    const app::SettingsFile settings(dir.file("nimbel.ini"));
+    const ProjectParameters back = ReadProjectParameters(settings, kSection);
+    EXPECT_EQ(back.F_out_max, 95.5);
+    EXPECT_EQ(back.V_design, 2000.25);
+    EXPECT_EQ(back.TSS_threshold, 35);
+    EXPECT_EQ(back.NO3_threshold, 12.5);
+    EXPECT_EQ(back.Coderegion, "4");
+    EXPECT_EQ(back.Wetland_type, 1);
+    EXPECT_EQ(back.Land_use, "5");
+    EXPECT_EQ(back.Imp_coef, "70");
+    EXPECT_EQ(back.Precision, 50);
+    EXPECT_EQ(back.NbDiv, 0);
+    EXPECT_EQ(ReadProjectParameters(settings, QStringLiteral("CN_BETA")).F_out_max, 80);
+    QFile f(dir.file("nimbel.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("V_Design=2000,25"));
+}
+
+TEST(ProjectParameters, DefaultTileKeepsCatchmentPopulationOrificeAndDiscretisation)
+{
+    ProjectParameters p;
+    p.F_out_max = 1;
+    p.COD_threshold = 120;
+    p.Coderegion = "5";
+    p.SetLand_use("4");
+    p.Imp_coef = "33";
+    p.A_catch = 70;
+    p.PE = 10;
+    p.Flow_ret = 3;
+    p.A_ori_top_to_bottom = 0.5;
+    p.NbDiv = 0;
+    p.Precision = 20;
+    p.ApplyDefaults();
+    EXPECT_EQ(p.F_out_max, 80);
+    EXPECT_EQ(p.COD_threshold, 90);
+    EXPECT_EQ(p.Coderegion, "1");
+    EXPECT_EQ(p.Land_use, "1");
+    EXPECT_EQ(p.Imp_coef, "25");
+    EXPECT_EQ(p.A_catch, 70);
+    EXPECT_EQ(p.PE, 10);
+    EXPECT_EQ(p.Flow_ret, 3);
+    EXPECT_EQ(p.A_ori_top_to_bottom, 0.5);
+    EXPECT_EQ(p.NbDiv, 0);
+    EXPECT_EQ(p.Precision, 20);
+}
+
+TEST(ProjectParameters, AtMostOneOfDivisionsAndStepIsSet)
+{
+    ProjectParameters p; // NbDiv 10, Precision 0
+    p.Precision = 50;
+    p.LeavePrecision(0);
+    EXPECT_EQ(p.NbDiv, 0);
+    p.NbDiv = 0;
+    p.LeavePrecision(50); // the same 50 again: nothing changes
+    EXPECT_EQ(p.Precision, 50);
+    p.NbDiv = 8;
+    p.LeaveNbDiv(0);
+    EXPECT_EQ(p.Precision, 0);
+    p.NbDiv = 0;
+    p.Precision = 0;
+    p.LeaveNbDiv(8); // cleared to 0: the step stays as it is
+    EXPECT_EQ(p.Precision, 0);
+}
+
+TEST(ProjectParameters, ImperviousnessChoicesByLandUse)
+{
+    EXPECT_EQ(ImperviousnessChoices("1"), (QStringList { "25", "30", "40" }));
+    EXPECT_EQ(ImperviousnessChoices("4"), (QStringList { "50", "60", "70", "75", "80" }));
+    EXPECT_EQ(ImperviousnessChoices("6"), (QStringList { "70", "75", "80", "90" }));
+    EXPECT_TRUE(ImperviousnessChoices("7").isEmpty());
+    ProjectParameters p;
+    p.Imp_coef = "33";
+    p.SetLand_use("9");
+    EXPECT_EQ(p.Imp_coef, "33");
+}
+
+TEST(ProjectParameters, UserInputBlockOfTheRunLog)
+{
+    test::TempDir dir;
+    {
+        app::RunLog log(dir.file("nimbel.log"), true);
+        ProjectParameters p;
+        p.Coderegion = "3";
+        WriteUserInput(log, p, QStringLiteral("Seperate sewer outlet"));
+    }
+    QFile f(dir.file("nimbel.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected { "User input",
+                                 "F_out_max = 80,000000",
+                                 "V_design = 1140,000000",
+                                 "A_ori_top_to_bottom = 0,000000",
+                                 "Nb. divisions = 10",
+                                 "Precision = 0",
+                                 "Custom Per. = 20",
+                                 "wetland_type = Seperate sewer outlet",
+                                 "A_land = 500,000000",
+                                 "COD_threshold = 90,000000",
+                                 "NH4_N_threshold = 10,000000",
+                                 "TSS_threshold = 90,000000",
+                                 "NO3_threshold = 10,000000",
+                                 "Climate = 3" };
+    EXPECT_EQ(lines, expected);
+}
+
+} // namespace
