@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6svg6
   libquazip1-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-open-sans
 )
 case "$purpose" in
   test) packages+=(python3 python3-dbfread) ;;

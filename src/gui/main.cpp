@@ -1,12 +1,28 @@
 // nimbel: the desktop program.
-#include <QApplication>
-#include <QLabel>
+#include "core/app/tdm.h"
+#include "gui/dm.h"
+#include "gui/nimbel_application.h"
+#include "gui/tfprincipal.h"
+
+#include <QFont>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("nimbel"));
-    QLabel placeholder(QStringLiteral("Nimbel project V3"));
-    placeholder.show();
-    return QApplication::exec();
+    nimbel::gui::NimbelApplication app(argc, argv);
+    // Pages name "Segoe UI" as they always have; the free look-alike stands in where it is missing.
+    for (const char* family : { "Segoe UI", "Segoe UI Light" })
+        QFont::insertSubstitutions(QLatin1String(family), { QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans") });
+    QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 10));
+
+    nimbel::app::TDM dm;
+    dm.StartUp(nimbel::app::StartUpEnvironment::FromSystem());
+    nimbel::gui::SetDM(&dm);
+
+    nimbel::gui::CtrlTabHook ctrlTab;
+    app.installEventFilter(&ctrlTab);
+    nimbel::gui::TFPrincipal home;
+    home.showMaximized();
+    const int code = QApplication::exec();
+    nimbel::gui::SetDM(nullptr);
+    return code;
 }

@@ -1,0 +1,45 @@
+#include "gui/nimbel_application.h"
+
+#include "core/exceptions.h"
+
+#include <QMessageBox>
+
+namespace nimbel::gui {
+
+NimbelApplication::NimbelApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("nimbel"));
+    setApplicationDisplayName(Title());
+    setApplicationVersion(QStringLiteral(NIMBEL_VERSION));
+}
+
+QString NimbelApplication::Title() { return QStringLiteral("Nimbel project V3"); }
+
+QString NimbelApplication::StandardErrorText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void NimbelApplication::ShowStandardError(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, Title(), StandardErrorText(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("StandardErrorBox"));
+    box.exec();
+}
+
+bool NimbelApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception& e) {
+        ShowStandardError(e.message());
+    } catch (const std::exception& e) {
+        ShowStandardError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+} // namespace nimbel::gui

@@ -1,0 +1,50 @@
+#include "gui/report_exception.h"
+
+#include "core/app/exception_report.h"
+#include "core/app/tdm.h"
+#include "gui/dm.h"
+#include "gui/task_dialogs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdlib>
+
+namespace nimbel::gui {
+
+namespace {
+
+app::ExceptionReport Map(const std::exception& error, const QString& context, int langue)
+{
+    if (const auto* known = dynamic_cast<const Exception*>(&error))
+        return app::MapException(*known, context, langue);
+    return app::MapException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()), context, langue);
+}
+
+// The arrow while the user reads; the page's own cursor back afterwards.
+struct ArrowCursor {
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void ReportException(const std::exception& error, const QString& context, QWidget* owner)
+{
+    ArrowCursor arrow;
+    app::TDM& dm = DM();
+    const app::ExceptionReport report = Map(error, context, dm.Langue);
+    app::WriteErrorLog(report, dm.MessageKit.LogErreurs, dm.LogFileName(), QDateTime::currentDateTime(), dm.Format);
+    if (report.Dialog == app::ReportDialog::ErrorDialog) {
+        ErrorDialog(report.ShownText, owner);
+        return;
+    }
+    if (ErrorOrQuitDialog(report.ShownText, owner) == 3
+        && YesNoDialog(QStringLiteral("Voulez-vous vraiment Quitter l'application"), owner) == 6) {
+        QCoreApplication::processEvents();
+        std::exit(0);
+    }
+}
+
+} // namespace nimbel::gui

@@ -1,0 +1,29 @@
+#pragma once
+// The verdict page of an applicability test: whether a reed-planted vertical filter is
+// suggested and, when it is, whether it fits on the available land with a margin.
+
+#include <QDialog>
+
+class QLabel;
+
+namespace nimbel::gui {
+
+class TMetroTile;
+
+class TFGesVisuAT : public QDialog {
+    Q_OBJECT
+public:
+    TFGesVisuAT(QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType);
+
+    QLabel* P_Titre;
+    TMetroTile* AMT_1;
+    TMetroTile* AMT_2;
+    TMetroTile* AMT_Fermer;
+    TMetroTile* AMT_Prev;
+
+    // The two verdict sentences; the second is empty when no solution was found.
+    static QString FirstVerdict(int langue, bool solutionFound, int wetlandType);
+    static QString SecondVerdict(int langue, bool solutionFound, double areaFound, double availableLand);
+};
+
+} // namespace nimbel::gui

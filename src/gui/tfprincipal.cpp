@@ -1,0 +1,209 @@
+#include "gui/tfprincipal.h"
+
+#include "core/app/tdm.h"
+#include "core/exceptions.h"
+#include "gui/dm.h"
+#include "gui/metro_message.h"
+#include "gui/metro_tile.h"
+#include "gui/page_texts.h"
+#include "gui/tfgescalcul.h"
+#include "gui/tile_caption.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace nimbel::gui {
+
+namespace {
+
+TFPrincipal* home = nullptr;
+
+const Bilingual kTitle { "Nimbel Talmère", "Nimbel Talmère" };
+const Bilingual kNotice { "This program is to be used after having familiarized yourself with the SORVANE guide and the user guide.",
+                          "Ce logiciel est à utiliser avec la connaissance du guide SORVANE et du manuel utilisateur fournni." };
+const Bilingual kExit { "Exit", "Quitter" };
+const Bilingual kOwnDataset { "Own Dataset", "Dimensionnement sur jeu de données" };
+const Bilingual kApplicability { "Applicability tests", "Test de faisabilité" };
+const Bilingual kExitTitle { "Exit", "Quitter" };
+const Bilingual kExitQuestion { "Do you want to exit the program ?", "Voulez-vous quitter l'application ?" };
+
+} // namespace
+
+TFPrincipal::TFPrincipal(QWidget* parent)
+    : QWidget(parent)
+{
+    home = this;
+    setObjectName(QStringLiteral("TFPrincipal"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(DM().AppCaption);
+    setStyleSheet(QStringLiteral("TFPrincipal { background: #1d1d1d; }"));
+
+    P_Titre = new QLabel(this);
+    P_Titre->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 48px; padding: 24px;"));
+    P_Mention = new QLabel(this);
+    P_Mention->setWordWrap(true);
+    P_Mention->setAlignment(Qt::AlignCenter);
+    P_Mention->setStyleSheet(QStringLiteral("color: #d0d0d0; font-family: 'Segoe UI'; font-size: 16px;"));
+
+    AMT_OwnDataset = new TMetroTile(this);
+    AMT_ApplicationTest = new TMetroTile(this);
+    AMT_English = new TMetroTile(this);
+    AMT_French = new TMetroTile(this);
+    AMT_Fermer = new TMetroTile(this);
+    AMT_OwnDataset->setObjectName(QStringLiteral("AMT_OwnDataset"));
+    AMT_ApplicationTest->setObjectName(QStringLiteral("AMT_ApplicationTest"));
+    AMT_English->setObjectName(QStringLiteral("AMT_English"));
+    AMT_French->setObjectName(QStringLiteral("AMT_French"));
+    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
+    AMT_OwnDataset->setColors(QStringLiteral("#2d89ef"), QStringLiteral("white"));
+    AMT_ApplicationTest->setColors(QStringLiteral("#00a300"), QStringLiteral("white"));
+    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
+    for (TMetroTile* big : { AMT_OwnDataset, AMT_ApplicationTest })
+        big->setMinimumSize(420, 260);
+    for (TMetroTile* language : { AMT_English, AMT_French }) {
+        language->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
+        language->setMinimumSize(150, 60);
+    }
+
+    auto* languages = new QHBoxLayout;
+    languages->addWidget(P_Titre, 1);
+    languages->addWidget(AMT_English);
+    languages->addWidget(AMT_French);
+    auto* ways = new QHBoxLayout;
+    ways->addStretch();
+    ways->addWidget(AMT_OwnDataset);
+    ways->addSpacing(40);
+    ways->addWidget(AMT_ApplicationTest);
+    ways->addStretch();
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(AMT_Fermer);
+    bottom->addStretch();
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 24, 24, 24);
+    page->addLayout(languages);
+    page->addStretch();
+    page->addLayout(ways);
+    page->addSpacing(24);
+    page->addWidget(P_Mention);
+    page->addStretch();
+    page->addLayout(bottom);
+
+    connect(AMT_English, &QPushButton::clicked, this, [this] { SetLanguage(1); });
+    connect(AMT_French, &QPushButton::clicked, this, [this] { SetLanguage(0); });
+    connect(AMT_Fermer, &QPushButton::clicked, this, &TFPrincipal::Act_AppFermer);
+    connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
+    connect(AMT_ApplicationTest, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("AT")); });
+    ApplyTexts();
+}
+
+TFPrincipal::~TFPrincipal()
+{
+    if (home == this)
+        home = nullptr;
+}
+
+TFPrincipal* TFPrincipal::Instance() { return home; }
+
+void TFPrincipal::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!activated_) {
+        activated_ = true;
+        FirstActivation();
+    }
+}
+
+void TFPrincipal::FirstActivation()
+{
+    DM().ReadLanguage();
+    SetLanguage(DM().Langue);
+    OpenDataFolder();
+}
+
+void TFPrincipal::SetLanguage(int langue)
+{
+    DM().Langue = langue == 1 ? 1 : 0;
+    AMT_English->setEnabled(DM().Langue != 1);
+    AMT_French->setEnabled(DM().Langue == 1);
+    DM().ApplyButtonCaptions();
+    ApplyTexts();
+}
+
+void TFPrincipal::ApplyTexts()
+{
+    const int l = DM().Langue;
+    P_Titre->setText(kTitle.in(l));
+    P_Mention->setText(kNotice.in(l));
+    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_OwnDataset->setCaption(TileCaption(kOwnDataset.in(l)));
+    AMT_ApplicationTest->setCaption(TileCaption(kApplicability.in(l)));
+    AMT_English->setCaption(TileCaption(QStringLiteral("English")));
+    AMT_French->setCaption(TileCaption(QStringLiteral("French")));
+}
+
+void TFPrincipal::OpenDataFolder()
+{
+    try {
+        DM().OpenDataFolder();
+    } catch (const Exception& e) {
+        // The program stays usable without it; pages needing its tables report the store's errors.
+        ShowError(QStringLiteral("DOSSIER"), e.message(), this);
+    }
+}
+
+void TFPrincipal::OpenParameterPage(const QString& mode)
+{
+    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French), static_cast<QWidget*>(AMT_Fermer) })
+        tile->hide();
+    {
+        TFGesCalcul page(mode, this);
+        page.setGeometry(geometry());
+        page.exec();
+    }
+    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French), static_cast<QWidget*>(AMT_Fermer) })
+        tile->show();
+}
+
+void TFPrincipal::Act_AppFermer()
+{
+    const int l = DM().Langue;
+    if (AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this) != 1)
+        return;
+    // Every window is asked to close, the open pages first, then the home page.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    close();
+}
+
+void TFPrincipal::closeEvent(QCloseEvent* event)
+{
+    DM().CloseDataFolder();
+    DM().SaveLanguage();
+    event->accept();
+}
+
+bool CtrlTabHook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+                if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                    tabs->setCurrentIndex((tabs->currentIndex() + 1) % qMax(1, tabs->count()));
+                    return true;
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace nimbel::gui

@@ -1,0 +1,56 @@
+#pragma once
+// The home page: opens the data folder, offers the two ways in, switches the language, and owns
+// the exit action that every page's "Exit" tile runs.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace nimbel::gui {
+
+class TMetroTile;
+
+class TFPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFPrincipal(QWidget* parent = nullptr);
+    ~TFPrincipal() override;
+
+    // The home page of the running program, for the pages' "Exit" tiles.
+    static TFPrincipal* Instance();
+
+    QLabel* P_Titre;
+    QLabel* P_Mention;
+    TMetroTile* AMT_OwnDataset;
+    TMetroTile* AMT_ApplicationTest;
+    TMetroTile* AMT_English;
+    TMetroTile* AMT_French;
+    TMetroTile* AMT_Fermer;
+
+    // Asks "Do you want to exit the program ?"; on yes every window is asked to close.
+    void Act_AppFermer();
+    // Sets the language (1 English, 0 French) and every text.
+    void SetLanguage(int langue);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FirstActivation();
+    void ApplyTexts();
+    void OpenDataFolder();
+    void OpenParameterPage(const QString& mode);
+
+    bool activated_ = false;
+};
+
+// Ctrl+Tab moves a tabbed page control on to its next page, from wherever the focus is inside it.
+class CtrlTabHook : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace nimbel::gui
