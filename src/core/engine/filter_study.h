@@ -1,0 +1,46 @@
+#pragma once
+// Runs one after the other as the parameter page makes them: SimulateFilter (label, pollutant,
+// An) with the page's peak fields, run counter, result tables and run log. A "TKN" run's
+// working columns are what the next "NO3" run reads, kept in memory or, with MESURE.DBF given,
+// written to the table and read back from it; both ways give the same result.
+
+#include "core/engine/mesure_series.h"
+#include "core/engine/run_publish.h"
+#include "core/engine/run_result.h"
+
+namespace nimbel {
+class Progress;
+}
+namespace nimbel::app {
+class RunLog;
+}
+
+namespace nimbel::engine {
+
+class FilterStudy {
+public:
+    // `series` must outlive the study.
+    FilterStudy(const MesureSeries& series, EngineSettings settings);
+
+    // What the next run reads; the driver moves the material between runs.
+    EngineSettings settings;
+    PeakFields peaks;
+    int run_index = 1;
+    ResultTables tables;
+    app::RunLog* log = nullptr; // none: no run log
+    Progress* progress = nullptr; // none: no progress
+    store::Table* mesure = nullptr; // MESURE.DBF, open; none: the columns stay in memory
+
+    // One run: returns real_peak_ma_cc (mg/l); the run's full result stays in lastResult().
+    double SimulateFilter(const QString& label, const QString& pollutant, double An);
+
+    const RunResult& lastResult() const { return last_; }
+    const NitrogenColumns& nitrogenColumns() const { return columns_; }
+
+private:
+    const MesureSeries& series_;
+    NitrogenColumns columns_; // what an "NO3" run reads
+    RunResult last_;
+};
+
+} // namespace nimbel::engine

@@ -1,0 +1,203 @@
+#include "core/engine/sizing_engine.h"
+
+#include "core/app/rounding.h"
+#include "core/engine/drainage_layer.h"
+#include "core/engine/engine_errors.h"
+#include "core/engine/field_rounding.h"
+#include "core/engine/nitrification.h"
+#include "core/engine/pond_cases.h"
+#include "core/engine/pore_water.h"
+#include "core/engine/run_setup.h"
+#include "core/engine/water_balance.h"
+#include "core/progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nimbel::engine {
+
+namespace {
+
+// Step 1 of each row: the bar moves when the whole-number percentage changes.
+class RowProgress {
+public:
+    RowProgress(Progress& progress, std::size_t rows)
+        : progress_(progress)
+        , rows_(rows)
+    {
+    }
+    void Advance()
+    {
+        const auto percent = static_cast<int>(100 * handled_ / rows_);
+        if (percent != position_) {
+            position_ = percent;
+            progress_.SetPosition(percent);
+        }
+        ++handled_;
+    }
+
+private:
+    Progress& progress_;
+    std::size_t rows_;
+    std::size_t handled_ = 0;
+    int position_ = 0;
+};
+
+// Set-up step 1.
+void StartProgress(Progress& progress, const EngineSettings& settings, int run_index)
+{
+    progress.SetRange(0, 100);
+    progress.SetPosition(0);
+    if (settings.mode == QLatin1String("OD")) {
+        const QString head = settings.Langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS ")
+                                                  : QStringLiteral("CALCUL EN COURS ");
+        progress.SetInfo(head + QString::number(run_index) + QLatin1Char('/') + QString::number(settings.page.run_total));
+    }
+}
+
+// The leading dry rows: not simulated; a "TKN" run clears their working columns (and those of
+// the first simulated row). Returns the index of the first simulated row.
+std::size_t PassLeadingDryRows(RunState& s, RowProgress& progress)
+{
+    const std::size_t n = s.series.size();
+    std::size_t row = 0;
+    for (; row < n; ++row) {
+        if (s.nitrogenOut) {
+            NitrogenColumns& out = *s.nitrogenOut;
+            out.TKNNO3F1[row] = out.TKNNO3F2[row] = out.VDREMTOTF1[row] = out.VDREMTOTF2[row] = 0.0;
+        }
+        if (s.series.INFLOW[row] > s.c.WetInflowThreshold)
+            break;
+        progress.Advance();
+    }
+    return row;
+}
+
+// Steps 2 to 24 of a time step, for the current row.
+void TimeStep(RunState& s)
+{
+    const bool cs = s.k.network == NetworkKind::CS;
+    Compartment& f1 = s.f1;
+    Compartment& f2 = s.f2;
+    ReadRowInflow(s); // 2
+    UpdateSeason(s); // 3
+    WetOrDry(s); // 4
+    MergePond(s); // 5
+    PlantStressAndEvapotranspiration(s); // 6, 7
+    HeadAndOutflow(f1, s); // 8
+    if (cs)
+        HeadAndOutflow(f2, s); // 9
+    InfiltrationF1(s); // 10
+    NewPoreWater(f1); // 11
+    PoreWater(f1, s); // 12 (P1)
+    CountShortcut(s);
+    PondsAndBasin(s); // 13 (with P2)
+    BasinOverflow(s); // 14
+    EvapotranspirationNext(f1, s, s.V_in); // 15
+    DrainageLayerWater(f1); // 16
+    WettedArea(f1, s); // 17
+    PlantUptake(f1, s); // 18 (P4, P3)
+    MassesToDrainageLayer(f1, s, !cs);
+    if (cs) { // 19
+        EvapotranspirationNext(f2, s, s.V_cc_in);
+        DrainageLayerWater(f2);
+        WettedArea(f2, s);
+        PlantUptake(f2, s);
+        MassesToDrainageLayer(f2, s, true);
+    }
+    DrainageZones(f1); // 20 (P5)
+    if (cs)
+        DrainageZones(f2);
+    NitrificationStep(s); // 21 (P6)
+    const StepOutflow out = OutflowOfStep(s); // 22 (P7)
+    s.peak_C_out = std::max(out.C_out, s.peak_C_out);
+    s.stats.AddStep(out.V_out, out.V_out * out.C_out);
+    CountOutflow(s); // 23
+    s.stats.AddInflow(s.series.INFLOW[s.row]);
+    CommitCompartment(f1, s.k.nitrogen); // 24
+    if (cs)
+        CommitCompartment(f2, s.k.nitrogen);
+    s.V_basin = s.V_basin_n;
+    s.C_basin = s.C_basin_n;
+}
+
+// End of the run: characteristic values and the rows for the result tables, as stored.
+void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
+{
+    r.peak_C_out = s.peak_C_out;
+    r.Abs_peak_ma_cc = s.stats.Abs_peak_ma_cc();
+    r.F_in_tot = s.stats.F_in_tot();
+    r.V_over = s.V_over;
+    r.NbTsShortcutting = s.NbTsShortcutting;
+    r.NbTsOutflow = s.NbTsOutflow;
+    r.events = s.stats.events();
+    const EndValues end = RealPeaks(r.events, s.settings.V_design);
+    r.real_peak_ma_cc = end.real_peak_ma_cc;
+    r.real_peak_ma_flux = end.real_peak_ma_flux;
+
+    for (const EventStatistics& e : r.events)
+        r.eventInflows.push_back(AsStoredN206(e.event_in_tot, "INFLOW of the event inflow table"));
+    ResultatRow& row = r.resultat;
+    row.MAT = s.settings.material.CODE;
+    row.POL = request.pollutant;
+    row.SUR = AsStored(std::trunc(request.An), 8, 0, "SUR");
+    row.CONC = AsStoredN206(r.real_peak_ma_cc, "CONC");
+    row.FLUX = AsStoredN206(r.real_peak_ma_flux, "FLUX");
+    row.LOAD = AsStoredN206(app::RoundTo(r.F_in_tot / request.An, 2), "LOAD");
+    row.PSC = AsStoredN206(r.ShortcutPercent(), "PSC");
+    for (const EventStatistics& e : r.events) {
+        if (e.event_in_tot > s.settings.V_design)
+            continue;
+        r.resultatb.push_back({ row.MAT, row.POL, row.SUR, AsStoredN206(e.event_peak_ma_cc, "CONC"),
+            AsStoredN206(e.event_peak_ma_flux, "FLUX") });
+    }
+}
+
+} // namespace
+
+SizingEngine::SizingEngine(EngineSettings settings, const MesureSeries& series)
+    : settings_(std::move(settings))
+    , series_(series)
+{
+}
+
+RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
+{
+    const Pollutant pollutant = PollutantFromCode(request.pollutant);
+    StartProgress(progress, settings_, request.run_index);
+    RunState s(settings_, series_, RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep,
+                                         settings_.page.grace_period));
+    SetUpRun(s, pollutant, request.An);
+
+    RunResult r;
+    r.label = request.label;
+    r.pollutant = pollutant;
+    r.An = request.An;
+    r.run_index = request.run_index;
+    r.f1 = s.f1;
+    r.f2 = s.f2;
+    r.kin = s.k.kin;
+    r.V_Cross_Connection = s.k.V_Cross_Connection;
+    r.V_basin_max = s.k.V_basin_max;
+    r.background_d = s.k.background_d;
+
+    const NitrogenColumns& columnsIn = request.nitrogen ? *request.nitrogen : series_.nitrogen;
+    RequireSetting(columnsIn.size() == series_.size(), "the nitrogen columns of the series",
+        QStringLiteral("as long as the series"));
+    if (pollutant == Pollutant::TKN) {
+        r.nitrogen = columnsIn; // rows the run does not write keep what the table holds
+        s.nitrogenOut = &*r.nitrogen;
+    } else if (pollutant == Pollutant::NO3) {
+        s.nitrogenIn = &columnsIn;
+    }
+
+    RowProgress rows(progress, std::max<std::size_t>(series_.size(), 1));
+    for (s.row = PassLeadingDryRows(s, rows); s.row < series_.size(); ++s.row) {
+        rows.Advance();
+        TimeStep(s);
+    }
+    FinishResult(s, request, r);
+    return r;
+}
+
+} // namespace nimbel::engine

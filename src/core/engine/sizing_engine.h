@@ -1,0 +1,46 @@
+#pragma once
+// The sizing engine: one run simulates the filter over the series, time step by time step, for
+// one pollutant, one material and one net area. The object holds only its settings and a
+// read-only series; every run makes its own state, so one engine can serve several threads.
+
+#include "core/engine/engine_settings.h"
+#include "core/engine/mesure_series.h"
+#include "core/engine/run_result.h"
+
+#include <QString>
+
+namespace nimbel {
+class Progress;
+}
+
+namespace nimbel::engine {
+
+struct RunRequest {
+    QString label; // printed in the run log
+    QString pollutant; // "TKN", "COD", "TSS" or "NO3"
+    double An = 0; // m2, net filter area
+    int run_index = 1; // number of the run in the study (progress text, run log)
+    // "NO3": the working columns to read, as the last "TKN" run left them; the series' own
+    // columns (as loaded from MESURE.DBF) when null.
+    const NitrogenColumns* nitrogen = nullptr;
+};
+
+class SizingEngine {
+public:
+    // `series` must outlive the engine.
+    SizingEngine(EngineSettings settings, const MesureSeries& series);
+
+    const EngineSettings& settings() const { return settings_; }
+    const MesureSeries& series() const { return series_; }
+
+    // One run. Progress goes to `progress` (range 0..100, and in an own-dataset study the
+    // information text). Throws EZeroDivide or EInvalidOperation naming the quantity when the
+    // settings lead the model outside its range.
+    RunResult Run(const RunRequest& request, Progress& progress) const;
+
+private:
+    EngineSettings settings_;
+    const MesureSeries& series_;
+};
+
+} // namespace nimbel::engine
