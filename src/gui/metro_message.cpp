@@ -3,6 +3,7 @@
 #include "core/app/text_forms.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,13 @@ QString ButtonSheet()
                           " font-family: 'Segoe UI Light'; font-size: 21px; padding: 6px 28px; }"
                           "QPushButton:hover { background: rgba(255,255,255,0.15); }"
                           "QPushButton:focus { border: 3px solid white; }");
+}
+
+// Platforms without window opacity (offscreen, minimal) show and close at once.
+bool CanFade()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 } // namespace
@@ -63,7 +71,8 @@ void TFMetroMessage::Build(const QString& kind, const QString& title, const QStr
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowState(Qt::WindowMaximized);
     setModal(true);
-    setWindowOpacity(0.0);
+    if (CanFade())
+        setWindowOpacity(0.0);
     setFont(QFont(QStringLiteral("Segoe UI")));
     const QString colour = KindColor(kind);
     if (!colour.isEmpty())
@@ -114,11 +123,13 @@ void TFMetroMessage::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     CentrePanel();
     AMB_Ok->setFocus();
-    fade_ = new QPropertyAnimation(this, "windowOpacity", this);
-    fade_->setDuration(kFadeMs);
-    fade_->setStartValue(0.0);
-    fade_->setEndValue(kOpaque);
-    fade_->start(QAbstractAnimation::DeleteWhenStopped);
+    if (!CanFade())
+        return;
+    auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(kFadeMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(kOpaque);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void TFMetroMessage::resizeEvent(QResizeEvent* event)
@@ -147,6 +158,10 @@ void TFMetroMessage::done(int result)
     if (closing_)
         return;
     closing_ = true;
+    if (!CanFade()) {
+        QDialog::done(result);
+        return;
+    }
     auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
     fade->setDuration(kFadeMs);
     fade->setEndValue(0.0);

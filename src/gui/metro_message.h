@@ -6,7 +6,6 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QPropertyAnimation;
 
 namespace nimbel::gui {
 
@@ -42,7 +41,6 @@ private:
     void Build(const QString& kind, const QString& title, const QString& detail, bool secondButton);
     void CentrePanel();
 
-    QPropertyAnimation* fade_ = nullptr;
     bool closing_ = false;
 };
 

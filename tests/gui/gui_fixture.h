@@ -1,0 +1,70 @@
+#pragma once
+// A started application state on a stand-in machine of temporary folders, made the program's own.
+
+#include "core/app/tdm.h"
+#include "gui/dm.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace nimbel::test {
+
+class GuiTest : public ::testing::Test {
+protected:
+    GuiTest()
+    {
+        QDir(root.path()).mkpath(QStringLiteral("program"));
+        QDir(root.path()).mkpath(QStringLiteral("etc"));
+        environment.ProgramFilePath = root.file(QStringLiteral("program/nimbel"));
+        environment.WindowsFolder = root.file(QStringLiteral("etc"));
+        environment.HostName = QStringLiteral("testhost");
+        environment.UserDataFolder = root.file(QStringLiteral("data")) + QLatin1Char('/');
+        old_tmp = qgetenv("TMPDIR");
+        QDir(root.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", root.file(QStringLiteral("tmp")).toLocal8Bit());
+        StartUp();
+    }
+    ~GuiTest() override
+    {
+        dm->CloseDataFolder();
+        gui::SetDM(nullptr);
+        qputenv("TMPDIR", old_tmp);
+    }
+
+    void StartUp()
+    {
+        if (dm)
+            dm->CloseDataFolder();
+        dm = std::make_unique<app::TDM>();
+        dm->StartUp(environment);
+        gui::SetDM(dm.get());
+    }
+
+    // Runs `action` on the modal window that opens next (once it is shown).
+    static void OnNextModal(std::function<void(QWidget*)> action)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, action] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                action(modal);
+            }
+        });
+        poll->start();
+    }
+
+    TempDir root;
+    app::StartUpEnvironment environment;
+    std::unique_ptr<app::TDM> dm;
+    QByteArray old_tmp;
+};
+
+} // namespace nimbel::test

@@ -1,0 +1,133 @@
+// The message window, the task dialogs of error reporting and the standard error box.
+#include "core/exceptions.h"
+#include "gui/metro_message.h"
+#include "gui/nimbel_application.h"
+#include "gui/report_exception.h"
+#include "gui_fixture.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace nimbel;
+using namespace nimbel::gui;
+
+namespace {
+
+class MessageBoxes : public test::GuiTest {};
+
+TEST_F(MessageBoxes, ButtonsAndEscGiveOneOrSeven)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> act;
+        int expected;
+    };
+    const Case cases[] = {
+        { "first button", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); }, 1 },
+        { "second button", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); }, 7 },
+        { "Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 7 },
+    };
+    for (const Case& c : cases) {
+        QString title;
+        OnNextModal([&](QWidget* w) {
+            title = w->findChild<QLabel*>("L_Titre")->text();
+            EXPECT_EQ(w->findChild<QPushButton*>("AMB_Ok")->text(), "Oui");
+            c.act(w);
+        });
+        EXPECT_EQ(AskConfirmation("DATA FOUND", "Data already exists", "Oui", "Non"), c.expected) << c.what;
+        EXPECT_EQ(title, "DATA FOUND");
+    }
+}
+
+TEST_F(MessageBoxes, KindsSetTheColourAndTheSecondButton)
+{
+    TFMetroMessage danger("DANGER", "t", "d", "Yes", "No");
+    danger.show();
+    EXPECT_FALSE(danger.AMB_Annuler->isVisible()); // not even with captions given
+    TFMetroMessage info("INFO", "t", "d", "Yes", "No");
+    info.show();
+    EXPECT_TRUE(info.AMB_Annuler->isVisible());
+    EXPECT_EQ(TFMetroMessage::KindColor("ERREUR"), "#e74c3c");
+    EXPECT_EQ(TFMetroMessage::KindColor("SUCCESS"), "#2ecc71");
+    EXPECT_EQ(TFMetroMessage::KindColor("DANGER"), "#e67e22");
+    EXPECT_EQ(TFMetroMessage::KindColor("INFO"), "#2c3e50");
+    EXPECT_EQ(TFMetroMessage::KindColor("other"), "");
+    EXPECT_TRUE(info.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    OnNextModal([](QWidget* w) {
+        EXPECT_FALSE(w->findChild<QPushButton*>("AMB_Annuler")->isVisible());
+        EXPECT_EQ(w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText(), "Fichier de données inexistant");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowError("FICHIER", "Fichier de données inexistant"), 1);
+}
+
+struct ReportCase {
+    const char* what;
+    std::function<void()> raise;
+    QString dialog;
+    QString text;
+};
+
+TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
+{
+    const ReportCase cases[] = {
+        { "EConvertError", [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "abc !" },
+        { "Exception", [] { throw Exception("abc"); }, "ErrorDialog", "abc !" },
+        { "EAbort", [] { throw EAbort("stop"); }, "ErrorDialog", "stop !" },
+        { "with context", [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Import : abc !" },
+    };
+    for (const ReportCase& c : cases) {
+        QString dialog, text;
+        OnNextModal([&](QWidget* w) {
+            dialog = w->objectName();
+            text = static_cast<QMessageBox*>(w)->text();
+            static_cast<QMessageBox*>(w)->buttons().front()->click(); // "OK" / "Continuer"
+        });
+        try {
+            c.raise();
+        } catch (const Exception& e) {
+            ReportException(e, QString(c.what) == QLatin1String("with context") ? QStringLiteral("Import") : QString());
+        }
+        EXPECT_EQ(dialog, c.dialog) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
+    }
+}
+
+TEST_F(MessageBoxes, PasDeMessageStopsSilently)
+{
+    // No dialog may open: a blocking one would hang the test.
+    ReportException(Exception("PasDeMessage"));
+    ReportException(EConvertError("  PasDeMessage "));
+    SUCCEED();
+}
+
+TEST_F(MessageBoxes, StandardErrorBoxAddsAFullStopAfterLettersOnly)
+{
+    EXPECT_EQ(NimbelApplication::StandardErrorText("Table closed"), "Table closed.");
+    EXPECT_EQ(NimbelApplication::StandardErrorText("Done."), "Done.");
+    EXPECT_EQ(NimbelApplication::StandardErrorText("Sure?"), "Sure?."); // '?' sorts after '.'
+    EXPECT_EQ(NimbelApplication::StandardErrorText("a (b)"), "a (b)"); // ')' sorts before '.'
+    EXPECT_EQ(NimbelApplication::StandardErrorText(""), "");
+
+    // An exception no handler catches ends the click and shows the box with the program's title.
+    QPushButton button("raise");
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QObject::connect(&button, &QPushButton::clicked, [] { throw EDatabaseError("Table X: closed"); });
+    QString title, text;
+    OnNextModal([&](QWidget* w) {
+        title = w->windowTitle();
+        text = static_cast<QMessageBox*>(w)->text();
+        static_cast<QMessageBox*>(w)->accept();
+    });
+    QTest::mouseClick(&button, Qt::LeftButton); // through the event loop, as a user's click
+    EXPECT_EQ(title, "Nimbel project V3");
+    EXPECT_EQ(text, "Table X: closed.");
+}
+
+} // namespace
