@@ -1,0 +1,184 @@
+#include "core/intake/cell_values.h"
+
+#include "core/exceptions.h"
+#include "core/intake/import_texts.h"
+#include "core/intake/time_cell.h"
+
+#include <QDateTime>
+
+namespace nimbel::intake {
+
+namespace {
+
+[[noreturn]] void Refuse(ImportText reason, const CellReading& reading, const QString& value = {})
+{
+    QString text = Text(reason, reading.langue);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(value);
+    throw EConvertError(text);
+}
+
+QString NumberText(double value, const CellReading& reading) { return reading.user.FloatToStr(value); }
+
+// "2024-03-01T14:00:00" or "2024-03-01": the stored form of a date cell of type "d".
+QDateTime IsoMoment(const QString& text)
+{
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        moment = QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime(0, 0));
+    return moment;
+}
+
+// Day, month and year of four digits, split by the user's date separator.
+QDate TextDate(const QString& text, const CellReading& reading)
+{
+    const QStringList parts = text.split(reading.user.DateSeparator);
+    bool ok = parts.size() == 3 && parts[2].trimmed().size() == 4;
+    int values[3] = {};
+    for (qsizetype i = 0; ok && i < 3; ++i) {
+        const QString digits = parts[i].trimmed();
+        bool parsed = !digits.isEmpty();
+        for (const QChar c : digits)
+            parsed = parsed && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        values[i] = parsed ? digits.toInt() : 0;
+        ok = parsed;
+    }
+    const QDate date = ok ? QDate(values[2], values[1], values[0]) : QDate();
+    if (!date.isValid())
+        Refuse(ImportText::NotADate, reading, text);
+    return date;
+}
+
+bool IsSpaceLike(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+// A number typed as text: the user's grouping characters dropped (any blank counts as one when
+// the user groups with a blank), then read with the user's decimal separator.
+double TextNumber(const QString& text, const CellReading& reading)
+{
+    const QChar group = reading.user.ThousandSeparator;
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == group || (IsSpaceLike(group) && IsSpaceLike(c)))
+            continue;
+        digits += c;
+    }
+    double value = 0;
+    if (digits == reading.user.DecimalSeparator || !reading.user.TryStrToFloat(digits, value))
+        Refuse(ImportText::NotANumber, reading, text);
+    return value;
+}
+
+} // namespace
+
+bool IsBlankCell(const SheetCell& cell)
+{
+    return cell.kind == CellKind::Empty || (cell.kind == CellKind::Text && cell.text.trimmed().isEmpty());
+}
+
+QDate CellDate(const SheetCell& cell, const CellReading& reading)
+{
+    switch (cell.kind) {
+    case CellKind::Empty:
+        break;
+    case CellKind::Number: {
+        long long day = 0;
+        int second = 0;
+        const QDate date = SplitSerial(cell.number, day, second) ? SerialDay(day, reading.date1904) : QDate();
+        if (!date.isValid())
+            Refuse(ImportText::NumberNotADate, reading, NumberText(cell.number, reading));
+        return date;
+    }
+    case CellKind::Text:
+        if (cell.text.trimmed().isEmpty())
+            break;
+        return TextDate(cell.text.trimmed(), reading);
+    case CellKind::Boolean:
+        Refuse(ImportText::BooleanNotADateOrTime, reading);
+    case CellKind::Error:
+        Refuse(ImportText::ErrorValue, reading, cell.text);
+    case CellKind::IsoDate: {
+        const QDateTime moment = IsoMoment(cell.text);
+        if (!moment.isValid())
+            Refuse(ImportText::NotADate, reading, cell.text);
+        return moment.date();
+    }
+    }
+    Refuse(ImportText::DateMissing, reading);
+}
+
+QString CellTime(const SheetCell& cell, const CellReading& reading)
+{
+    QString text;
+    switch (cell.kind) {
+    case CellKind::Empty:
+        Refuse(ImportText::TimeMissing, reading);
+    case CellKind::Number:
+        if (ShowsDateOrTime(cell.format)) {
+            long long day = 0;
+            int second = 0;
+            if (!SplitSerial(cell.number, day, second))
+                Refuse(ImportText::NumberNotATime, reading, NumberText(cell.number, reading));
+            return TimeOfDayText(second, reading.user.TimeSeparator);
+        }
+        text = NumberText(cell.number, reading);
+        break;
+    case CellKind::Text:
+        text = cell.text.trimmed();
+        if (text.isEmpty())
+            Refuse(ImportText::TimeMissing, reading);
+        break;
+    case CellKind::Boolean:
+        Refuse(ImportText::BooleanNotADateOrTime, reading);
+    case CellKind::Error:
+        Refuse(ImportText::ErrorValue, reading, cell.text);
+    case CellKind::IsoDate: {
+        const QDateTime moment = IsoMoment(cell.text);
+        if (!moment.isValid())
+            Refuse(ImportText::NumberNotATime, reading, cell.text);
+        return TimeOfDayText(moment.time().msecsSinceStartOfDay() / 1000, reading.user.TimeSeparator);
+    }
+    }
+    const std::optional<QString> normalised = NormalizeTimeCell(text, reading.user.TimeSeparator);
+    if (!normalised) {
+        const QString hours = text.left(text.indexOf(reading.user.TimeSeparator));
+        Refuse(ImportText::HourBeforeMarker, reading, hours);
+    }
+    return *normalised;
+}
+
+std::optional<double> CellNumber(const SheetCell& cell, const CellReading& reading)
+{
+    switch (cell.kind) {
+    case CellKind::Empty:
+        return std::nullopt;
+    case CellKind::Number:
+    case CellKind::Boolean:
+        return cell.number;
+    case CellKind::Text: {
+        const QString text = cell.text.trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        return TextNumber(text, reading);
+    }
+    case CellKind::Error:
+        Refuse(ImportText::ErrorValue, reading, cell.text);
+    case CellKind::IsoDate:
+        break;
+    }
+    Refuse(ImportText::NotANumber, reading, cell.text);
+}
+
+QString CellText(const SheetCell& cell, const CellReading& reading)
+{
+    switch (cell.kind) {
+    case CellKind::Number:
+        return NumberText(cell.number, reading);
+    case CellKind::Boolean:
+        return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return cell.text.trimmed();
+    }
+}
+
+} // namespace nimbel::intake

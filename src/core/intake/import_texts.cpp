@@ -1,0 +1,68 @@
+#include "core/intake/import_texts.h"
+
+#include <array>
+
+namespace nimbel::intake {
+
+namespace {
+
+struct Bilingual {
+    ImportText id;
+    const char* english;
+    const char* french;
+};
+
+// In the order of ImportText.
+constexpr std::array kTexts {
+    Bilingual { ImportText::InProgress, "IMPORT IN PROGRESS", "IMPORTATION EN COURS" },
+    Bilingual { ImportText::CellFault, "Cell %1: %2", "Cellule %1 : %2" },
+    Bilingual { ImportText::NotANumber, "'%1' is not a number", "'%1' n'est pas un nombre" },
+    Bilingual { ImportText::NotADate, "'%1' is not a date written day, month, year with four digits",
+                "'%1' n'est pas une date écrite jour, mois, année sur quatre chiffres" },
+    Bilingual { ImportText::NumberNotADate, "the number %1 is not a date", "le nombre %1 n'est pas une date" },
+    Bilingual { ImportText::NumberNotATime, "the number %1 is not a time of day",
+                "le nombre %1 n'est pas une heure de la journée" },
+    Bilingual { ImportText::BooleanNotADateOrTime, "a true/false value is neither a date nor a time",
+                "une valeur vrai/faux n'est ni une date ni une heure" },
+    Bilingual { ImportText::ErrorValue, "the cell holds the error value %1", "la cellule contient la valeur d'erreur %1" },
+    Bilingual { ImportText::DateMissing, "the date is missing", "la date est absente" },
+    Bilingual { ImportText::TimeMissing, "the time is missing", "l'heure est absente" },
+    Bilingual { ImportText::HourBeforeMarker, "the hour '%1' before the AM/PM marker is not a number",
+                "l'heure '%1' devant l'indication AM/PM n'est pas un nombre" },
+    Bilingual { ImportText::TimeTooLong, "the time '%1' is longer than %2 characters",
+                "l'heure '%1' dépasse %2 caractères" },
+    Bilingual { ImportText::FieldRefused, "the value cannot be stored (%1)", "la valeur ne peut pas être enregistrée (%1)" },
+    Bilingual { ImportText::NotAWorkbook, "The file %1 is not an Excel workbook (.xlsx).",
+                "Le fichier %1 n'est pas un classeur Excel (.xlsx)." },
+    Bilingual { ImportText::NoWorksheet, "The workbook %1 has no worksheet.",
+                "Le classeur %1 ne contient aucune feuille de calcul." },
+    Bilingual { ImportText::TooLarge, "The workbook %1 expands beyond %2 MB once decompressed: it is not read.",
+                "Le classeur %1 dépasse %2 Mo une fois décompressé : il n'est pas lu." },
+    Bilingual { ImportText::Damaged, "The workbook %1 is damaged (%2: %3).", "Le classeur %1 est endommagé (%2 : %3)." },
+    Bilingual { ImportText::FileMissing, "The file %1 does not exist.", "Le fichier %1 n'existe pas." },
+    Bilingual { ImportText::BadMapping, "The column mapping '%1' is not of the form FIELD=column letters.",
+                "La correspondance de colonne '%1' n'est pas de la forme CHAMP=lettres de colonne." },
+    Bilingual { ImportText::UnknownField, "The table has no field %1.", "La table n'a pas de champ %1." },
+    Bilingual { ImportText::MappingMissing, "No column is given for %1.", "Aucune colonne n'est indiquée pour %1." },
+    Bilingual { ImportText::BadFirstRow, "The first data row %1 is not a worksheet row.",
+                "La première ligne de données %1 n'est pas une ligne de la feuille." },
+};
+
+constexpr bool InOrder()
+{
+    for (std::size_t i = 0; i < kTexts.size(); ++i)
+        if (static_cast<std::size_t>(kTexts[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(InOrder(), "the texts follow the order of ImportText");
+
+} // namespace
+
+QString Text(ImportText text, int langue)
+{
+    const Bilingual& entry = kTexts[static_cast<std::size_t>(text)];
+    return QString::fromUtf8(langue == 1 ? entry.english : entry.french);
+}
+
+} // namespace nimbel::intake

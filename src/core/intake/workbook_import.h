@@ -1,0 +1,53 @@
+#pragma once
+// The workbook import: the first worksheet of an .xlsx file into IMPORT.DBF, one row per
+// non-empty worksheet row from the first data row on, columns taken by letter, cells trimmed,
+// time cells normalised, read with the user's own formats. The import stops at the first cell
+// that does not convert and names it ("Cell C1207: ..."); the rows read before it stay.
+
+#include "core/app/program_format.h"
+#include "core/intake/xlsx_package.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace nimbel {
+class Progress;
+}
+namespace nimbel::store {
+class Table;
+}
+
+namespace nimbel::intake {
+
+// Column letters of the import page, with its defaults.
+struct ImportColumns {
+    QString date = QStringLiteral("A");
+    QString time = QStringLiteral("B");
+    QString inflow = QStringLiteral("C"); // m3 per time step
+    QString cod = QStringLiteral("D"); // mg/l
+    QString tkn = QStringLiteral("E"); // NH4-N, mg/l
+    QString tss = QStringLiteral("F"); // mg/l
+    QString no3 = QStringLiteral("G"); // mg/l
+};
+
+// The seven mapping lines "DATEMES=A", "TIMEMES=B", "INFLOW=C", "COD=D", "TKN=E", "TSS=F",
+// "NO3=G", in this order.
+QStringList ImportMapping(const ImportColumns& columns);
+
+struct WorkbookImportSettings {
+    QString fileName;
+    int firstRow = 2; // first worksheet row holding data (the page offers 1 to 10)
+    QStringList mapping = ImportMapping({}); // "FIELD=letters", fields of the target table
+    app::ProgramFormat userFormats = app::ProgramFormat::Program(); // the user's regional formats
+    int langue = 0; // 1 English, 0 French: messages
+    XlsxLimits limits;
+};
+
+// Reads the workbook into `table` (IMPORT.DBF), emptied first once the workbook has opened, and
+// returns the rows added. The information line shows the import while it runs and is cleared
+// however it ends. Throws EInOutError for a file that is missing, is not a workbook, has no
+// worksheet, is damaged or expands too far; EConvertError for a mapping that does not fit the
+// table and for the first cell that does not convert, with the rows before it kept.
+int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress);
+
+} // namespace nimbel::intake
