@@ -1,0 +1,53 @@
+#pragma once
+// What every step of the series preparation reports to: the run log (which writes nothing when
+// Debug is off), the page's progress bar, and the program's formats for dates and numbers in
+// the log. Dates are whole days; an invalid QDate stands for the date 0 that a step returns
+// when it finds nothing.
+
+#include "core/app/program_format.h"
+#include "core/app/run_log.h"
+#include "core/progress.h"
+
+#include <QDate>
+#include <QString>
+
+namespace nimbel::intake {
+
+struct StepContext {
+    app::RunLog& log;
+    Progress& progress;
+    app::ProgramFormat format = app::ProgramFormat::Program();
+};
+
+// A date as the run log writes it; the date 0 reads "30/12/1899", the first day of the
+// program's day count.
+QString LogDate(const QDate& date, const app::ProgramFormat& format);
+
+// `value` with `decimals` decimals right-aligned with spaces in `width` characters.
+QString LogNumber(double value, int decimals, int width, const app::ProgramFormat& format);
+
+// Whole percent of `done` out of `total`, at most 100; 0 when there is nothing to do.
+int Percent(long long done, long long total);
+
+// Moves a progress bar only when its whole-number position changes, so that the page repaints
+// at most a hundred times in a long walk.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(Progress& progress)
+        : progress_(progress)
+    {
+    }
+    void Show(int position)
+    {
+        if (position != shown_) {
+            shown_ = position;
+            progress_.SetPosition(position);
+        }
+    }
+
+private:
+    Progress& progress_;
+    int shown_ = -1;
+};
+
+} // namespace nimbel::intake
