@@ -1,0 +1,100 @@
+// Settings outside the ranges the driver and the search use stop a run with an error naming
+// the quantity, before anything reaches a table.
+#include "core/engine/filter_study.h"
+#include "core/exceptions.h"
+#include "engine_test_support.h"
+#include "study_tables.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace nimbel;
+using namespace nimbel::engine;
+
+namespace {
+
+enum class Kind { ZeroDivide, InvalidOperation };
+
+TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
+{
+    const struct {
+        const char* what;
+        std::function<void(EngineSettings&, double&, QString&)> change;
+        Kind kind;
+        const char* named;
+    } cases[] = {
+        { "area 0", [](EngineSettings&, double& An, QString&) { An = 0; }, Kind::ZeroDivide, "An" },
+        { "time step 0", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 0; }, Kind::InvalidOperation,
+            "tstep" },
+        { "time step of two days", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 48; },
+            Kind::InvalidOperation, "tstep" },
+        { "porosity 0", [](EngineSettings& s, double&, QString&) { s.tdm.por_F = 0; }, Kind::ZeroDivide, "por_F" },
+        { "orifice ratio -1", [](EngineSettings& s, double&, QString&) { s.tdm.A_ori_top_to_bottom = -1; },
+            Kind::ZeroDivide, "A_ori_top_to_bottom" },
+        { "basin level 0",
+            [](EngineSettings& s, double&, QString&) {
+                s.tdm.h_wall = 0;
+                s.tdm.h_basin_ref = 0.6; // = hn
+            },
+            Kind::ZeroDivide, "h_basin_ref - h_wall - hn" },
+        { "no infiltration rate", [](EngineSettings& s, double&, QString&) { s.tdm.K = 0; }, Kind::ZeroDivide,
+            "tstep x K" },
+        { "no gravity hold", [](EngineSettings& s, double&, QString&) { s.tdm.V_P_gr = 0; }, Kind::ZeroDivide,
+            "V_Pn" },
+        { "unknown pollutant", [](EngineSettings&, double&, QString& p) { p = QStringLiteral("NH4"); },
+            Kind::InvalidOperation, "NH4" },
+        { "unknown network", [](EngineSettings& s, double&, QString&) { s.NetworkType = QStringLiteral("XX"); },
+            Kind::InvalidOperation, "XX" },
+        { "admixed layer as deep as the filter",
+            [](EngineSettings& s, double&, QString&) {
+                s.material = test::ReferenceMaterial(2);
+                s.material.AMD = 0.6;
+                s.page.rho_admix = 0;
+            },
+            Kind::ZeroDivide, "(D)" },
+    };
+    // Storms on a small filter: shortcut steps, and pores that drain to their gravity hold.
+    const MesureSeries series = test::MakeSeries(test::StormRows(120, 0.5));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineSettings settings = test::DriverSettings();
+        double An = 200;
+        QString pollutant = QStringLiteral("TKN");
+        c.change(settings, An, pollutant);
+        test::StudyTables tables;
+        FilterStudy study(series, settings);
+        study.tables = tables.Targets();
+        try {
+            study.SimulateFilter(pollutant, pollutant, An);
+            ADD_FAILURE() << "no error";
+        } catch (const EZeroDivide& e) {
+            EXPECT_EQ(c.kind, Kind::ZeroDivide) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.named))) << e.message().toStdString();
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(c.kind, Kind::InvalidOperation) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.named))) << e.message().toStdString();
+        }
+        EXPECT_EQ(tables.resultat.RecordCount(), 0u);
+        EXPECT_EQ(tables.evInf.RecordCount(), 0u);
+        EXPECT_EQ(study.run_index, 1);
+    }
+}
+
+TEST(EngineErrors, ADivergingDrainageLayerStopsBeforeItsColumnsOverflowTheTable)
+{
+    // Hourly steps on a separate-sewer filter: above about 0.7 m of head the orifices pass more
+    // than twice the drainage layer's water in one step and its mass balance, kept as the model
+    // writes it, oscillates with a growing amplitude.
+    EngineSettings settings = test::DriverSettings();
+    settings.material = test::ReferenceMaterial(2);
+    const MesureSeries series = test::MakeSeries(test::StormRows(200, 2.0));
+    FilterStudy study(series, settings);
+    try {
+        study.SimulateFilter("TKN", "TKN", 25.0);
+        FAIL() << "no error";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("N 20.6"))) << e.message().toStdString();
+    }
+}
+
+} // namespace
