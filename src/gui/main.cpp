@@ -2,6 +2,7 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "gui/nimbel_application.h"
+#include "gui/screenshots.h"
 #include "gui/tfprincipal.h"
 
 #include <QFont>
@@ -17,6 +18,13 @@ int main(int argc, char** argv)
     nimbel::app::TDM dm;
     dm.StartUp(nimbel::app::StartUpEnvironment::FromSystem());
     nimbel::gui::SetDM(&dm);
+
+    const QStringList arguments = QApplication::arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots")); at > 0 && at + 1 < arguments.size()) {
+        const int written = nimbel::gui::TakeScreenshots(arguments.at(at + 1));
+        nimbel::gui::SetDM(nullptr);
+        return written > 0 ? 0 : 1;
+    }
 
     nimbel::gui::CtrlTabHook ctrlTab;
     app.installEventFilter(&ctrlTab);

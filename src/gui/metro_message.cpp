@@ -68,6 +68,7 @@ QString TFMetroMessage::KindColor(const QString& kind)
 
 void TFMetroMessage::Build(const QString& kind, const QString& title, const QString& detail, bool secondButton)
 {
+    setObjectName(QStringLiteral("TFMetroMessage"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowState(Qt::WindowMaximized);
     setModal(true);
@@ -76,7 +77,7 @@ void TFMetroMessage::Build(const QString& kind, const QString& title, const QStr
     setFont(QFont(QStringLiteral("Segoe UI")));
     const QString colour = KindColor(kind);
     if (!colour.isEmpty())
-        setStyleSheet(QStringLiteral("TFMetroMessage, #P_Message { background: %1; }").arg(colour));
+        setStyleSheet(QStringLiteral("#TFMetroMessage, #P_Message { background: %1; }").arg(colour));
 
     P_Message = new QWidget(this);
     P_Message->setObjectName(QStringLiteral("P_Message"));

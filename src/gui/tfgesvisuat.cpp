@@ -59,7 +59,7 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, double areaFound, double availableLand,
     setObjectName(QStringLiteral("TFGesVisuAT"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
-    setStyleSheet(QStringLiteral("TFGesVisuAT { background: #1d1d1d; }"));
+    setStyleSheet(QStringLiteral("#TFGesVisuAT { background: #1d1d1d; }"));
     if (owner)
         setGeometry(owner->geometry());
     const int l = DM().Langue;

@@ -41,7 +41,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     setObjectName(QStringLiteral("TFPrincipal"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(DM().AppCaption);
-    setStyleSheet(QStringLiteral("TFPrincipal { background: #1d1d1d; }"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#TFPrincipal { background: #1d1d1d; }"));
 
     P_Titre = new QLabel(this);
     P_Titre->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 48px; padding: 24px;"));
