@@ -18,14 +18,11 @@ double FilterStudy::SimulateFilter(const QString& label, const QString& pollutan
     NoProgress noProgress;
     app::RunLog noLog;
     const SizingEngine engine(settings, series_);
-    RunResult result = engine.Run({ label, pollutant, An, run_index, &columns_ }, progress ? *progress : noProgress);
-    if (result.nitrogen) {
-        if (mesure) {
-            WriteNitrogenColumns(*mesure, *result.nitrogen);
-            columns_ = LoadNitrogenColumns(*mesure);
-        } else {
-            columns_ = *result.nitrogen;
-        }
+    RunResult result
+        = engine.Run({ label, pollutant, An, run_index, &columns_ }, progress ? *progress : noProgress);
+    if (mesure && result.pollutant == Pollutant::TKN) {
+        WriteNitrogenColumns(*mesure, columns_);
+        columns_ = LoadNitrogenColumns(*mesure); // what the next "NO3" run reads: the table's values
     }
     PublishRun(result, settings, peaks, tables, log ? *log : noLog);
     run_index = run_index + 1;

@@ -39,7 +39,7 @@ public:
 
 private:
     const MesureSeries& series_;
-    NitrogenColumns columns_; // what an "NO3" run reads
+    NitrogenColumns columns_; // the four working columns: "TKN" writes them, "NO3" reads them
     RunResult last_;
 };
 

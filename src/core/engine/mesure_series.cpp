@@ -59,7 +59,8 @@ MesureSeries LoadMesureSeries(store::Table& t)
     MesureSeries s;
     t.setIndexOrder({});
     for (t.First(); !t.Eof(); t.Next()) {
-        s.AppendRow(t.AsDate(date), t.AsFloat(inflow), t.AsFloat(cod), t.AsFloat(tkn), t.AsFloat(tss), t.AsFloat(no3));
+        s.AppendRow(t.AsDate(date), t.AsFloat(inflow), t.AsFloat(cod), t.AsFloat(tkn), t.AsFloat(tss),
+            t.AsFloat(no3));
         s.nitrogen.TKNNO3F1.back() = t.AsFloat(n.f1);
         s.nitrogen.TKNNO3F2.back() = t.AsFloat(n.f2);
         s.nitrogen.VDREMTOTF1.back() = t.AsFloat(n.r1);

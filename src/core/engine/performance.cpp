@@ -22,7 +22,10 @@ PerformanceCoefficients LookupPerformance(
     return { c[0], c[1], c[2], c[3], c[4] };
 }
 
-PerformanceCoefficients TssCoefficients() { return { 7.5, 1000.0, 0.99375, 1.0, 7.5 }; }
+PerformanceCoefficients TssCoefficients()
+{
+    return { 7.5, 1000.0, 0.99375, 1.0, 7.5 };
+}
 
 double PerformanceConcentration(double C_P, const PerformanceCoefficients& p)
 {

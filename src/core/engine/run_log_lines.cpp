@@ -66,7 +66,8 @@ void EventLines(LineList& log, const RunResult& r)
         const QString n = QString::number(i);
         log.Value(QStringLiteral("event_peak_ma_cc ") + n + QStringLiteral(" = "), e.event_peak_ma_cc);
         log.Value(QStringLiteral("event_peak_ma_flux ") + n + QStringLiteral(" = "), e.event_peak_ma_flux);
-        log.Text(QStringLiteral("event_over ") + n + (e.event_over ? QStringLiteral(" = Yes") : QStringLiteral(" = No")));
+        log.Text(QStringLiteral("event_over ") + n
+            + (e.event_over ? QStringLiteral(" = Yes") : QStringLiteral(" = No")));
         log.Value(QStringLiteral("event_in_tot ") + n + QStringLiteral(" = "), e.event_in_tot);
     }
 }

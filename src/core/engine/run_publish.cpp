@@ -67,8 +67,8 @@ void AppendResultRows(const ResultTables& tables, const RunResult& r)
 
 } // namespace
 
-void PublishRun(const RunResult& r, const EngineSettings& settings, PeakFields& peaks, const ResultTables& tables,
-    app::RunLog& log)
+void PublishRun(const RunResult& r, const EngineSettings& settings, PeakFields& peaks,
+    const ResultTables& tables, app::RunLog& log)
 {
     double& peak = peaks.Of(r.pollutant);
     peak = std::max(r.peak_C_out, peak);

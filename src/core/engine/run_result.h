@@ -66,13 +66,15 @@ struct RunResult {
     std::vector<ResultatbRow> resultatb; // own-dataset study only
     std::vector<double> eventInflows; // m3, for the event inflow table when it is empty
 
-    // ----- "TKN": the working columns of MESURE.DBF after the run
+    // ----- "TKN" run given no columns to write into: the working columns after the run
     std::optional<NitrogenColumns> nitrogen;
 
     // 100 x NbTsShortcutting / NbTsOutflow, 0 without outflow.
     double ShortcutPercent() const
     {
-        return NbTsOutflow != 0 ? 100.0 * static_cast<double>(NbTsShortcutting) / static_cast<double>(NbTsOutflow) : 0;
+        return NbTsOutflow != 0
+            ? 100.0 * static_cast<double>(NbTsShortcutting) / static_cast<double>(NbTsOutflow)
+            : 0;
     }
 };
 

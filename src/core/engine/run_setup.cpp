@@ -39,7 +39,8 @@ double BackgroundOf(Pollutant pollutant, const PageConstants& page)
 }
 
 // Volumes (step 5) and orifices (steps 8, 9) of a compartment of net area A (m2).
-void SetUpGeometry(Compartment& f, double A, const app::EngineConstants& c, const PageConstants& page, double Q1h)
+void SetUpGeometry(
+    Compartment& f, double A, const app::EngineConstants& c, const PageConstants& page, double Q1h)
 {
     f.A = A;
     f.V_F = A * c.hn;
@@ -97,16 +98,10 @@ Kinetics MaterialKinetics(
     return k;
 }
 
-double OrificeOutflow(const Compartment& f, const app::EngineConstants& c, double h)
-{
-    return c.Cd * 3600 * c.tstep
-        * (f.A_Ori_bottom * std::sqrt(2 * c.g * h)
-            + f.A_Ori_top * std::sqrt(2 * c.g * std::max(h - c.h_ori_top + c.hD, 0.0)));
-}
-
 std::size_t WindowLength(double tstep)
 {
-    RequireSetting(tstep > 0 && tstep <= 24, "the time step tstep", QStringLiteral("above 0 h and at most 24 h"));
+    RequireSetting(
+        tstep > 0 && tstep <= 24, "the time step tstep", QStringLiteral("above 0 h and at most 24 h"));
     return static_cast<std::size_t>(std::trunc(24 / tstep));
 }
 
@@ -144,7 +139,8 @@ void SetUpRun(RunState& s, Pollutant pollutant, double An)
     const double basinLevel = c.h_basin_ref - c.h_wall - hn_e;
     RequireDivisor(basinLevel, "h_basin_ref - h_wall - hn");
     k.basin_divisor = (s.f1.A + s.f2.A) * (c.h_max - c.h_wall - hn_e / basinLevel);
-    RequireDivisor(k.basin_divisor, "the basin divisor (A_f1 + A_f2) x (h_max - h_wall - hn / (h_basin_ref - h_wall - hn))");
+    RequireDivisor(k.basin_divisor,
+        "the basin divisor (A_f1 + A_f2) x (h_max - h_wall - hn / (h_basin_ref - h_wall - hn))");
 
     // Steps 6, 7, 10: background, sorbed mass in equilibrium with C1 / 3, initial state.
     k.background_d = BackgroundOf(pollutant, s.page);

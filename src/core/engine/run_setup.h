@@ -4,15 +4,23 @@
 
 #include "core/engine/run_state.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nimbel::engine {
 
 // Isotherm and kinetics of `material` for `pollutant`; `tstep` in h, `hn` in m, densities in
 // t/m3. A material with an admixed layer (AMD not 0) gets the isotherm of the mix.
-Kinetics MaterialKinetics(
-    const MaterialValues& material, Pollutant pollutant, double tstep, double hn, double rho, double rho_admix);
+Kinetics MaterialKinetics(const MaterialValues& material, Pollutant pollutant, double tstep, double hn,
+    double rho, double rho_admix);
 
 // Orifice outflow of compartment `f` in one step at head `h` (m): m3.
-double OrificeOutflow(const Compartment& f, const app::EngineConstants& c, double h);
+inline double OrificeOutflow(const Compartment& f, const app::EngineConstants& c, double h)
+{
+    return c.Cd * 3600 * c.tstep
+        * (f.A_Ori_bottom * std::sqrt(2 * c.g * h)
+            + f.A_Ori_top * std::sqrt(2 * c.g * std::max(h - c.h_ori_top + c.hD, 0.0)));
+}
 
 // Window length of the moving averages, Trunc(24 / tstep) steps. EInvalidOperation unless
 // 0 < tstep <= 24 h.

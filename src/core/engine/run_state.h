@@ -79,6 +79,7 @@ struct RunState {
     double C_cc_in = 0; // mg/l
     double stress = 0; // -, plant-stress factor
     double ET_m = 0; // m/day
+    int ET_month = 0; // month of ET_m, 0 before the first step
     double V_basin_n = 0; // m3
     double C_basin_n = 0; // mg/l
 

@@ -1,7 +1,5 @@
 #include "core/engine/run_statistics.h"
 
-#include "core/app/rounding.h"
-
 #include <algorithm>
 
 namespace nimbel::engine {
@@ -22,34 +20,9 @@ void RunStatistics::StartEvent()
     sum_cc_ = 0;
     sum_flux_ = 0;
     k_event_ = 0;
+    ring_ = 0;
     t_event_ = 0;
     events_.emplace_back();
-}
-
-void RunStatistics::AddStep(double V_out, double M_outflow)
-{
-    const std::size_t n = ma_cc_.size();
-    t_event_ = t_event_ + tstep_;
-    const std::size_t j = k_event_ % n;
-    sum_cc_ = sum_cc_ - ma_cc_[j];
-    if (V_out != 0) {
-        ma_cc_[j] = app::RoundTo(M_outflow / V_out, 3);
-        sum_cc_ = sum_cc_ + ma_cc_[j];
-    } else {
-        ma_cc_[j] = 0; // a step without outflow lowers the average
-    }
-    const double flux = app::RoundTo(M_outflow / tstep_, 3); // g/h
-    sum_flux_ = sum_flux_ - ma_flux_[j] + flux;
-    ma_flux_[j] = flux;
-    k_event_ = k_event_ + 1;
-    if (t_event_ > grace_period_) {
-        // Within the first day of an event the average is over the steps it has had so far.
-        const auto m = static_cast<double>(std::min(k_event_, n));
-        EventStatistics& current = events_.back();
-        Abs_peak_ma_cc_ = std::max(sum_cc_ / m, Abs_peak_ma_cc_);
-        current.event_peak_ma_cc = std::max(sum_cc_ / m, current.event_peak_ma_cc);
-        current.event_peak_ma_flux = std::max(sum_flux_ / m, current.event_peak_ma_flux);
-    }
 }
 
 void RunStatistics::AddInflow(double INFLOW)
@@ -66,7 +39,8 @@ EndValues RealPeaks(const std::vector<EventStatistics>& events, double V_design)
         if (e.event_in_tot > V_design)
             continue;
         end.real_peak_ma_cc = found ? std::max(end.real_peak_ma_cc, e.event_peak_ma_cc) : e.event_peak_ma_cc;
-        end.real_peak_ma_flux = found ? std::max(end.real_peak_ma_flux, e.event_peak_ma_flux) : e.event_peak_ma_flux;
+        end.real_peak_ma_flux
+            = found ? std::max(end.real_peak_ma_flux, e.event_peak_ma_flux) : e.event_peak_ma_flux;
         found = true;
     }
     return end;

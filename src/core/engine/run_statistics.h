@@ -2,6 +2,9 @@
 // Statistics of a run: 24-hour moving averages of the outflow concentration and flux, the
 // events they are grouped in, and the run's characteristic values at its end.
 
+#include "core/app/rounding.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -38,7 +41,8 @@ private:
     std::vector<double> ma_flux_; // g/h, ring window of step fluxes
     double sum_cc_ = 0;
     double sum_flux_ = 0;
-    std::size_t k_event_ = 0; // steps since the event start, also the ring position
+    std::size_t k_event_ = 0; // steps since the event start
+    std::size_t ring_ = 0; // k_event mod the window length, kept without dividing
     double t_event_ = 0; // h since the event start
     double tstep_; // h
     double grace_period_; // h
@@ -54,5 +58,33 @@ struct EndValues {
     double real_peak_ma_flux = 0; // g/h
 };
 EndValues RealPeaks(const std::vector<EventStatistics>& events, double V_design);
+
+inline void RunStatistics::AddStep(double V_out, double M_outflow)
+{
+    const std::size_t n = ma_cc_.size();
+    t_event_ = t_event_ + tstep_;
+    const std::size_t j = ring_;
+    sum_cc_ = sum_cc_ - ma_cc_[j];
+    if (V_out != 0) {
+        ma_cc_[j] = app::RoundTo(M_outflow / V_out, 3);
+        sum_cc_ = sum_cc_ + ma_cc_[j];
+    } else {
+        ma_cc_[j] = 0; // a step without outflow lowers the average
+    }
+    // RoundTo(0 / tstep, 3) is 0: most steps of a year have no outflow.
+    const double flux = M_outflow == 0 ? 0.0 : app::RoundTo(M_outflow / tstep_, 3); // g/h
+    sum_flux_ = sum_flux_ - ma_flux_[j] + flux;
+    ma_flux_[j] = flux;
+    k_event_ = k_event_ + 1;
+    ring_ = ring_ + 1 == n ? 0 : ring_ + 1;
+    if (t_event_ > grace_period_) {
+        // Within the first day of an event the average is over the steps it has had so far.
+        const auto m = static_cast<double>(std::min(k_event_, n));
+        EventStatistics& current = events_.back();
+        Abs_peak_ma_cc_ = std::max(sum_cc_ / m, Abs_peak_ma_cc_);
+        current.event_peak_ma_cc = std::max(sum_cc_ / m, current.event_peak_ma_cc);
+        current.event_peak_ma_flux = std::max(sum_flux_ / m, current.event_peak_ma_flux);
+    }
+}
 
 } // namespace nimbel::engine

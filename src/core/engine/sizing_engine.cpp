@@ -51,7 +51,8 @@ void StartProgress(Progress& progress, const EngineSettings& settings, int run_i
     if (settings.mode == QLatin1String("OD")) {
         const QString head = settings.Langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS ")
                                                   : QStringLiteral("CALCUL EN COURS ");
-        progress.SetInfo(head + QString::number(run_index) + QLatin1Char('/') + QString::number(settings.page.run_total));
+        progress.SetInfo(
+            head + QString::number(run_index) + QLatin1Char('/') + QString::number(settings.page.run_total));
     }
 }
 
@@ -165,8 +166,8 @@ RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
 {
     const Pollutant pollutant = PollutantFromCode(request.pollutant);
     StartProgress(progress, settings_, request.run_index);
-    RunState s(settings_, series_, RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep,
-                                         settings_.page.grace_period));
+    RunState s(settings_, series_,
+        RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep, settings_.page.grace_period));
     SetUpRun(s, pollutant, request.An);
 
     RunResult r;
@@ -181,14 +182,18 @@ RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
     r.V_basin_max = s.k.V_basin_max;
     r.background_d = s.k.background_d;
 
-    const NitrogenColumns& columnsIn = request.nitrogen ? *request.nitrogen : series_.nitrogen;
-    RequireSetting(columnsIn.size() == series_.size(), "the nitrogen columns of the series",
-        QStringLiteral("as long as the series"));
+    NitrogenColumns* columns = request.nitrogen;
+    if (columns)
+        RequireSetting(columns->size() == series_.size(), "the nitrogen columns of the series",
+            QStringLiteral("as long as the series"));
     if (pollutant == Pollutant::TKN) {
-        r.nitrogen = columnsIn; // rows the run does not write keep what the table holds
-        s.nitrogenOut = &*r.nitrogen;
+        if (!columns) {
+            r.nitrogen = series_.nitrogen; // rows the run does not write keep what the table holds
+            columns = &*r.nitrogen;
+        }
+        s.nitrogenOut = columns;
     } else if (pollutant == Pollutant::NO3) {
-        s.nitrogenIn = &columnsIn;
+        s.nitrogenIn = columns ? columns : &series_.nitrogen;
     }
 
     RowProgress rows(progress, std::max<std::size_t>(series_.size(), 1));

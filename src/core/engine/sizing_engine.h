@@ -20,9 +20,11 @@ struct RunRequest {
     QString pollutant; // "TKN", "COD", "TSS" or "NO3"
     double An = 0; // m2, net filter area
     int run_index = 1; // number of the run in the study (progress text, run log)
-    // "NO3": the working columns to read, as the last "TKN" run left them; the series' own
-    // columns (as loaded from MESURE.DBF) when null.
-    const NitrogenColumns* nitrogen = nullptr;
+    // The four working columns as MESURE.DBF holds them: a "TKN" run writes into them (its
+    // leading dry rows and every simulated row), an "NO3" run reads what the last "TKN" run
+    // left. Null: a "TKN" run writes into a copy of the series' columns, returned in the
+    // result, and an "NO3" run reads the series' columns.
+    NitrogenColumns* nitrogen = nullptr;
 };
 
 class SizingEngine {

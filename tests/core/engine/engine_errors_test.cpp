@@ -24,11 +24,12 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
         const char* named;
     } cases[] = {
         { "area 0", [](EngineSettings&, double& An, QString&) { An = 0; }, Kind::ZeroDivide, "An" },
-        { "time step 0", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 0; }, Kind::InvalidOperation,
-            "tstep" },
+        { "time step 0", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 0; },
+            Kind::InvalidOperation, "tstep" },
         { "time step of two days", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 48; },
             Kind::InvalidOperation, "tstep" },
-        { "porosity 0", [](EngineSettings& s, double&, QString&) { s.tdm.por_F = 0; }, Kind::ZeroDivide, "por_F" },
+        { "porosity 0", [](EngineSettings& s, double&, QString&) { s.tdm.por_F = 0; }, Kind::ZeroDivide,
+            "por_F" },
         { "orifice ratio -1", [](EngineSettings& s, double&, QString&) { s.tdm.A_ori_top_to_bottom = -1; },
             Kind::ZeroDivide, "A_ori_top_to_bottom" },
         { "basin level 0",
@@ -43,7 +44,8 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
             "V_Pn" },
         { "unknown pollutant", [](EngineSettings&, double&, QString& p) { p = QStringLiteral("NH4"); },
             Kind::InvalidOperation, "NH4" },
-        { "unknown network", [](EngineSettings& s, double&, QString&) { s.NetworkType = QStringLiteral("XX"); },
+        { "unknown network",
+            [](EngineSettings& s, double&, QString&) { s.NetworkType = QStringLiteral("XX"); },
             Kind::InvalidOperation, "XX" },
         { "admixed layer as deep as the filter",
             [](EngineSettings& s, double&, QString&) {

@@ -140,7 +140,8 @@ TEST(EngineRun, DrySpellOfExactlyTheEventGapDoesNotOpenANewEvent)
     for (const auto& c : cases) {
         EngineSettings settings = test::DriverSettings();
         settings.tdm.tstep = c.tstep;
-        const MesureSeries series = test::MakeSeries(TwoStorms(3, 2.0, c.dryRows), QDate(2023, 6, 1), c.tstep);
+        const MesureSeries series
+            = test::MakeSeries(TwoStorms(3, 2.0, c.dryRows), QDate(2023, 6, 1), c.tstep);
         NoProgress progress;
         const RunResult r = SizingEngine(settings, series).Run({ "x", "TKN", 100.0 }, progress);
         ASSERT_EQ(r.events.size(), c.events) << c.tstep << " h x " << c.dryRows;
@@ -257,7 +258,8 @@ TEST(EngineRun, PeakFieldsLiveAcrossRunsAndTheLogIsUtf8)
     QFile file(logPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    const QString peakLine = QStringLiteral("NH4_N_peak_cc = ") + app::ProgramFormat::Program().FormatFixed(firstPeak, 6);
+    const QString peakLine
+        = QStringLiteral("NH4_N_peak_cc = ") + app::ProgramFormat::Program().FormatFixed(firstPeak, 6);
     EXPECT_EQ(lines.count(peakLine), 2); // the second run prints the higher peak of the first
     EXPECT_EQ(lines.count(QStringLiteral("Material = Sable + zéolite")), 3);
     EXPECT_EQ(lines.count(QStringLiteral("Stopping Calculations 2")), 1);

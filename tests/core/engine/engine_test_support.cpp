@@ -39,8 +39,8 @@ EngineSettings DriverSettings(const QString& network)
 MaterialValues ReferenceMaterial(int code)
 {
     static const double amd[] = { 0.0, 0.07, 0.12, 0.18 };
-    static const char* const names[] = { "Coarse sand", "Sand with 7cm zeolite", "Sand with 12 cm zeolite",
-        "Sand with 18 cm zeolite" };
+    static const char* const names[]
+        = { "Coarse sand", "Sand with 7cm zeolite", "Sand with 12 cm zeolite", "Sand with 18 cm zeolite" };
     MaterialValues m;
     m.CODE = code;
     m.NOM = QString::fromLatin1(names[code - 1]);
@@ -135,11 +135,11 @@ QJsonObject ToJson(const EngineSettings& s)
     const app::EngineConstants& c = s.tdm;
     QJsonObject tdm { { "hD", c.hD }, { "por_D", c.por_D }, { "WetInflowThreshold", c.WetInflowThreshold },
         { "A_ori_top_to_bottom", c.A_ori_top_to_bottom }, { "F_Limit_base", c.F_Limit_base },
-        { "LongestDryPeriod", c.LongestDryPeriod }, { "g", c.g }, { "h_cc", c.h_cc }, { "h_ori_top", c.h_ori_top },
-        { "h_basin_ref", c.h_basin_ref }, { "hn", c.hn }, { "h_max", c.h_max }, { "h_wall", c.h_wall },
-        { "Cd", c.Cd }, { "h_ori_design", c.h_ori_design }, { "tstep", c.tstep }, { "por_F", c.por_F },
-        { "V_D_gr", c.V_D_gr }, { "V_P_gr", c.V_P_gr }, { "inter_event_hours", c.inter_event_hours },
-        { "K", c.K } };
+        { "LongestDryPeriod", c.LongestDryPeriod }, { "g", c.g }, { "h_cc", c.h_cc },
+        { "h_ori_top", c.h_ori_top }, { "h_basin_ref", c.h_basin_ref }, { "hn", c.hn }, { "h_max", c.h_max },
+        { "h_wall", c.h_wall }, { "Cd", c.Cd }, { "h_ori_design", c.h_ori_design }, { "tstep", c.tstep },
+        { "por_F", c.por_F }, { "V_D_gr", c.V_D_gr }, { "V_P_gr", c.V_P_gr },
+        { "inter_event_hours", c.inter_event_hours }, { "K", c.K } };
     const PageConstants& p = s.page;
     QJsonObject page { { "A_Exf_Mult", p.A_Exf_Mult }, { "background_COD", p.background_COD },
         { "background_TKN", p.background_TKN }, { "background_TSS", p.background_TSS },
@@ -148,16 +148,16 @@ QJsonObject ToJson(const EngineSettings& s)
         { "C_P_f2_initial", p.C_P_f2_initial }, { "Shortcut_limit", p.Shortcut_limit },
         { "Shortcut_iter", p.Shortcut_iter }, { "A_min", p.A_min }, { "A_max", p.A_max } };
     const MaterialValues& m = s.material;
-    QJsonObject material { { "NOM", m.NOM }, { "K1", m.K1 }, { "K2", m.K2 }, { "DI", m.DI }, { "BMA1", m.BMA1 },
-        { "BMA2", m.BMA2 }, { "BMC1", m.BMC1 }, { "AMA1", m.AMA1 }, { "AMA2", m.AMA2 }, { "AMC1", m.AMC1 },
-        { "AMD", m.AMD }, { "NO3K1", m.NO3K1 }, { "NO3K2", m.NO3K2 }, { "NO3A1", m.NO3A1 }, { "NO3A2", m.NO3A2 },
-        { "NO3C1", m.NO3C1 } };
+    QJsonObject material { { "NOM", m.NOM }, { "K1", m.K1 }, { "K2", m.K2 }, { "DI", m.DI },
+        { "BMA1", m.BMA1 }, { "BMA2", m.BMA2 }, { "BMC1", m.BMC1 }, { "AMA1", m.AMA1 }, { "AMA2", m.AMA2 },
+        { "AMC1", m.AMC1 }, { "AMD", m.AMD }, { "NO3K1", m.NO3K1 }, { "NO3K2", m.NO3K2 },
+        { "NO3A1", m.NO3A1 }, { "NO3A2", m.NO3A2 }, { "NO3C1", m.NO3C1 } };
     const RegionValues& r = s.region;
     QJsonArray ieet;
     for (const double v : r.IEET)
         ieet.append(v);
-    QJsonObject region { { "CHAUD", r.CHAUD }, { "INTER", r.INTER }, { "FROID", r.FROID }, { "TCHAUD", r.TCHAUD },
-        { "TINTER", r.TINTER }, { "TFROID", r.TFROID }, { "IEET", ieet } };
+    QJsonObject region { { "CHAUD", r.CHAUD }, { "INTER", r.INTER }, { "FROID", r.FROID },
+        { "TCHAUD", r.TCHAUD }, { "TINTER", r.TINTER }, { "TFROID", r.TFROID }, { "IEET", ieet } };
     QJsonArray codperf;
     static const char* const suffixes[] = { "NOSS", "SHSS", "NOCS", "SHCS" };
     static const char* const prefixes[] = { "C1", "C2", "N1", "N2", "K" };
@@ -180,7 +180,10 @@ QJsonArray ToJson(const std::vector<double>& values)
     return a;
 }
 
-double FromHex(const QJsonValue& v) { return std::strtod(v.toString().toLatin1().constData(), nullptr); }
+double FromHex(const QJsonValue& v)
+{
+    return std::strtod(v.toString().toLatin1().constData(), nullptr);
+}
 
 std::vector<double> FromHexArray(const QJsonValue& v)
 {
@@ -192,8 +195,9 @@ std::vector<double> FromHexArray(const QJsonValue& v)
 
 } // namespace
 
-ReferenceRun RunReferenceModel(const EngineSettings& settings, const MesureSeries& series, const QString& label,
-    const QString& pollutant, double An, int run_index, double peakBefore, const NitrogenColumns& columnsIn)
+ReferenceRun RunReferenceModel(const EngineSettings& settings, const MesureSeries& series,
+    const QString& label, const QString& pollutant, double An, int run_index, double peakBefore,
+    const NitrogenColumns& columnsIn)
 {
     QJsonObject c = ToJson(settings);
     c["label"] = label;
@@ -203,13 +207,14 @@ ReferenceRun RunReferenceModel(const EngineSettings& settings, const MesureSerie
     c["peak_before"] = peakBefore;
     QJsonArray rows;
     for (std::size_t i = 0; i < series.size(); ++i) {
-        rows.append(QJsonObject { { "INFLOW", series.INFLOW[i] }, { "COD", series.COD[i] }, { "TKN", series.TKN[i] },
-            { "TSS", series.TSS[i] }, { "NO3", series.NO3[i] }, { "month", series.DATEMES[i].month() },
-            { "day", series.DATEMES[i].day() } });
+        rows.append(QJsonObject { { "INFLOW", series.INFLOW[i] }, { "COD", series.COD[i] },
+            { "TKN", series.TKN[i] }, { "TSS", series.TSS[i] }, { "NO3", series.NO3[i] },
+            { "month", series.DATEMES[i].month() }, { "day", series.DATEMES[i].day() } });
     }
     c["rows"] = rows;
-    c["columns"] = QJsonObject { { "TKNNO3F1", ToJson(columnsIn.TKNNO3F1) }, { "TKNNO3F2", ToJson(columnsIn.TKNNO3F2) },
-        { "VDREMTOTF1", ToJson(columnsIn.VDREMTOTF1) }, { "VDREMTOTF2", ToJson(columnsIn.VDREMTOTF2) } };
+    c["columns"] = QJsonObject { { "TKNNO3F1", ToJson(columnsIn.TKNNO3F1) },
+        { "TKNNO3F2", ToJson(columnsIn.TKNNO3F2) }, { "VDREMTOTF1", ToJson(columnsIn.VDREMTOTF1) },
+        { "VDREMTOTF2", ToJson(columnsIn.VDREMTOTF2) } };
 
     ReferenceRun run;
     QProcess python;

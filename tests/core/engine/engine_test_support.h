@@ -30,8 +30,8 @@ struct Row {
 };
 
 // Rows from `start` in steps of `tstepHours`, from 00:00:00.
-engine::MesureSeries MakeSeries(const std::vector<Row>& rows, QDate start = QDate(2023, 6, 1),
-    double tstepHours = 1.0);
+engine::MesureSeries MakeSeries(
+    const std::vector<Row>& rows, QDate start = QDate(2023, 6, 1), double tstepHours = 1.0);
 
 // A storm series that meets ponds, the cross connection, the basin, shortcut steps, evapo-
 // transpiration and several events: `rows` hourly rows scaled by `scale`.

@@ -35,11 +35,11 @@ TEST(AsStored, HalvesAndValuesBesideThem)
 {
     // Exact halves at the sixth decimal, the binary neighbours of decimal halves, and values
     // whose 16-digit form is a half although the binary value is not.
-    const double cases[] = { 0.0000005, -0.0000005, 2.5e-6, 1.0000005, 123.4567895, -123.4567895,
-        0.12345649999999999, 0.1234565, 999999.9999995, 1e-7, -1e-7, 0.0, -0.0, 1e9 + 0.5e-6, 123456789012.3456785 };
+    const double cases[]
+        = { 0.0000005, -0.0000005, 2.5e-6, 1.0000005, 123.4567895, -123.4567895, 0.12345649999999999,
+              0.1234565, 999999.9999995, 1e-7, -1e-7, 0.0, -0.0, 1e9 + 0.5e-6, 123456789012.3456785 };
     for (const double base : cases) {
-        for (const double value :
-            { base, std::nextafter(base, 1e300), std::nextafter(base, -1e300) }) {
+        for (const double value : { base, std::nextafter(base, 1e300), std::nextafter(base, -1e300) }) {
             EXPECT_EQ(AsStored(value, 20, 6, "X"), ThroughField(value, 20, 6)) << std::hexfloat << value;
             EXPECT_FALSE(std::signbit(AsStored(value, 20, 6, "X")) && AsStored(value, 20, 6, "X") == 0);
         }

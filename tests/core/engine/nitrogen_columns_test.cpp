@@ -1,8 +1,8 @@
 // The TKN -> NO3 pair: what a "TKN" run leaves in MESURE.DBF and an "NO3" run reads back is the
 // same whether the columns travel through the table or stay in memory.
 #include "core/engine/filter_study.h"
-#include "core/exceptions.h"
 #include "core/engine/run_log_lines.h"
+#include "core/exceptions.h"
 #include "engine_test_support.h"
 #include "study_tables.h"
 
@@ -41,7 +41,8 @@ TEST(NitrogenColumns, ThroughMesureOrInMemoryGiveTheSameRuns)
                 const double a = throughFile.SimulateFilter(pollutant, pollutant, An);
                 const double b = inMemory.SimulateFilter(pollutant, pollutant, An);
                 EXPECT_EQ(a, b) << pollutant << " " << An;
-                EXPECT_EQ(RunLogLines(throughFile.lastResult(), settings, 0), RunLogLines(inMemory.lastResult(), settings, 0));
+                EXPECT_EQ(RunLogLines(throughFile.lastResult(), settings, 0),
+                    RunLogLines(inMemory.lastResult(), settings, 0));
             }
             // The columns as the table holds them after the TKN run are the ones kept in memory.
             const NitrogenColumns inTable = LoadNitrogenColumns(file.mesure);
@@ -55,8 +56,10 @@ TEST(NitrogenColumns, ThroughMesureOrInMemoryGiveTheSameRuns)
             EXPECT_EQ(inTable.VDREMTOTF1[1], 0.0);
         }
         for (const char* field : { "CONC", "FLUX", "LOAD", "PSC" })
-            EXPECT_EQ(test::StudyTables::Column(file.resultat, field), test::StudyTables::Column(memory.resultat, field));
-        EXPECT_EQ(test::StudyTables::Column(file.resultatb, "CONC"), test::StudyTables::Column(memory.resultatb, "CONC"));
+            EXPECT_EQ(test::StudyTables::Column(file.resultat, field),
+                test::StudyTables::Column(memory.resultat, field));
+        EXPECT_EQ(test::StudyTables::Column(file.resultatb, "CONC"),
+            test::StudyTables::Column(memory.resultatb, "CONC"));
     }
 }
 

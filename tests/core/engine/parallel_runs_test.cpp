@@ -17,8 +17,8 @@ struct Cell {
     double An;
 };
 
-std::vector<QStringList> RunCells(const SizingEngine& engine, const std::vector<Cell>& cells, std::size_t from,
-    std::size_t step)
+std::vector<QStringList> RunCells(
+    const SizingEngine& engine, const std::vector<Cell>& cells, std::size_t from, std::size_t step)
 {
     std::vector<QStringList> out(cells.size());
     NoProgress progress;

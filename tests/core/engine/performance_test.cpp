@@ -1,7 +1,7 @@
 // Performance curves and their coefficients, seasons of the rows.
 #include "core/engine/mesure_series.h"
-#include "core/exceptions.h"
 #include "core/engine/performance.h"
+#include "core/exceptions.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +19,16 @@ TEST(LookupPerformance, FirstRowAtOrAboveTheDryDaysLastRowBeyond)
         bool shortcut;
         double N1p; // tells the row: 0.83 / 0.81 / 0.63 without shortcut, 0.915 / 0.905 / 0.815 with
     } cases[] = {
-        { -1.0, false, 0.83 }, { 0.0, false, 0.83 }, { 7.0, false, 0.83 }, { 7.0000001, false, 0.81 },
-        { 25.0, false, 0.81 }, { 25.5, true, 0.815 }, { 365.0, false, 0.63 }, { 1e6, false, 0.63 },
-        { 3.0, true, 0.915 }, { 20.0, true, 0.905 },
+        { -1.0, false, 0.83 },
+        { 0.0, false, 0.83 },
+        { 7.0, false, 0.83 },
+        { 7.0000001, false, 0.81 },
+        { 25.0, false, 0.81 },
+        { 25.5, true, 0.815 },
+        { 365.0, false, 0.63 },
+        { 1e6, false, 0.63 },
+        { 3.0, true, 0.915 },
+        { 20.0, true, 0.905 },
     };
     for (const auto& c : cases) {
         for (const NetworkKind network : { NetworkKind::SS, NetworkKind::CS }) {
@@ -52,7 +59,8 @@ TEST(PerformanceConcentration, TssCurve)
     const struct {
         double C_P, C_perf;
     } cases[] = {
-        { 0.0, 7.5 }, { 7.5, 7.5 }, // at or below C1p the outlet holds Kp
+        { 0.0, 7.5 },
+        { 7.5, 7.5 }, // at or below C1p the outlet holds Kp
         { 107.5, 8.125 }, // 100 x 0.00625 + 7.5
         { 1000.0, 13.703125 }, // 992.5 x 0.00625 + 7.5
         { 1007.5, 13.703125 }, // what lies above 1000 mg/l is removed entirely
@@ -76,9 +84,16 @@ TEST(SeasonIndex, BoundaryDays)
         QDate date;
         int season; // 0 CHAUD, 1 INTER, 2 FROID
     } cases[] = {
-        { QDate(2023, 6, 22), 1 }, { QDate(2023, 6, 23), 0 }, { QDate(2023, 9, 22), 0 }, { QDate(2023, 9, 23), 1 },
-        { QDate(2023, 12, 22), 1 }, { QDate(2023, 12, 23), 2 }, { QDate(2024, 1, 1), 2 }, { QDate(2024, 3, 22), 2 },
-        { QDate(2024, 3, 23), 1 }, { QDate(2024, 2, 29), 2 },
+        { QDate(2023, 6, 22), 1 },
+        { QDate(2023, 6, 23), 0 },
+        { QDate(2023, 9, 22), 0 },
+        { QDate(2023, 9, 23), 1 },
+        { QDate(2023, 12, 22), 1 },
+        { QDate(2023, 12, 23), 2 },
+        { QDate(2024, 1, 1), 2 },
+        { QDate(2024, 3, 22), 2 },
+        { QDate(2024, 3, 23), 1 },
+        { QDate(2024, 2, 29), 2 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SeasonIndex(c.date), c.season) << c.date.toString(Qt::ISODate).toStdString();

@@ -24,7 +24,8 @@ struct Config {
     double tstep = 1.0; // h
 };
 
-void ExpectSameRun(const RunResult& run, const EngineSettings& settings, const test::ReferenceRun& ref, double peak)
+void ExpectSameRun(
+    const RunResult& run, const EngineSettings& settings, const test::ReferenceRun& ref, double peak)
 {
     const QStringList lines = RunLogLines(run, settings, peak);
     ASSERT_EQ(lines.size(), ref.log.size()) << ref.log.join('\n').toStdString();
@@ -37,7 +38,7 @@ void ExpectSameRun(const RunResult& run, const EngineSettings& settings, const t
     EXPECT_EQ(static_cast<int>(run.events.size()), ref.events);
 }
 
-class ReferenceModel : public testing::TestWithParam<Config> {};
+class ReferenceModel : public testing::TestWithParam<Config> { };
 
 TEST_P(ReferenceModel, EveryPollutantAgreesLineByLineAndBitByBit)
 {
@@ -54,24 +55,26 @@ TEST_P(ReferenceModel, EveryPollutantAgreesLineByLineAndBitByBit)
     for (const char* code : { "TKN", "COD", "TSS", "NO3" }) {
         const QString pollutant = QString::fromLatin1(code);
         SCOPED_TRACE(code);
+        const NitrogenColumns before = columns;
         const RunResult run = engine.Run({ pollutant, pollutant, config.An, index, &columns }, progress);
         const test::ReferenceRun ref
-            = test::RunReferenceModel(settings, series, pollutant, pollutant, config.An, index, 0.0, columns);
+            = test::RunReferenceModel(settings, series, pollutant, pollutant, config.An, index, 0.0, before);
         if (ref.skipped)
             GTEST_SKIP() << "/usr/bin/python3 is not installed";
         ASSERT_TRUE(ref.error.isEmpty()) << ref.error.toStdString();
         ExpectSameRun(run, settings, ref, std::max(run.peak_C_out, 0.0));
-        if (run.nitrogen) {
-            EXPECT_EQ(*run.nitrogen, ref.columns);
-            columns = *run.nitrogen;
-        }
+        if (pollutant == QLatin1String("TKN"))
+            EXPECT_EQ(columns, ref.columns);
+        else
+            EXPECT_EQ(columns, before);
         ++index;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, ReferenceModel,
-    testing::Values(Config { "SS", 1, 60.0, 1.0 }, Config { "SS", 1, 200.0, 0.2 }, Config { "SS", 2, 10.0, 0.3, 400, 0.1 },
-        Config { "CS", 1, 20.0, 0.3 }, Config { "CS", 3, 25.0, 2.0 }, Config { "CS", 1, 200.0, 0.2 }),
+    testing::Values(Config { "SS", 1, 60.0, 1.0 }, Config { "SS", 1, 200.0, 0.2 },
+        Config { "SS", 2, 10.0, 0.3, 400, 0.1 }, Config { "CS", 1, 20.0, 0.3 }, Config { "CS", 3, 25.0, 2.0 },
+        Config { "CS", 1, 200.0, 0.2 }),
     [](const testing::TestParamInfo<Config>& info) {
         return std::string(info.param.network) + "_material" + std::to_string(info.param.material) + "_area"
             + std::to_string(static_cast<int>(info.param.An));

@@ -52,8 +52,8 @@ TEST(RunSetUp, SeparateSewerFilterHasOneCompartment)
     EXPECT_EQ(f1.C_D, 0.95);
 
     const Compartment& f2 = r.f2; // every f2 quantity 0
-    for (const double v : { f2.A, f2.V_F, f2.V_ret_max, f2.V_Pgrav, f2.V_Dgrav, f2.V_D_max, f2.V_P_max, f2.V_e,
-             f2.A_Ori, f2.A_Ori_top, f2.A_Ori_bottom, f2.V_P_orimax, f2.M_ads })
+    for (const double v : { f2.A, f2.V_F, f2.V_ret_max, f2.V_Pgrav, f2.V_Dgrav, f2.V_D_max, f2.V_P_max,
+             f2.V_e, f2.A_Ori, f2.A_Ori_top, f2.A_Ori_bottom, f2.V_P_orimax, f2.M_ads })
         EXPECT_EQ(v, 0.0);
 }
 

@@ -12,8 +12,10 @@ namespace nimbel::test {
 StudyTables::StudyTables()
 {
     tables::CreateWorkTable(evInf, dir.file("EVINF.DBF"), tables::EvInfLayout(), tables::EvInfTags());
-    tables::CreateWorkTable(resultat, dir.file("RESULTAT.DBF"), tables::ResultatLayout(), tables::ResultatTags());
-    tables::CreateWorkTable(resultatb, dir.file("RESULTATB.DBF"), tables::ResultatbLayout(), tables::ResultatbTags());
+    tables::CreateWorkTable(
+        resultat, dir.file("RESULTAT.DBF"), tables::ResultatLayout(), tables::ResultatTags());
+    tables::CreateWorkTable(
+        resultatb, dir.file("RESULTATB.DBF"), tables::ResultatbLayout(), tables::ResultatbTags());
     tables::CreateWorkTable(mesure, dir.file("MESURE.DBF"), tables::MesureLayout(), {});
 }
 

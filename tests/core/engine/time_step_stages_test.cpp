@@ -72,8 +72,8 @@ TEST_F(TimeStepStage, PlantStressFromTheEquivalentDryDays)
 {
     const struct {
         double dry_days_event, season_factor, stress;
-    } cases[] = { { 10, 1.0, 1.0 }, { 200, 1.0, 1.0 }, { 300, 1.0, 0.5 }, { 400, 1.0, 0.0 }, { 401, 1.0, 0.0 },
-        { 700, 0.5, 0.25 }, { 900, 0.214, 1.0 } };
+    } cases[] = { { 10, 1.0, 1.0 }, { 200, 1.0, 1.0 }, { 300, 1.0, 0.5 }, { 400, 1.0, 0.0 },
+        { 401, 1.0, 0.0 }, { 700, 0.5, 0.25 }, { 900, 0.214, 1.0 } };
     for (const auto& c : cases) {
         s_.dry_days_event = c.dry_days_event;
         s_.season_factor = c.season_factor;
