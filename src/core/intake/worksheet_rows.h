@@ -9,6 +9,8 @@
 #include <QStringView>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -16,7 +18,7 @@ class QIODevice;
 namespace nimbel::intake {
 
 class XlsxWorkbook;
-class XmlPart;
+class SheetXmlScanner;
 
 enum class CellKind { Empty, Number, Text, Boolean, Error, IsoDate };
 
@@ -50,12 +52,13 @@ private:
     bool ReadUntilRow();
     void ReadCell();
     void ReadInlineString(SheetCell& cell);
-    void SetValue(SheetCell& cell, QStringView type, const QString& value) const;
+    void SetValue(SheetCell& cell, std::string_view type, std::string_view value) const;
 
     XlsxWorkbook& workbook_;
     std::vector<int> slotOfColumn_; // column -> index in cells_, -1 when not wanted
     std::unique_ptr<QIODevice> device_;
-    std::unique_ptr<XmlPart> xml_;
+    std::unique_ptr<SheetXmlScanner> xml_;
+    std::string value_; // bytes of the current cell's <v>
     qint64 partSize_ = 0;
     std::vector<SheetCell> cells_;
     int row_ = 0;

@@ -134,7 +134,7 @@ TEST_F(WorkbookPackage, FilesThatAreNotWorkbooksAreRefused)
           "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml" },
         { "broken XML",
           [](const QString& path) { test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\"><v>1</c></row>")); },
-          "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: line 1:", 0 },
+          "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: </c> closes no open element).", 0 },
         { "shared string that does not exist",
           [](const QString& path) {
               test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c></row>"));
