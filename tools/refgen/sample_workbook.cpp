@@ -1,0 +1,86 @@
+#include "sample_workbook.h"
+
+#include "calendar.h"
+#include "climate_normals.h"
+#include "number_text.h"
+#include "storm_model.h"
+#include "water_quality.h"
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace nimbel::refgen {
+
+namespace {
+
+const TownNormals& SampleTown()
+{
+    for (const TownNormals& town : RegionTowns())
+        if (std::string_view(town.region) == kSampleRegion)
+            return town;
+    return RegionTowns().front();
+}
+
+} // namespace
+
+bool WriteSampleWorkbook(const std::filesystem::path& path)
+{
+    const TownNormals& town = SampleTown();
+    // Seeds of their own: the sample is not a copy of the region's reference year.
+    const std::uint64_t seed = town.seed ^ 0x5A3C96E1D2B4F078ULL;
+    const std::vector<double> rain = GenerateRain(town, kSampleFirstYear, kSampleYears, seed);
+    CatchmentModel catchment;
+    catchment.areaHa = kSampleAreaHa;
+    const StormWater water = GenerateStormWater(rain, catchment, seed + 1);
+
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE; // rows go to the file as they are written
+    lxw_workbook* book = workbook_new_opt(path.string().c_str(), &options);
+    if (!book) {
+        std::fprintf(stderr, "nimbel-refgen: cannot make %s\n", path.string().c_str());
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Series");
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "dd/mm/yyyy");
+    lxw_format* timeFormat = workbook_add_format(book);
+    format_set_num_format(timeFormat, "hh:mm:ss");
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    const char* header[] = { "Date", "Time", "Inflow (m3 per step)", "COD (mg/l)", "NH4-N (mg/l)", "TSS (mg/l)",
+                             "NO3 (mg/l)" };
+    for (lxw_col_t c = 0; c < 7; ++c)
+        worksheet_write_string(sheet, 0, c, header[c], bold);
+    worksheet_set_column(sheet, 0, 1, 11, nullptr);
+    worksheet_set_column(sheet, 2, 6, 14, nullptr);
+
+    const double share = kSampleImperviousness / 100.0;
+    CivilDate date { kSampleFirstYear, 1, 1 };
+    for (std::size_t i = 0; i < rain.size(); ++i) {
+        if (i > 0 && i % kStepsPerDay == 0)
+            date = date.Next();
+        const auto row = static_cast<lxw_row_t>(i + 1);
+        const double timeOfDay = static_cast<double>(i % kStepsPerDay) / kStepsPerDay;
+        worksheet_write_number(sheet, row, 0, static_cast<double>(DaySerial(date)), dateFormat);
+        worksheet_write_number(sheet, row, 1, timeOfDay, timeFormat);
+        // Values as a logger would give them: a few decimals.
+        const Quality& q = water.quality[i]; // TSS, COD, NH4-N, NO3
+        worksheet_write_number(sheet, row, 2, Rounded(water.fullyImperviousM3[i] * share, 4), nullptr);
+        worksheet_write_number(sheet, row, 3, Rounded(q[1], 1), nullptr);
+        worksheet_write_number(sheet, row, 4, Rounded(q[2], 2), nullptr);
+        worksheet_write_number(sheet, row, 5, Rounded(q[0], 1), nullptr);
+        worksheet_write_number(sheet, row, 6, Rounded(q[3], 2), nullptr);
+    }
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) {
+        std::fprintf(stderr, "nimbel-refgen: cannot write %s: %s\n", path.string().c_str(), lxw_strerror(closed));
+        return false;
+    }
+    return true;
+}
+
+} // namespace nimbel::refgen
