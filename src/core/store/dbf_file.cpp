@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -67,7 +68,14 @@ bool ValidFieldName(const std::string& name)
 
 } // namespace
 
-DbfFile::~DbfFile() { Close(); }
+DbfFile::~DbfFile()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Held rows that cannot be written now are lost; the file itself stays consistent.
+    }
+}
 
 void DbfFile::Create(const QString& path, FieldList fields)
 {
@@ -210,6 +218,16 @@ void DbfFile::ReadHeader()
 
 void DbfFile::Close()
 {
+    std::exception_ptr failure;
+    if (fd_ >= 0) {
+        try {
+            FlushAppends();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    held_.clear();
+    holdAppends_ = false;
     if (header_) {
         ::munmap(header_, 8);
         header_ = nullptr;
@@ -221,6 +239,8 @@ void DbfFile::Close()
     fd_ = -1;
     fields_.clear();
     recordCount_ = 0;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void DbfFile::ReadAll(std::string& records) const
@@ -238,6 +258,7 @@ void DbfFile::ReadAll(std::string& records) const
 
 void DbfFile::WriteRecord(std::uint32_t recno, const char* record)
 {
+    FlushAppends();
     if (recno == 0 || recno > recordCount_)
         Fail(QStringLiteral("row %1 does not exist").arg(recno));
     WriteAt(headerLength_ + static_cast<std::uint64_t>(recno - 1) * recordLength_, record,
@@ -246,6 +267,12 @@ void DbfFile::WriteRecord(std::uint32_t recno, const char* record)
 
 std::uint32_t DbfFile::AppendRecord(const char* record)
 {
+    if (holdAppends_) {
+        if (held_.empty())
+            heldFrom_ = recordCount_;
+        held_.append(record, static_cast<std::size_t>(recordLength_));
+        return ++recordCount_;
+    }
     // Record and end-of-file mark in one write, then the count: never a count beyond the data.
     std::string block(record, static_cast<std::size_t>(recordLength_));
     block.push_back(kEndOfFile);
@@ -255,8 +282,27 @@ std::uint32_t DbfFile::AppendRecord(const char* record)
     return recordCount_;
 }
 
+void DbfFile::HoldAppends(bool hold)
+{
+    if (!hold)
+        FlushAppends();
+    holdAppends_ = hold;
+}
+
+void DbfFile::FlushAppends()
+{
+    if (held_.empty())
+        return;
+    std::string block;
+    block.swap(held_); // on a failed write the rows are dropped, not written twice
+    block.push_back(kEndOfFile);
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(heldFrom_) * recordLength_, block.data(), block.size());
+    WriteHeaderCount();
+}
+
 void DbfFile::Truncate()
 {
+    held_.clear();
     recordCount_ = 0;
     WriteHeaderCount();
     const char eof = kEndOfFile;

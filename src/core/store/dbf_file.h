@@ -41,6 +41,12 @@ public:
     // Record numbers are 1-based; buffers hold recordLength() bytes.
     void WriteRecord(std::uint32_t recno, const char* record);
     std::uint32_t AppendRecord(const char* record);
+    // While appends are held, appended records stay in memory and reach the file together, with
+    // the record count, when FlushAppends runs (so before any other write, and at closing): one
+    // write for a whole batch, for tables rebuilt whole. A crash meanwhile loses the held rows;
+    // the file stays consistent.
+    void HoldAppends(bool hold);
+    void FlushAppends();
     void Truncate();
     void SetStructuralIndex(bool present);
 
@@ -61,6 +67,9 @@ private:
     unsigned char version_ = 0x03;
     unsigned char tableFlags_ = 0;
     QDate openedOn_;
+    bool holdAppends_ = false;
+    std::string held_; // appended records not yet in the file
+    std::uint32_t heldFrom_ = 0; // records in the file before the held ones
 };
 
 } // namespace nimbel::store

@@ -129,6 +129,7 @@ void Table::Close()
 void Table::Flush()
 {
     RequireActive("flush");
+    dbf_.FlushAppends();
     if (indexDirty_)
         WriteIndexFile();
 }
@@ -234,8 +235,21 @@ void Table::RebuildIndexes(const std::vector<TagDef>& tags)
     WriteIndexFile();
 }
 
+void Table::BeginBulkAppend()
+{
+    RequireActive("append in bulk");
+    dbf_.HoldAppends(true);
+}
+
+void Table::EndBulkAppend()
+{
+    RequireActive("end a bulk append");
+    dbf_.HoldAppends(false);
+}
+
 void Table::WriteIndexFile()
 {
+    dbf_.FlushAppends(); // the index never names rows the file does not hold
     std::vector<CdxTag> tags;
     tags.reserve(indexes_.size());
     for (const auto& index : indexes_)

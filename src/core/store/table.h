@@ -102,6 +102,11 @@ public:
     void Cancel();
     void Delete();
     void Zap();
+    // Rows appended from BeginBulkAppend to EndBulkAppend reach the .DBF in one write at its end
+    // (or earlier, at a flush, an edit or closing) rather than one write each: for working
+    // tables rebuilt whole, where a crash meanwhile may lose the rows appended since.
+    void BeginBulkAppend();
+    void EndBulkAppend();
     // Adds every row (not deleted) of another .DBF, fields matched by name; returns rows added.
     std::uint32_t AppendFrom(const QString& sourcePath);
 
