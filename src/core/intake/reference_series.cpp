@@ -1,12 +1,16 @@
 #include "core/intake/reference_series.h"
 
 #include "core/exceptions.h"
+#include "core/intake/bulk_append.h"
 #include "core/store/table.h"
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace nimbel::intake {
 
@@ -19,24 +23,77 @@ constexpr int kFieldsRead = Q + 1;
 
 // The storm water (index 0: flow, then TSS, COD, NH4-N, NO3) and the wastewater of one line.
 struct ReferenceLine {
+    std::string dateText;
     QDate date;
     QString time;
     std::array<double, 5> storm {}; // m3 per step for 50 ha; mg/l
     std::array<double, 5> waste {}; // m3 per step for 2000 population equivalents; mg/l
 };
 
-bool ReadLine(const QStringList& fields, const app::ProgramFormat& format, ReferenceLine& line)
+// Fields of a line by spreadsheet letter, without copies: views into the file's bytes.
+using LineFields = std::array<std::string_view, kFieldsRead>;
+
+// Splits a trimmed line at ";" into `fields` (the first kFieldsRead of them) and returns how many
+// there are, a trailing empty field not counted.
+int SplitLine(std::string_view line, LineFields& fields)
 {
-    if (!format.TryStrToDate(fields[B], line.date))
+    int count = 0;
+    for (;;) {
+        const std::size_t semicolon = line.find(';');
+        const std::string_view field = line.substr(0, semicolon);
+        if (semicolon == std::string_view::npos && field.empty() && count > 0)
+            return count; // "...;" ends with no field
+        if (count < kFieldsRead)
+            fields[static_cast<std::size_t>(count)] = field;
+        ++count;
+        if (semicolon == std::string_view::npos)
+            return count;
+        line.remove_prefix(semicolon + 1);
+    }
+}
+
+QChar Character(char c) { return QChar::fromLatin1(c); }
+QChar Character(QChar c) { return c; }
+
+// The commas of `text` turned into the thousands separator of `format` and its points into the
+// decimal separator, then read with `format`; on a buffer of the stack, as it runs for every
+// number of a file.
+template <class Text>
+double ReadMapped(const Text& text, bool& ok, const app::ProgramFormat& format)
+{
+    QVarLengthArray<QChar, 64> mapped;
+    for (const auto c : text) {
+        const QChar q = Character(c);
+        mapped.append(q == QLatin1Char(',') ? format.ThousandSeparator
+                          : q == QLatin1Char('.')   ? format.DecimalSeparator
+                                                    : q);
+    }
+    double value = 0;
+    if (!format.TryStrToFloat(QString::fromRawData(mapped.constData(), mapped.size()), value)) {
+        ok = false;
+        return 0;
+    }
+    return value;
+}
+
+bool ReadLine(const LineFields& fields, const app::ProgramFormat& format, ReferenceLine& line)
+{
+    // Consecutive lines share their date: read it once.
+    if (fields[B] != line.dateText) {
+        line.dateText.assign(fields[B]);
+        if (!format.TryStrToDate(QString::fromLatin1(fields[B].data(), static_cast<qsizetype>(fields[B].size())), line.date))
+            line.date = QDate();
+    }
+    if (!line.date.isValid())
         return false;
-    line.time = fields[C];
+    line.time = QString::fromLatin1(fields[C].data(), static_cast<qsizetype>(fields[C].size()));
     bool ok = true;
     constexpr std::array<int, 5> stormFields { E, F, G, H, I };
     constexpr std::array<int, 5> wasteFields { M, N, O, P, Q };
     for (std::size_t k = 0; k < 5 && ok; ++k)
-        line.storm[k] = ParseReferenceNumber(fields[stormFields[k]], ok, format);
+        line.storm[k] = ReadMapped(fields[stormFields[k]], ok, format);
     for (std::size_t k = 0; k < 5 && ok; ++k)
-        line.waste[k] = ParseReferenceNumber(fields[wasteFields[k]], ok, format);
+        line.waste[k] = ReadMapped(fields[wasteFields[k]], ok, format);
     return ok;
 }
 
@@ -93,23 +150,21 @@ void AppendRow(store::Table& import, const ImportFields& f, const ReferenceLine&
     import.Post();
 }
 
+// Blanks and control characters at both ends, as the line is trimmed before it is split.
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace
 
 double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFormat& format)
 {
-    QString local = text;
-    for (QChar& c : local) {
-        if (c == QLatin1Char(','))
-            c = format.ThousandSeparator;
-        else if (c == QLatin1Char('.'))
-            c = format.DecimalSeparator;
-    }
-    double value = 0;
-    if (!format.TryStrToFloat(local, value)) {
-        ok = false;
-        return 0;
-    }
-    return value;
+    return ReadMapped(text, ok, format);
 }
 
 bool LoadReferenceSeries(store::Table& import, const QString& path, const ReferenceSeriesSettings& settings,
@@ -123,29 +178,34 @@ bool LoadReferenceSeries(store::Table& import, const QString& path, const Refere
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open the reference series %1: %2").arg(path, file.errorString()));
-    file.readLine(); // the header
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
     const ImportFields fields(import);
-    long long linesRead = 1;
+    BulkAppend bulk(import);
+    std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    long long linesRead = 0;
+    LineFields parts;
     ReferenceLine line;
-    while (!file.atEnd()) {
-        const QString text = QString::fromLatin1(file.readLine()).trimmed();
-        ++linesRead;
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view text = Trim(rest.substr(0, newline));
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        if (++linesRead == 1)
+            continue; // the header
         progress.Show(Percent(linesRead, kReferenceFileLines));
-        if (text.isEmpty())
+        if (text.empty())
             continue;
-        QStringList parts = text.split(QLatin1Char(';'));
-        if (parts.back().isEmpty())
-            parts.removeLast();
-        if (parts.size() < kShortestLine)
+        const int count = SplitLine(text, parts);
+        if (count < kShortestLine)
             continue;
         // 14 to 16 fields pass the length test but lack some of the fields up to Q: such a line
         // is as unreadable as one whose numbers do not convert.
-        if (parts.size() < kFieldsRead || !ReadLine(parts, context.format, line))
+        if (count < kFieldsRead || !ReadLine(parts, context.format, line))
             return false;
         AppendRow(import, fields, line, settings);
     }
-    if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
+    bulk.End();
     return true;
 }
 

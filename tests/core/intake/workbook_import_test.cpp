@@ -268,6 +268,9 @@ TEST_F(WorkbookImport, StopsAtTheFirstCellThatDoesNotConvertAndKeepsTheRowsBefor
             const QString message = ImportError<EConvertError>(app::ProgramFormat::Program(), langue);
             EXPECT_TRUE(message.startsWith(QString::fromUtf8(langue == 1 ? c.english : c.french)))
                 << message.toStdString();
+            // The rows before the cell are in the file, not only in the open table.
+            tables.import.Close();
+            tables.import.Open();
             const std::vector<ImportRow> rows = Rows(tables.import);
             ASSERT_EQ(rows.size(), 3u) << c.english;
             EXPECT_EQ(rows.back().time, "04:00:00");
