@@ -1,0 +1,39 @@
+#pragma once
+// The own-dataset study: every material, every area of the grid and every pollutant, one engine
+// run each. Cells (a material and an area) run side by side on several threads, each "TKN" run
+// followed by its own "NO3" run on its own copy of the working columns; results, run log lines
+// and table rows are then published in the order of a one-thread study, so that every table
+// and the run log come out byte-identical whatever the number of threads.
+
+#include "core/engine/mesure_series.h"
+#include "core/engine/run_publish.h"
+
+#include <vector>
+
+namespace nimbel {
+class Progress;
+}
+namespace nimbel::app {
+class RunLog;
+}
+
+namespace nimbel::calc {
+
+struct GridStudy {
+    const engine::MesureSeries* series = nullptr;
+    engine::EngineSettings settings; // the material is replaced cell by cell
+    std::vector<engine::MaterialValues> materials; // in "PK" order (by CODE)
+    std::vector<int> areas; // m2, AreaList
+    int threads = 1; // 1: everything on the caller's thread
+    int first_run_index = 1;
+};
+
+// Runs the study, publishing each run (peaks, event inflow table, run log, result rows) in the
+// one-thread order, and reporting runs done as "CALCULATION IN PROGRESS i/n". Returns the
+// working columns the last "TKN" run of that order left, which MESURE.DBF is to hold afterwards.
+// Progress and publishing happen on the caller's thread. An engine error stops the study and is
+// raised once the runs before it are published.
+engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
+                                     const engine::ResultTables& tables, app::RunLog& log, Progress& progress);
+
+} // namespace nimbel::calc

@@ -1,0 +1,20 @@
+#pragma once
+// The few answers a core routine needs from the user, asked by whoever runs it: the pages with
+// their message windows, the command-line program with its options.
+
+#include <QString>
+
+namespace nimbel {
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    // A question with two buttons: 1 for the first, 7 for the second.
+    virtual int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+                                const QString& cancelCaption) = 0;
+    virtual void ShowError(const QString& title, const QString& detail) = 0;
+    // Opens the workbook import; true when it ended with a new series in IMPORT.DBF.
+    virtual bool RunImport() = 0;
+};
+
+} // namespace nimbel
