@@ -6,6 +6,7 @@
 #include "core/exceptions.h"
 
 #include <QString>
+#include <cmath>
 
 namespace nimbel::engine {
 
@@ -25,6 +26,19 @@ inline void RequireSetting(bool condition, const char* quantity, const QString& 
     if (!condition)
         throw EInvalidOperation(
             QStringLiteral("Sizing engine: %1 must be %2").arg(QLatin1String(quantity), expected));
+}
+
+// Throws EInvalidOperation naming `quantity` when `value` is an infinity or a NaN: the model has
+// left the range where its balances stay bounded (hourly steps on a filter whose orifices pass
+// more than twice its drainage layer in a step make that layer's mass oscillate and grow).
+inline void RequireFinite(double value, const char* quantity, long long row = 0)
+{
+    if (std::isfinite(value))
+        return;
+    const QString where = row > 0 ? QStringLiteral(" at row %1 of MESURE.DBF").arg(row) : QString();
+    throw EInvalidOperation(QStringLiteral("Sizing engine: %1 is not a finite number%2; the settings take the "
+                                           "model outside its range")
+                                .arg(QLatin1String(quantity), where));
 }
 
 } // namespace nimbel::engine

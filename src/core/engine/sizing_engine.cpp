@@ -111,6 +111,8 @@ void TimeStep(RunState& s)
         DrainageZones(f2);
     NitrificationStep(s); // 21 (P6)
     const StepOutflow out = OutflowOfStep(s); // 22 (P7)
+    RequireFinite(out.C_out, "the outflow concentration C_out", s.RowNumber());
+    RequireFinite(f1.C_D_n + f2.C_D_n, "the drainage-layer concentration C_D", s.RowNumber());
     s.peak_C_out = std::max(out.C_out, s.peak_C_out);
     s.stats.AddStep(out.V_out, out.V_out * out.C_out);
     CountOutflow(s); // 23
@@ -132,6 +134,12 @@ void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
     r.NbTsShortcutting = s.NbTsShortcutting;
     r.NbTsOutflow = s.NbTsOutflow;
     r.events = s.stats.events();
+    for (const EventStatistics& e : r.events) {
+        RequireFinite(e.event_peak_ma_cc, "event_peak_ma_cc");
+        RequireFinite(e.event_peak_ma_flux, "event_peak_ma_flux");
+    }
+    RequireFinite(r.Abs_peak_ma_cc, "Abs_peak_ma_cc");
+    RequireFinite(r.V_over, "V_over");
     const EndValues end = RealPeaks(r.events, s.settings.V_design);
     r.real_peak_ma_cc = end.real_peak_ma_cc;
     r.real_peak_ma_flux = end.real_peak_ma_flux;

@@ -82,20 +82,31 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
     }
 }
 
-TEST(EngineErrors, ADivergingDrainageLayerStopsBeforeItsColumnsOverflowTheTable)
+TEST(EngineErrors, ADivergingDrainageLayerStopsTheRunInsteadOfReachingATable)
 {
     // Hourly steps on a separate-sewer filter: above about 0.7 m of head the orifices pass more
     // than twice the drainage layer's water in one step and its mass balance, kept as the model
-    // writes it, oscillates with a growing amplitude.
+    // writes it, oscillates with a growing amplitude. A "TKN" run meets the limit of its working
+    // columns first; a "COD" run goes on until the numbers are no longer finite.
     EngineSettings settings = test::DriverSettings();
     settings.material = test::ReferenceMaterial(2);
-    const MesureSeries series = test::MakeSeries(test::StormRows(200, 2.0));
-    FilterStudy study(series, settings);
-    try {
-        study.SimulateFilter("TKN", "TKN", 25.0);
-        FAIL() << "no error";
-    } catch (const EInvalidOperation& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("N 20.6"))) << e.message().toStdString();
+    const struct {
+        const char* pollutant;
+        int rows;
+        const char* message;
+    } cases[] = { { "TKN", 200, "N 20.6" }, { "COD", 8000, "not a finite number" } };
+    for (const auto& c : cases) {
+        test::StudyTables tables;
+        const MesureSeries series = test::MakeSeries(test::StormRows(c.rows, 2.0));
+        FilterStudy study(series, settings);
+        study.tables = tables.Targets();
+        try {
+            study.SimulateFilter(c.pollutant, c.pollutant, 25.0);
+            ADD_FAILURE() << c.pollutant << ": no error";
+        } catch (const EInvalidOperation& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(tables.resultat.RecordCount(), 0u);
     }
 }
 
