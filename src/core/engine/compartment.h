@@ -21,6 +21,10 @@ struct Compartment {
     double M_tot = 0; // t, mass of filter material
     double A_Ori = 0, A_Ori_top = 0, A_Ori_bottom = 0; // m2, orifice areas
     double V_P_orimax = 0; // m3, orifice outflow of one step with a full filter
+    double A_por_F = 0; // m2, A x por_F: pore volume per m of water
+    // Sorption of the whole material: K1 x A1 x V_F x rho + V_P_max and K1 x A2 x V_F x rho +
+    // V_P_max (m3, uptake per mg/l below and above C1), (A1 - A2) x C1 x V_F x rho x K1 (g).
+    double S_below = 0, S_above = 0, M_break = 0;
 
     // ----- water state, kept from step to step
     double V_P = 0; // m3, pore water of the filter material

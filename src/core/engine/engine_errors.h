@@ -36,9 +36,10 @@ inline void RequireFinite(double value, const char* quantity, long long row = 0)
     if (std::isfinite(value))
         return;
     const QString where = row > 0 ? QStringLiteral(" at row %1 of MESURE.DBF").arg(row) : QString();
-    throw EInvalidOperation(QStringLiteral("Sizing engine: %1 is not a finite number%2; the settings take the "
-                                           "model outside its range")
-                                .arg(QLatin1String(quantity), where));
+    throw EInvalidOperation(
+        QStringLiteral("Sizing engine: %1 is not a finite number%2; the settings take the "
+                       "model outside its range")
+            .arg(QLatin1String(quantity), where));
 }
 
 } // namespace nimbel::engine

@@ -75,19 +75,17 @@ inline void ShortcutZone(Compartment& f, const RunState& s, double V_lost)
 inline void BulkSorption(Compartment& f, const RunState& s, double V_lost)
 {
     const Kinetics& kin = s.k.kin;
-    const double rho = s.page.rho;
     f.A_sc_n = 0;
     f.M_sc_n = f.M_sc;
     const double C_mix = MixedConcentration(f, V_lost);
-    const double S = kin.K1 * kin.A1 * f.V_F * rho + f.V_P_max; // m3, uptake per mg/l below C1
+    const double S = f.S_below; // m3, uptake per mg/l below C1
     const double M = f.V_Pn * C_mix + f.M_ads; // g, in water and on the material
     double C_eq = 0;
     if (S == 0) {
         C_eq = 0;
     } else if (M / S > kin.C1) {
-        const double upper = kin.K1 * kin.A2 * f.V_F * rho + f.V_P_max;
-        RequireDivisor(upper, "the uptake of the filter above C1", s.RowNumber());
-        C_eq = (M - (kin.A1 - kin.A2) * kin.C1 * f.V_F * rho * kin.K1) / upper;
+        RequireDivisor(f.S_above, "the uptake of the filter above C1", s.RowNumber());
+        C_eq = (M - f.M_break) / f.S_above;
     } else {
         C_eq = M / S;
     }

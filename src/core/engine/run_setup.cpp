@@ -39,8 +39,8 @@ double BackgroundOf(Pollutant pollutant, const PageConstants& page)
 }
 
 // Volumes (step 5) and orifices (steps 8, 9) of a compartment of net area A (m2).
-void SetUpGeometry(
-    Compartment& f, double A, const app::EngineConstants& c, const PageConstants& page, double Q1h)
+void SetUpGeometry(Compartment& f, double A, const RunConstants& k, const app::EngineConstants& c,
+    const PageConstants& page, double Q1h)
 {
     f.A = A;
     f.V_F = A * c.hn;
@@ -51,11 +51,12 @@ void SetUpGeometry(
     f.V_P_max = A * c.hn * c.por_F;
     f.V_e = (c.h_ori_top - c.hD) * A * c.por_F;
     f.M_tot = f.V_F * page.rho;
+    f.A_por_F = A * c.por_F;
     const double r = c.A_ori_top_to_bottom;
     f.A_Ori = c.F_Limit_base * A / Q1h;
     f.A_Ori_top = f.A_Ori * r / (r + 1);
     f.A_Ori_bottom = f.A_Ori - f.A_Ori_top;
-    f.V_P_orimax = OrificeOutflow(f, c, c.hn);
+    f.V_P_orimax = OrificeOutflow(f, k, c, c.hn);
 }
 
 // Step 10: pore water at its gravity hold, drainage layer full at the background concentration.
@@ -98,6 +99,13 @@ Kinetics MaterialKinetics(
     return k;
 }
 
+void SetUpSorption(Compartment& f, const Kinetics& kin, double rho)
+{
+    f.S_below = kin.K1 * kin.A1 * f.V_F * rho + f.V_P_max;
+    f.S_above = kin.K1 * kin.A2 * f.V_F * rho + f.V_P_max;
+    f.M_break = (kin.A1 - kin.A2) * kin.C1 * f.V_F * rho * kin.K1;
+}
+
 std::size_t WindowLength(double tstep)
 {
     RequireSetting(
@@ -128,14 +136,16 @@ void SetUpRun(RunState& s, Pollutant pollutant, double An)
     const double Q1h = c.Cd * 3600 * std::sqrt(2 * c.g * c.h_ori_design); // m3/h per m2 of orifice
     RequireDivisor(Q1h, "the orifice outflow per m2 at the design head (Q1h)");
     RequireDivisor(c.A_ori_top_to_bottom + 1, "A_ori_top_to_bottom + 1");
-    SetUpGeometry(s.f1, A_f1, c, s.page, Q1h);
-    SetUpGeometry(s.f2, A_f2, c, s.page, Q1h);
+    k.Q_factor = c.Cd * 3600 * c.tstep;
+    k.twoG = 2 * c.g;
+    SetUpGeometry(s.f1, A_f1, k, c, s.page, Q1h);
+    SetUpGeometry(s.f2, A_f2, k, c, s.page, Q1h);
     k.V_basin_max = (c.h_max - c.h_wall) * An;
     k.F_Limit = c.F_Limit_base * c.tstep;
     k.tstep_K = c.tstep * c.K;
 
     // The basin term of the heads divides by the same quantity in every step.
-    const double hn_e = s.f1.V_P_max / (s.f1.A * c.por_F); // m, equal to hn
+    const double hn_e = s.f1.V_P_max / s.f1.A_por_F; // m, equal to hn
     const double basinLevel = c.h_basin_ref - c.h_wall - hn_e;
     RequireDivisor(basinLevel, "h_basin_ref - h_wall - hn");
     k.basin_divisor = (s.f1.A + s.f2.A) * (c.h_max - c.h_wall - hn_e / basinLevel);
@@ -149,6 +159,7 @@ void SetUpRun(RunState& s, Pollutant pollutant, double An)
         const double M_ads = (kin.K1 * kin.A1 * f->V_F * s.page.rho + f->V_P_max) * kin.C1 / 3;
         const double C_P_initial = f == &s.f1 ? s.page.C_P_f1_initial : s.page.C_P_f2_initial;
         SetInitialState(*f, k.background_d, M_ads, C_P_initial);
+        SetUpSorption(*f, kin, s.page.rho);
     }
 
     // Step 11: dry-time counters.

@@ -14,13 +14,18 @@ namespace nimbel::engine {
 Kinetics MaterialKinetics(const MaterialValues& material, Pollutant pollutant, double tstep, double hn,
     double rho, double rho_admix);
 
-// Orifice outflow of compartment `f` in one step at head `h` (m): m3.
-inline double OrificeOutflow(const Compartment& f, const app::EngineConstants& c, double h)
+// Orifice outflow of compartment `f` in one step at head `h` (m): m3. The factors Cd x 3600 x
+// tstep and 2 x g come from the run's constants.
+inline double OrificeOutflow(
+    const Compartment& f, const RunConstants& k, const app::EngineConstants& c, double h)
 {
-    return c.Cd * 3600 * c.tstep
-        * (f.A_Ori_bottom * std::sqrt(2 * c.g * h)
-            + f.A_Ori_top * std::sqrt(2 * c.g * std::max(h - c.h_ori_top + c.hD, 0.0)));
+    return k.Q_factor
+        * (f.A_Ori_bottom * std::sqrt(k.twoG * h)
+            + f.A_Ori_top * std::sqrt(k.twoG * std::max(h - c.h_ori_top + c.hD, 0.0)));
 }
+
+// The sorption constants of a compartment for the kinetics `kin`.
+void SetUpSorption(Compartment& f, const Kinetics& kin, double rho);
 
 // Window length of the moving averages, Trunc(24 / tstep) steps. EInvalidOperation unless
 // 0 < tstep <= 24 h.

@@ -34,6 +34,8 @@ struct RunConstants {
     double F_Limit = 0; // m per step
     double basin_divisor = 0; // m2 x m, divisor of the basin term of the heads
     double tstep_K = 0; // m, tstep x K
+    double Q_factor = 0; // s, Cd x 3600 x tstep of the orifice law
+    double twoG = 0; // m/s2, 2 x g
     std::size_t window = 0; // steps of the moving averages
 };
 

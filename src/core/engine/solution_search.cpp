@@ -12,7 +12,8 @@ namespace {
 // The search, step by step as its description reads; one object per search.
 class Search {
 public:
-    Search(FilterStudy& study, const std::vector<MaterialValues>& materials, const SearchSettings& s, app::RunLog& log)
+    Search(FilterStudy& study, const std::vector<MaterialValues>& materials, const SearchSettings& s,
+        app::RunLog& log)
         : study_(study)
         , materials_(materials)
         , s_(s)
@@ -30,7 +31,9 @@ private:
     double ShortcutShare() const
     {
         const RunResult& r = study_.lastResult();
-        return r.NbTsOutflow != 0 ? static_cast<double>(r.NbTsShortcutting) / static_cast<double>(r.NbTsOutflow) : 0;
+        return r.NbTsOutflow != 0
+            ? static_cast<double>(r.NbTsShortcutting) / static_cast<double>(r.NbTsOutflow)
+            : 0;
     }
     QString N(double value) const { return log_.Number(value); }
     void Log(const QString& line) { log_.Line(line); }
@@ -68,9 +71,11 @@ SearchOutcome Search::Run()
     }
     if (out_.SolutionFound) {
         double r = Simulate(QStringLiteral("TSS"), QStringLiteral("TSS"), out_.AreaFound);
-        Log(QStringLiteral("Calculations for TSS A_Sol (") + N(out_.AreaFound) + QStringLiteral(") : ") + N(r));
+        Log(QStringLiteral("Calculations for TSS A_Sol (") + N(out_.AreaFound) + QStringLiteral(") : ")
+            + N(r));
         r = Simulate(QStringLiteral("NO3"), QStringLiteral("NO3"), out_.AreaFound);
-        Log(QStringLiteral("Calculations for NO3 A_Sol (") + N(out_.AreaFound) + QStringLiteral(") : ") + N(r));
+        Log(QStringLiteral("Calculations for NO3 A_Sol (") + N(out_.AreaFound) + QStringLiteral(") : ")
+            + N(r));
     }
     return out_;
 }
@@ -124,9 +129,9 @@ void Search::TknPhase()
     for (int it = 1; !done && it <= s_.max_iterations;) {
         const double target = (1 + B * s_.tol_NH4 / 100) * s_.T_NH4;
         A_top = app::InterpolateLinear(std::max(target, C_hi), C_lo, A_lo, C_hi, A_hi);
-        Log(QStringLiteral("Linear Interpolation (") + N(A_lo) + QLatin1Char(',') + N(C_lo) + QStringLiteral("),(")
-            + N(A_hi) + QLatin1Char(',') + N(C_hi) + QStringLiteral("),(") + N(target) + QStringLiteral(") Result = (")
-            + N(A_top) + QLatin1Char(')'));
+        Log(QStringLiteral("Linear Interpolation (") + N(A_lo) + QLatin1Char(',') + N(C_lo)
+            + QStringLiteral("),(") + N(A_hi) + QLatin1Char(',') + N(C_hi) + QStringLiteral("),(") + N(target)
+            + QStringLiteral(") Result = (") + N(A_top) + QLatin1Char(')'));
         const double s = Simulate(s_.intermediateLabel, QStringLiteral("TKN"), A_top);
         Log(QStringLiteral("Calculations for TKN A_Int (") + N(A_top) + QStringLiteral(") : ") + N(s));
         if (lower <= s && s <= upper) {
@@ -173,11 +178,12 @@ void Search::CodPhase()
             int it = 1;
             while (!finished && it <= s_.max_iterations) {
                 A_top = app::InterpolateLinear(s_.T_COD, C_lo, A_lo, C_hi, A_hi);
-                Log(QStringLiteral("Linear Interpolation (") + N(A_lo) + QLatin1Char(',') + N(C_lo) + QStringLiteral("),(")
-                    + N(A_hi) + QLatin1Char(',') + N(C_hi) + QStringLiteral("),(") + N(s_.T_COD)
-                    + QStringLiteral(") Result = (") + N(A_top) + QLatin1Char(')'));
+                Log(QStringLiteral("Linear Interpolation (") + N(A_lo) + QLatin1Char(',') + N(C_lo)
+                    + QStringLiteral("),(") + N(A_hi) + QLatin1Char(',') + N(C_hi) + QStringLiteral("),(")
+                    + N(s_.T_COD) + QStringLiteral(") Result = (") + N(A_top) + QLatin1Char(')'));
                 const double s = Simulate(s_.intermediateLabel, QStringLiteral("COD"), A_top);
-                Log(QStringLiteral("Calculations for COD A_Int (") + N(A_top) + QStringLiteral(") : ") + N(s));
+                Log(QStringLiteral("Calculations for COD A_Int (") + N(A_top) + QStringLiteral(") : ")
+                    + N(s));
                 if (A_lo * s_.tol_COD / 100 >= A_top - A_lo) {
                     A_top = A_lo;
                     finished = true;
@@ -204,7 +210,7 @@ void Search::CodPhase()
 } // namespace
 
 SearchOutcome SearchSolution(FilterStudy& study, const std::vector<MaterialValues>& materials,
-                             const SearchSettings& search, app::RunLog& log)
+    const SearchSettings& search, app::RunLog& log)
 {
     return Search(study, materials, search, log).Run();
 }

@@ -34,6 +34,6 @@ struct SearchOutcome {
 // `study` runs every evaluation (its settings.material is set from `materials`, in order);
 // `log` takes the search's lines (nothing when Debug is off).
 SearchOutcome SearchSolution(FilterStudy& study, const std::vector<MaterialValues>& materials,
-                             const SearchSettings& search, app::RunLog& log);
+    const SearchSettings& search, app::RunLog& log);
 
 } // namespace nimbel::engine

@@ -108,8 +108,8 @@ inline void HeadAndOutflow(Compartment& f, const RunState& s)
     const app::EngineConstants& c = s.c;
     f.C_Dout = f.C_D;
     const double drainable = f.V_P - f.V_Pgrav - f.V_PD; // m3
-    f.h = std::max(drainable / (f.A * c.por_F) + f.V_pond / f.A + s.V_basin / s.k.basin_divisor, 0.0);
-    f.V_oricap = OrificeOutflow(f, c, f.h);
+    f.h = std::max(drainable / f.A_por_F + f.V_pond / f.A + s.V_basin / s.k.basin_divisor, 0.0);
+    f.V_oricap = OrificeOutflow(f, s.k, c, f.h);
     f.V_out = std::min(drainable, f.V_oricap);
 }
 // Step 10: infiltration into f1 from its pond, or else from the inflow.

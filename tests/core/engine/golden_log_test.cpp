@@ -28,7 +28,7 @@ QStringList ReadLines(const QString& path)
     return lines;
 }
 
-class GoldenLog : public testing::TestWithParam<const char*> {};
+class GoldenLog : public testing::TestWithParam<const char*> { };
 
 TEST_P(GoldenLog, EveryPollutantLineByLine)
 {

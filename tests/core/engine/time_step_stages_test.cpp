@@ -129,6 +129,7 @@ TEST_F(TimeStepStage, SorbedTknIsNeverReleasedWhileNitrateComesToEquilibrium)
     // sorbed, M = 0.8 + 5 = 5.8 g above C1 = 0.01 mg/l: C_eq = 5.8 / 20.7 (equal slopes).
     s_.k.pollutant = Pollutant::NO3;
     s_.k.kin = MaterialKinetics(settings_.material, Pollutant::NO3, 1.0, 0.6, 1.5, 0.9);
+    SetUpSorption(f1, s_.k.kin, 1.5);
     f1.M_ads = 5;
     PoreWater(f1, s_);
     EXPECT_NEAR(f1.C_P_n, 5.8 / 20.7, 1e-15);
