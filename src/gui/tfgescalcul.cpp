@@ -4,11 +4,15 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
+#include "gui/metro_message.h"
 #include "gui/metro_tile.h"
+#include "gui/page_progress.h"
 #include "gui/page_texts.h"
+#include "gui/tfgesvisuat.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -64,6 +68,9 @@ const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
+const Bilingual kReadyTitle { "CALCULATION DONE", "CALCUL TERMINE" };
+const Bilingual kReady { "The calculation is complete: its results are in the result tables (RESULTAT, RESULTATB) of this page.",
+                         "Le calcul est terminé : ses résultats sont dans les tables de résultats (RESULTAT, RESULTATB) de cette page." };
 
 // A label, the field and its unit on one row.
 QWidget* WithUnit(QWidget* field, const char* unit, QWidget* parent)
@@ -107,6 +114,9 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     ApplyCaptions();
     app::TDM& dm = DM();
     tables_.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+    prompt_ = std::make_unique<PagePrompt>(this);
+    progress_ = std::make_unique<PageProgress>(ProgressBar, L_Info);
+    driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, *progress_);
     const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
     ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection()));
     if (mode_ == QLatin1String("AT"))
@@ -266,7 +276,7 @@ void TFGesCalcul::BuildLayout()
 
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
     connect(AMT_Default, &QPushButton::clicked, this, &TFGesCalcul::DefaultClick);
-    connect(AMT_Next, &QPushButton::clicked, this, &TFGesCalcul::nextRequested);
+    connect(AMT_Next, &QPushButton::clicked, this, &TFGesCalcul::NextClick);
     connect(AMT_Fermer, &QPushButton::clicked, this, [] {
         if (TFPrincipal* home = TFPrincipal::Instance())
             home->Act_AppFermer();
@@ -388,6 +398,47 @@ void TFGesCalcul::DefaultClick()
     ShowParameters(p);
     if (mode_ == QLatin1String("AT"))
         UpdateLayout();
+}
+
+void TFGesCalcul::NextClick()
+{
+    QApplication::processEvents();
+    setFocus(); // the value being typed is taken
+    const calc::ProjectParameters p = Parameters();
+    calc::CalculationEnd end;
+    {
+        // The page is busy for the run; however it ends, it is usable again.
+        struct Busy {
+            QWidget* page;
+            Busy(QWidget* p)
+                : page(p)
+            {
+                QApplication::setOverrideCursor(Qt::BusyCursor);
+            }
+            ~Busy()
+            {
+                page->setEnabled(true);
+                QApplication::restoreOverrideCursor();
+            }
+        } busy(this);
+        end = driver_->Next(p);
+    }
+    if (end != calc::CalculationEnd::ResultPage)
+        return;
+    const calc::CalculationResults& r = driver_->results;
+    if (mode_ == QLatin1String("AT")) {
+        {
+            TFGesVisuAT verdict(this, r.AreaFound, p.A_land, r.SolutionFound, p.Wetland_type);
+            verdict.exec();
+        }
+        DM().Tbl_Import.Zap();
+        accept();
+        return;
+    }
+    // The own-dataset results page comes later: say where the results are and stay here.
+    const int l = DM().Langue;
+    TFMetroMessage ready(QStringLiteral("SUCCESS"), kReadyTitle.in(l), kReady.in(l), this);
+    ready.exec();
 }
 
 bool TFGesCalcul::eventFilter(QObject* watched, QEvent* event)

@@ -2,10 +2,13 @@
 // The parameter page: the project's parameters in mode "OD" (own dataset) or "AT"
 // (applicability tests), its page tables, and "Next", which runs the calculation.
 
+#include "core/calc/calculation_driver.h"
 #include "core/calc/project_parameters.h"
 #include "core/tables/calc_page_tables.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QButtonGroup;
 class QGroupBox;
@@ -19,6 +22,8 @@ class TDecimalEdit;
 class TIntegerEdit;
 class TListCombo;
 class TMetroTile;
+class PagePrompt;
+class PageProgress;
 
 class TFGesCalcul : public QDialog {
     Q_OBJECT
@@ -70,10 +75,9 @@ public:
     // Shows and hides the groups of the mode and the wetland type.
     void UpdateLayout();
     void DefaultClick();
-
-signals:
-    // "Next" pressed with the page's parameters; the calculation takes it from here.
-    void nextRequested();
+    // Runs the calculation, then shows its result page.
+    void NextClick();
+    calc::CalculationDriver& Driver() { return *driver_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +90,9 @@ private:
 
     QString mode_;
     tables::CalcPageTables tables_;
+    std::unique_ptr<PagePrompt> prompt_;
+    std::unique_ptr<PageProgress> progress_;
+    std::unique_ptr<calc::CalculationDriver> driver_;
     int nbDivOnEntry_ = 0;
     int precisionOnEntry_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "gui/tfgesvisuat.h"
 
 #include "core/app/tdm.h"
+#include "core/calc/verdict.h"
 #include "gui/dm.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
@@ -18,15 +19,6 @@ namespace {
 const Bilingual kTitle { " Applicability tests - results", " Test de faisabilité - résultats" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
-const Bilingual kCombined { "Combined sewer overflow suggested", "Filtre vertical planté de roseau suggéré pour ce projet" };
-const Bilingual kStormwater { "Stormwater wetland suggested", "Filtre vertical planté de roseau suggéré pour ce projet" };
-const Bilingual kSafe { "A system can be safely implemented", "Une installation peut être envisagée sans problèmes" };
-const Bilingual kFurther { "Further feasability studies are needed",
-                           "Un diagnostic complet du site(qualitatif,quantitatif) doit être réalisé avant de pouvoir "
-                           "dimensionner l'ouvrage." };
-const Bilingual kNone { "Reed planted vertical filter not suggested",
-                        "Pas de solution de traitement par filtre vertical planté de roseaux" };
-
 TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* parent)
 {
     auto* tile = new TMetroTile(parent);
@@ -38,20 +30,6 @@ TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* par
 }
 
 } // namespace
-
-QString TFGesVisuAT::FirstVerdict(int langue, bool solutionFound, int wetlandType)
-{
-    if (!solutionFound)
-        return kNone.in(langue);
-    return (wetlandType == 1 ? kCombined : kStormwater).in(langue);
-}
-
-QString TFGesVisuAT::SecondVerdict(int langue, bool solutionFound, double areaFound, double availableLand)
-{
-    if (!solutionFound)
-        return {};
-    return (areaFound / availableLand <= 0.9 ? kSafe : kFurther).in(langue);
-}
 
 TFGesVisuAT::TFGesVisuAT(QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType)
     : QDialog(owner)
@@ -67,9 +45,10 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, double areaFound, double availableLand,
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
     P_Titre->setStyleSheet(QStringLiteral("background: #00a300; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
-    AMT_1 = VerdictTile(FirstVerdict(l, solutionFound, wetlandType), solutionFound ? QStringLiteral("green") : QStringLiteral("red"), this);
+    const calc::Verdict verdict = calc::VerdictSentences(l, solutionFound, wetlandType, areaFound, availableLand);
+    AMT_1 = VerdictTile(verdict.first, solutionFound ? QStringLiteral("green") : QStringLiteral("red"), this);
     AMT_1->setObjectName(QStringLiteral("AMT_1"));
-    AMT_2 = VerdictTile(SecondVerdict(l, solutionFound, areaFound, availableLand), QStringLiteral("green"), this);
+    AMT_2 = VerdictTile(verdict.second, QStringLiteral("green"), this);
     AMT_2->setObjectName(QStringLiteral("AMT_2"));
     AMT_2->setVisible(solutionFound);
     AMT_Fermer = new TMetroTile(this);

@@ -20,10 +20,6 @@ public:
     TMetroTile* AMT_2;
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
-
-    // The two verdict sentences; the second is empty when no solution was found.
-    static QString FirstVerdict(int langue, bool solutionFound, int wetlandType);
-    static QString SecondVerdict(int langue, bool solutionFound, double areaFound, double availableLand);
 };
 
 } // namespace nimbel::gui

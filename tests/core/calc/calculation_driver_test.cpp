@@ -1,0 +1,243 @@
+// "Next" as a core routine: admission, checks, the applicability search and the own-dataset grid
+// on a shipped reference series, and the grid's sameness whatever the number of threads.
+#include "core/app/settings_file.h"
+#include "core/app/tdm.h"
+#include "core/calc/calculation_driver.h"
+#include "core/intake/reference_series.h"
+#include "core/progress.h"
+#include "core/prompt.h"
+#include "core/tables/calc_page_tables.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace nimbel;
+using namespace nimbel::calc;
+
+namespace {
+
+const QString kReference = QStringLiteral(NIMBEL_BINARY_DIR "/src/cli/Source/125.csv");
+
+class FakePrompt : public Prompt {
+public:
+    int answer = 1;
+    bool importAnswer = true;
+    QStringList errors;
+    int questions = 0;
+    int imports = 0;
+    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    {
+        ++questions;
+        return answer;
+    }
+    void ShowError(const QString& title, const QString& detail) override { errors << title + ": " + detail; }
+    bool RunImport() override
+    {
+        ++imports;
+        return importAnswer;
+    }
+};
+
+class Driver : public ::testing::Test {
+protected:
+    test::TempDir root;
+    app::TDM dm;
+    tables::CalcPageTables tables;
+    FakePrompt prompt;
+    NoProgress progress;
+    QByteArray oldTmp = qgetenv("TMPDIR");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(kReference)) << "build the reference series first";
+        QDir(root.path()).mkpath("program/Source");
+        QDir(root.path()).mkpath("tmp");
+        qputenv("TMPDIR", root.file("tmp").toLocal8Bit());
+        app::StartUpEnvironment env;
+        env.ProgramFilePath = root.file("program/nimbel");
+        env.WindowsFolder = root.file("etc");
+        env.HostName = "host";
+        env.UserDataFolder = root.file("data") + "/";
+        dm.StartUp(env);
+        ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
+        dm.OpenDataFolder();
+        tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+    }
+    void TearDown() override
+    {
+        tables.Remove();
+        dm.CloseDataFolder();
+        qputenv("TMPDIR", oldTmp);
+    }
+    void LoadReferenceIntoImport()
+    {
+        app::RunLog quiet;
+        intake::StepContext context { quiet, progress, dm.Format };
+        ASSERT_TRUE(intake::LoadReferenceSeries(dm.Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context));
+    }
+    QByteArray Bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
+{
+    ProjectParameters p;
+    p.NbDiv = 0;
+    p.Precision = 0;
+    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(prompt.errors, (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
+                                            "ATTENTION: Operation annulée!" }));
+
+    // Empty IMPORT.DBF: the import opens; cancelled, the request is refused.
+    p.NbDiv = 10;
+    prompt.errors.clear();
+    prompt.importAnswer = false;
+    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(prompt.imports, 1);
+    EXPECT_EQ(prompt.questions, 0);
+
+    // With data: the question; its buttons are reversed between the languages.
+    LoadReferenceIntoImport();
+    struct Case {
+        int langue;
+        int answer;
+        int imports;
+    };
+    for (const Case c : { Case { 1, 1, 1 }, Case { 1, 7, 0 }, Case { 0, 7, 1 }, Case { 0, 1, 0 } }) {
+        dm.Langue = c.langue;
+        prompt.imports = 0;
+        prompt.answer = c.answer;
+        prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
+        p.Coderegion = "9"; // stop at the region check, right after admission
+        const CalculationEnd end = driver.Next(p);
+        EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
+        EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped) << c.langue << " " << c.answer;
+    }
+}
+
+TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
+{
+    dm.Langue = 1;
+    ProjectParameters p;
+    p.Coderegion = "9";
+    CalculationDriver driver(dm, tables, "AT", prompt, progress);
+    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(prompt.errors.last(), "REGION: This region does not exist");
+    p.Coderegion = "1";
+    p.A_land = 100;
+    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(prompt.errors.last(), "WARNING: The available land area is insufficient to detain the design load");
+    EXPECT_NEAR(driver.results.A_min, 123.94, 0.005);
+
+    // A grid step of 0: refused with a message instead of an endless grid.
+    LoadReferenceIntoImport();
+    CalculationDriver od(dm, tables, "OD", prompt, progress);
+    p.A_land = 500;
+    p.NbDiv = 1000;
+    p.Precision = 0;
+    prompt.answer = 7; // keep the data
+    EXPECT_EQ(od.Next(p), CalculationEnd::Stopped);
+    EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas")) << prompt.errors.last().toStdString();
+
+    // The parameters were stored once the region check passed.
+    QFile ini(dm.SettingsFileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("A_land=500"));
+}
+
+TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
+{
+    dm.Langue = 1;
+    ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
+    p.Wetland_type = 0;
+    CalculationDriver driver(dm, tables, "AT", prompt, progress);
+    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+    const CalculationResults& r = driver.results;
+    EXPECT_TRUE(r.Prepared);
+    EXPECT_TRUE(prompt.errors.isEmpty());
+    EXPECT_NEAR(r.tstep, 0.1, 1e-12);
+    EXPECT_TRUE(r.SelectedYearStart.isValid());
+    EXPECT_GT(r.runs, 0);
+    if (r.SolutionFound) {
+        EXPECT_GE(r.AreaFound, r.A_min - 1e-9);
+        EXPECT_LE(r.AreaFound, r.A_max + 1e-9);
+    }
+    EXPECT_GE(r.hD, 0.3);
+    EXPECT_LE(r.hD, 0.4);
+    EXPECT_EQ(dm.NetworkType, "SS");
+    EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u); // a search writes no result rows
+
+    // A missing reference file is reported and the verdict opens without a solution.
+    p.Imp_coef = "30";
+    EXPECT_EQ(driver.Next(p), CalculationEnd::ResultPage);
+    EXPECT_EQ(prompt.errors.last(), "DATA FILE: Data file not found");
+    EXPECT_FALSE(driver.results.SolutionFound);
+}
+
+TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
+{
+    LoadReferenceIntoImport();
+    {
+        app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
+        settings.WriteBool("Application", "Debug", true);
+    }
+    dm.Debug = true;
+    ProjectParameters p;
+    p.NbDiv = 3; // 4 or 5 areas: enough cells to share between threads
+    prompt.answer = 7; // French: keep the data
+    std::map<QString, QByteArray> first;
+    for (const int threads : { 1, 2 }) {
+        tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+        CalculationDriver driver(dm, tables, "OD", prompt, progress);
+        driver.threads = threads;
+        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(driver.results.runs, static_cast<int>(4 * 2 * driver.results.AreaList.size() + 2 * driver.results.AreaList.size()));
+        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(driver.results.runs));
+        for (store::Table* t : { &tables.Tbl_Resultat, &tables.Tbl_Resultatb, &tables.Tbl_EvInf, &tables.Tbl_MesJour })
+            t->Flush();
+        dm.Tbl_Mesure.Flush();
+        std::map<QString, QByteArray> files {
+            { "RESULTAT", Bytes(tables.Tbl_Resultat.filePath()) }, { "RESULTATB", Bytes(tables.Tbl_Resultatb.filePath()) },
+            { "EVINF", Bytes(tables.Tbl_EvInf.filePath()) },       { "MESURE", Bytes(dm.Tbl_Mesure.filePath()) },
+            { "LOG", Bytes(dm.LogFileName()) },
+        };
+        if (threads == 1) {
+            first = files;
+            EXPECT_GT(files["RESULTATB"].size(), 1000);
+            EXPECT_TRUE(files["LOG"].contains("User input"));
+            continue;
+        }
+        for (const auto& [name, bytes] : files) {
+            // The header's update date is the same day for both runs: whole files compare.
+            EXPECT_TRUE(bytes == first[name]) << name.toStdString() << " differs between one thread and two";
+        }
+    }
+}
+
+TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
+{
+    tables.Remove();
+    dm.Dev = 1;
+    tables.Create(dm.DB_Dossier.dataPath(), 1, dm.Langue);
+    tables.Tbl_Resultat.Append();
+    tables.Tbl_Resultat.SetString("POL", "TKN");
+    tables.Tbl_Resultat.Post();
+    tables.Remove();
+    dm.Dev = 2;
+    tables.Create(dm.DB_Dossier.dataPath(), 2, dm.Langue);
+    LoadReferenceIntoImport();
+    ProjectParameters p;
+    prompt.answer = 7;
+    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage);
+    EXPECT_EQ(driver.results.runs, 0);
+    EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 1u); // neither emptied nor filled
+}
+
+} // namespace
