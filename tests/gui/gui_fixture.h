@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -46,13 +47,14 @@ protected:
         gui::SetDM(dm.get());
     }
 
-    // Runs `action` on the modal window that opens next (once it is shown).
+    // Runs `action` on the modal window that opens next (once it is shown), not on one already open.
     static void OnNextModal(std::function<void(QWidget*)> action)
     {
         auto* poll = new QTimer;
         poll->setInterval(20);
-        QObject::connect(poll, &QTimer::timeout, [poll, action] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+        QPointer<QWidget> before = QApplication::activeModalWidget();
+        QObject::connect(poll, &QTimer::timeout, [poll, action, before] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != before && modal->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
                 action(modal);
