@@ -3,6 +3,7 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "gui/tfgescalcul.h"
+#include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
 #include "gui/tfprincipal.h"
 
@@ -43,6 +44,10 @@ int TakeScreenshots(const QString& folder)
     for (const char* mode : { "OD", "AT" }) {
         TFGesCalcul page(QLatin1String(mode), &home);
         written += Save(page, folder, QStringLiteral("parameters_%1").arg(QString::fromLatin1(mode).toLower()));
+    }
+    {
+        TFGesImport import(&home);
+        written += Save(import, folder, QStringLiteral("import"));
     }
     {
         TFGesVisuAT found(&home, 320, 500, true, 1);
