@@ -43,7 +43,6 @@ constexpr std::array kTexts {
     Bilingual { ImportText::BadMapping, "The column mapping '%1' is not of the form FIELD=column letters.",
                 "La correspondance de colonne '%1' n'est pas de la forme CHAMP=lettres de colonne." },
     Bilingual { ImportText::UnknownField, "The table has no field %1.", "La table n'a pas de champ %1." },
-    Bilingual { ImportText::MappingMissing, "No column is given for %1.", "Aucune colonne n'est indiquée pour %1." },
     Bilingual { ImportText::BadFirstRow, "The first data row %1 is not a worksheet row.",
                 "La première ligne de données %1 n'est pas une ligne de la feuille." },
 };

@@ -27,7 +27,6 @@ enum class ImportText {
     FileMissing, // %1 file
     BadMapping, // %1 mapping line
     UnknownField, // %1 field name
-    MappingMissing, // %1 field name
     BadFirstRow, // %1 row
 };
 

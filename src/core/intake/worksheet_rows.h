@@ -1,7 +1,8 @@
 #pragma once
 // The rows of a workbook's first worksheet, read as a stream: for each row element, the cells of
 // the columns asked for, with their stored type and whether their style shows a date or a time.
-// Cells of other columns are passed over without being kept.
+// Cells of other columns are passed over without being kept. Formula cells give their cached
+// result.
 
 #include "core/intake/number_formats.h"
 

@@ -1,9 +1,10 @@
 #pragma once
-// Reading one XML part of a workbook: QXmlStreamReader with the guards a file from elsewhere
-// needs. Nesting is capped (the reader keeps a stack of open elements, so a part of a billion
-// nested tags would eat memory before the size cap saw it), a DTD is refused (no workbook part
-// has one, and entity definitions are how small files grow large), and every reader error or
-// broken stream becomes an XlsxFault naming the part.
+// Reading one of the small XML parts of a workbook (workbook, relations, styles, shared strings):
+// QXmlStreamReader with the guards a file from elsewhere needs. Nesting is capped (the reader
+// keeps a stack of open elements, so a part of a billion nested tags would eat memory before the
+// size cap saw it), a DTD is refused (no workbook part has one, and entity definitions are how
+// small files grow large), and every reader error or broken stream becomes an XlsxFault naming
+// the part.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -33,7 +34,6 @@ public:
     QStringView text() const { return xml_.text(); }
     QStringView Attribute(QStringView localName) const; // by local name, any namespace prefix
     int depth() const { return depth_; } // of the current element, 1 for the root
-    qint64 characterOffset() const { return xml_.characterOffset(); }
 
     // Moves past the end of the current start element.
     void SkipElement();
