@@ -1,13 +1,33 @@
-// nimbel-cli: the program's work without a screen.
+// nimbel-cli: the program's work without a screen, for engineers who script their studies.
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "cli/cli_texts.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
+    using namespace nimbel::cli;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nimbel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBEL_VERSION));
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    err << "nimbel-cli " << NIMBEL_VERSION << ": no command is available yet.\n";
-    return 2;
+
+    const ParseResult parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    switch (parsed.kind) {
+    case ParseResult::Kind::Help:
+        out << Tr(CliText::Usage, parsed.usageLangue);
+        return kSuccess;
+    case ParseResult::Kind::Version:
+        out << "nimbel-cli " << NIMBEL_VERSION << '\n';
+        return kSuccess;
+    case ParseResult::Kind::Error:
+        err << "nimbel-cli: " << parsed.error << "\n\n" << Tr(CliText::Usage, parsed.usageLangue);
+        return kUsage;
+    case ParseResult::Kind::Run:
+        break;
+    }
+    return RunCommand(parsed.options, out, err);
 }

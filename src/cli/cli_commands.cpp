@@ -1,0 +1,201 @@
+#include "cli/cli_commands.h"
+
+#include "cli/cli_prompt.h"
+#include "cli/cli_texts.h"
+#include "cli/params_file.h"
+#include "cli/study_summary.h"
+#include "cli/terminal_progress.h"
+#include "core/app/install_paths.h"
+#include "core/app/settings_file.h"
+#include "core/app/tdm.h"
+#include "core/calc/calculation_driver.h"
+#include "core/exceptions.h"
+#include "core/intake/workbook_import.h"
+#include "core/tables/calc_page_tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace nimbel::cli {
+
+namespace {
+
+// Start-up as the desktop program makes it, with the folders the command line names. With
+// --base the folder is taken as the program's own: its nimbel.ini is the settings file (an
+// "InstallPath" there is followed, as for the program's folder), and the central installation
+// file of /etc is not consulted, so that a script gets the folder it named.
+void StartUp(app::TDM& dm, const CliOptions& o)
+{
+    app::StartUpEnvironment environment = app::StartUpEnvironment::FromSystem(QStringLiteral("nimbel"));
+    if (!o.base.isEmpty()) {
+        const QString base = QDir(o.base).absolutePath();
+        QDir().mkpath(base);
+        if (!QFileInfo(base).isWritable())
+            throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(1)).arg(base));
+        environment.ProgramFilePath = base + QStringLiteral("/nimbel");
+        environment.WindowsFolder = base;
+    }
+    dm.StartUp(environment);
+    dm.ReadLanguage();
+    if (o.langue)
+        dm.Langue = *o.langue; // for this run only: the stored language stays
+    dm.ApplyButtonCaptions();
+    if (o.debug)
+        dm.Debug = true;
+    if (!o.data.isEmpty()) {
+        const QFileInfo data(QDir(o.data).absolutePath());
+        dm.FilesPath = app::FolderPath(data.absolutePath());
+        dm.DossierName = data.fileName();
+    }
+    dm.OpenDataFolder();
+}
+
+void PrintJson(QTextStream& out, const QJsonObject& json)
+{
+    out << QJsonDocument(json).toJson(QJsonDocument::Indented);
+    out.flush();
+}
+
+int Import(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    const int l = dm.Langue;
+    const int existing = static_cast<int>(dm.Tbl_Import.RecordCount());
+    if (existing > 0 && o.answer != Answer::Yes) {
+        err << Tr(CliText::ReplaceTitle, l) << ": " << Tr(CliText::ReplaceQuestion, l).arg(existing) << '\n'
+            << Tr(o.answer == Answer::No ? CliText::ImportKept : CliText::AnswerNeeded, l) << '\n';
+        return kFailed;
+    }
+    intake::WorkbookImportSettings settings;
+    settings.fileName = QFileInfo(o.workbook).absoluteFilePath();
+    settings.firstRow = o.firstRow;
+    settings.mapping = intake::ImportMapping(o.columns);
+    settings.userFormats = dm.UserFormats;
+    settings.langue = l;
+    err.flush();
+    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
+    const int rows = intake::ImportWorkbook(dm.Tbl_Import, settings, progress);
+    dm.Tbl_Import.Flush();
+    const QString table = dm.Tbl_Import.filePath();
+    if (o.json)
+        PrintJson(out, QJsonObject { { QStringLiteral("rows"), rows }, { QStringLiteral("IMPORT"), table } });
+    else
+        out << Tr(CliText::Imported, l).arg(rows).arg(table) << '\n';
+    return kSuccess;
+}
+
+int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    const int l = dm.Langue;
+    tables::CalcPageTables tables;
+    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+
+    calc::ProjectParameters p;
+    {
+        const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
+        p = calc::ReadProjectParameters(settings, dm.UserSection());
+    }
+    // The applicability page opens on the combined sewer overflow; --params may still change it.
+    if (o.mode == QLatin1String("AT"))
+        p.Wetland_type = 1;
+    if (!o.params.isEmpty()) {
+        try {
+            p = ApplyParamsFile(p, o.params);
+        } catch (const EInOutError&) {
+            throw EInOutError(Tr(CliText::ParamsMissing, l).arg(o.params));
+        }
+    }
+
+    CliPrompt prompt(o.answer, l, err);
+    err.flush();
+    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
+    calc::CalculationDriver driver(dm, tables, o.mode, prompt, progress);
+    driver.threads = o.threads;
+    const calc::CalculationEnd end = driver.Next(p);
+    if (end != calc::CalculationEnd::ResultPage)
+        return kFailed;
+
+    StudySummary summary;
+    summary.mode = o.mode;
+    summary.Drought_days = driver.Drought_days;
+    summary.results = driver.results;
+    if (o.mode == QLatin1String("AT")) {
+        const calc::CalculationResults& r = driver.results;
+        summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.Wetland_type, r.AreaFound, p.A_land);
+        // As after the verdict page: the reference series does not stay as the imported one.
+        dm.Tbl_Import.Zap();
+    }
+    if (!driver.results.Prepared) {
+        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
+        return kFailed;
+    }
+    if (o.mode == QLatin1String("OD"))
+        summary.rows = ReadResultRows(tables.Tbl_Resultat);
+    if (!o.keep.isEmpty()) {
+        KeepTables(tables, o.keep);
+        err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
+    }
+    if (dm.Debug)
+        err << Tr(CliText::RunLogAt, l).arg(dm.LogFileName()) << '\n';
+    err.flush();
+    if (o.json)
+        PrintJson(out, SummaryJson(summary));
+    else
+        WriteSummaryText(out, summary, l, dm.Format);
+    return kSuccess;
+}
+
+void CopyReplacing(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw EInOutError(from + QStringLiteral(" -> ") + to);
+}
+
+} // namespace
+
+void KeepTables(tables::CalcPageTables& tables, const QString& folder)
+{
+    const QString target = QDir(folder).absolutePath();
+    if (!QDir().mkpath(target))
+        throw EInOutError(target);
+    const std::pair<store::Table*, const char*> kept[] = {
+        { &tables.Tbl_MesJour, "MESJOUR" },
+        { &tables.Tbl_Resultat, "RESULTAT" },
+        { &tables.Tbl_Resultatb, "RESULTATB" },
+        { &tables.Tbl_EvInf, "EVINF" },
+    };
+    for (const auto& [table, name] : kept) {
+        table->Flush();
+        const QFileInfo dbf(table->filePath());
+        CopyReplacing(dbf.absoluteFilePath(), target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".DBF"));
+        const QString cdx = app::FindFileNoCase(dbf.absolutePath(), dbf.completeBaseName() + QStringLiteral(".cdx"));
+        if (!cdx.isEmpty())
+            CopyReplacing(cdx, target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".CDX"));
+    }
+}
+
+int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    app::TDM dm;
+    int langue = o.langue.value_or(1);
+    try {
+        StartUp(dm, o);
+        langue = dm.Langue;
+        const int code = o.command == QLatin1String("import") ? Import(dm, o, out, err) : Study(dm, o, out, err);
+        dm.CloseDataFolder();
+        err.flush();
+        return code;
+    } catch (const Exception& e) {
+        err << Tr(CliText::ErrorTitle, langue) << ": " << e.message() << '\n';
+    } catch (const std::exception& e) {
+        err << Tr(CliText::ErrorTitle, langue) << ": " << e.what() << '\n';
+    }
+    err.flush();
+    return kFailed;
+}
+
+} // namespace nimbel::cli

@@ -1,0 +1,47 @@
+#pragma once
+// The command line of nimbel-cli: global options, a command, and the command's own options.
+// Options may stand before or after the command, as "--name value" or "--name=value".
+
+#include "core/intake/workbook_import.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace nimbel::cli {
+
+enum class Answer { None, Yes, No };
+
+struct CliOptions {
+    QString command; // "import" or "study"
+    QString base; // --base: empty keeps the program's own way of finding it
+    QString data; // --data: empty takes the settings' data folder
+    QString params; // --params: INI file with a section "Parameters"
+    std::optional<int> langue; // --lang: 1 English, 0 French; unset takes the settings' Langue
+    int threads = 0; // --threads: 0 every core
+    bool debug = false;
+    Answer answer = Answer::None;
+    bool json = false;
+    // import
+    QString workbook;
+    int firstRow = 2;
+    intake::ImportColumns columns;
+    // study
+    QString mode = QStringLiteral("OD");
+    QString keep;
+};
+
+struct ParseResult {
+    enum class Kind { Run, Help, Version, Error } kind = Kind::Error;
+    CliOptions options;
+    QString error; // Kind::Error: what is wrong
+    // Language of the usage text and of `error`: --lang when given, English otherwise (the
+    // settings that hold the user's language are not read before the command line is valid).
+    int usageLangue = 1;
+};
+
+// `arguments` without the program name.
+ParseResult ParseCommandLine(const QStringList& arguments);
+
+} // namespace nimbel::cli

@@ -1,0 +1,51 @@
+#include "cli/cli_prompt.h"
+
+#include "cli/cli_texts.h"
+
+namespace nimbel::cli {
+
+namespace {
+
+constexpr int kFirstButton = 1;
+constexpr int kSecondButton = 7;
+
+} // namespace
+
+CliPrompt::CliPrompt(Answer answer, int langue, QTextStream& err)
+    : answer_(answer)
+    , langue_(langue)
+    , err_(err)
+{
+}
+
+int CliPrompt::AskConfirmation(const QString& title, const QString& detail, const QString&, const QString&)
+{
+    const bool english = langue_ == 1;
+    const int keepData = english ? kSecondButton : kFirstButton;
+    const int newImport = english ? kFirstButton : kSecondButton;
+    if (answer_ == Answer::Yes)
+        return keepData;
+    if (answer_ == Answer::None) {
+        err_ << title << ": " << detail << '\n' << Tr(CliText::AnswerNeeded, langue_) << '\n';
+        err_.flush();
+        explained_ = true;
+    }
+    return newImport;
+}
+
+void CliPrompt::ShowError(const QString& title, const QString& detail)
+{
+    err_ << title << ": " << detail << '\n';
+    err_.flush();
+}
+
+bool CliPrompt::RunImport()
+{
+    if (!explained_) {
+        err_ << Tr(CliText::ImportFirst, langue_) << '\n';
+        err_.flush();
+    }
+    return false;
+}
+
+} // namespace nimbel::cli

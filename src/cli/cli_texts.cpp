@@ -1,0 +1,160 @@
+#include "cli/cli_texts.h"
+
+#include <iterator>
+
+namespace nimbel::cli {
+
+namespace {
+
+// English, French; in the order of CliText.
+const char* const kTexts[][2] = {
+    // Usage
+    { "Usage: nimbel-cli [options] COMMAND [arguments]\n"
+      "\n"
+      "Commands:\n"
+      "  import WORKBOOK.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
+      "                      fill IMPORT.DBF of the data folder from the first worksheet\n"
+      "                      (columns: date, time, inflow, COD, NH4-N, TSS, NO3; first row 1 to 10)\n"
+      "  study [--mode OD|AT] [--keep DIR]\n"
+      "                      run the calculation: OD on the imported series (default), AT on the\n"
+      "                      reference series of the region and imperviousness; --keep copies\n"
+      "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR\n"
+      "\n"
+      "Options:\n"
+      "  --base DIR          base folder (settings file nimbel.ini, Source/, Export/, nimbel.log)\n"
+      "  --data DIR          data folder (default: the one of the settings)\n"
+      "  --params FILE       INI file whose section [Parameters] overrides the stored parameters\n"
+      "                      (decimal comma or point)\n"
+      "  --lang en|fr        language of the messages (default: the one of the settings)\n"
+      "  --threads N         engine threads of the study (default: every core)\n"
+      "  --debug             write the run log (nimbel.log in the base folder)\n"
+      "  --yes               answer yes: import replaces the series already imported; study goes on\n"
+      "                      with the series already imported\n"
+      "  --no                answer no: import keeps the series already imported and stops; study\n"
+      "                      stops (make a new import first)\n"
+      "  --json              summary as JSON on standard output\n"
+      "  --help, --version\n"
+      "\n"
+      "Exit status: 0 success, 1 refused or failed, 2 wrong usage.\n",
+      "Usage : nimbel-cli [options] COMMANDE [arguments]\n"
+      "\n"
+      "Commandes :\n"
+      "  import CLASSEUR.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
+      "                      remplit IMPORT.DBF du dossier de données depuis la première feuille\n"
+      "                      (colonnes : date, heure, débit, DCO, NH4-N, MES, NO3 ; première ligne 1 à 10)\n"
+      "  study [--mode OD|AT] [--keep DOSSIER]\n"
+      "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
+      "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
+      "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER\n"
+      "\n"
+      "Options :\n"
+      "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, nimbel.log)\n"
+      "  --data DOSSIER      dossier de données (par défaut : celui des paramètres)\n"
+      "  --params FICHIER    fichier INI dont la section [Parameters] remplace les paramètres enregistrés\n"
+      "                      (virgule ou point décimal)\n"
+      "  --lang en|fr        langue des messages (par défaut : celle des paramètres)\n"
+      "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
+      "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
+      "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
+      "                      avec la série déjà importée\n"
+      "  --no                répond non : import garde la série déjà importée et s'arrête ; study\n"
+      "                      s'arrête (faites d'abord un nouvel import)\n"
+      "  --json              résumé en JSON sur la sortie standard\n"
+      "  --help, --version\n"
+      "\n"
+      "Code de sortie : 0 succès, 1 refus ou échec, 2 mauvais usage.\n" },
+    // UsageHint
+    { "Try 'nimbel-cli --help'.", "Essayez 'nimbel-cli --help'." },
+    // MissingCommand
+    { "A command is needed: import or study", "Une commande est nécessaire : import ou study" },
+    // UnknownCommand
+    { "Unknown command: %1", "Commande inconnue : %1" },
+    // MicroNotYet
+    { "The micro command is not available yet", "La commande micro n'est pas encore disponible" },
+    // UnknownOption
+    { "Unknown option: %1", "Option inconnue : %1" },
+    // MissingValue
+    { "The option %1 needs a value", "L'option %1 demande une valeur" },
+    // BadLanguage
+    { "--lang takes en or fr", "--lang prend en ou fr" },
+    // BadThreads
+    { "--threads takes a whole number of at least 1", "--threads prend un nombre entier d'au moins 1" },
+    // BadFirstRow
+    { "--first-row takes a row from 1 to 10", "--first-row prend une ligne de 1 à 10" },
+    // BadColumns
+    { "--columns takes seven column letters separated by commas (date, time, inflow, COD, NH4-N, TSS, NO3)",
+      "--columns prend sept lettres de colonne séparées par des virgules (date, heure, débit, DCO, NH4-N, MES, NO3)" },
+    // BadMode
+    { "--mode takes OD or AT", "--mode prend OD ou AT" },
+    // YesAndNo
+    { "--yes and --no cannot be given together", "--yes et --no ne peuvent pas être donnés ensemble" },
+    // ImportOnly
+    { "%1 belongs to the import command", "%1 appartient à la commande import" },
+    // StudyOnly
+    { "%1 belongs to the study command", "%1 appartient à la commande study" },
+    // MissingWorkbook
+    { "import needs the workbook to read", "import demande le classeur à lire" },
+    // ExtraArgument
+    { "Unexpected argument: %1", "Argument inattendu : %1" },
+    // ErrorTitle
+    { "ERROR", "ERREUR" },
+    // AnswerNeeded
+    { "Pass --yes or --no to answer this question.", "Passez --yes ou --no pour répondre à cette question." },
+    // ImportFirst
+    { "No new series can be imported here: run nimbel-cli import WORKBOOK.xlsx first.",
+      "Aucune nouvelle série ne peut être importée ici : lancez d'abord nimbel-cli import CLASSEUR.xlsx." },
+    // ReplaceTitle
+    { "DATA FOUND", "DONNEES TROUVEES" },
+    // ReplaceQuestion
+    { "IMPORT.DBF already holds %1 rows. Replace them with the workbook?",
+      "IMPORT.DBF contient déjà %1 lignes. Les remplacer par le classeur ?" },
+    // ImportKept
+    { "The series already imported is kept.", "La série déjà importée est conservée." },
+    // Imported
+    { "%1 rows imported into %2", "%1 lignes importées dans %2" },
+    // BaseNotWritable
+    { "The base folder %1 cannot be written", "Le dossier de base %1 n'est pas accessible en écriture" },
+    // NotPrepared
+    { "The series could not be prepared: no result", "La série n'a pas pu être préparée : aucun résultat" },
+    // Kept
+    { "Tables copied into %1", "Tables copiées dans %1" },
+    // RunLogAt
+    { "Run log: %1", "Journal de calcul : %1" },
+    // ParamsMissing
+    { "The parameters file %1 cannot be read", "Le fichier de paramètres %1 ne peut pas être lu" },
+    // SummaryTitleOD
+    { "Own dataset study", "Etude sur données propres" },
+    // SummaryTitleAT
+    { "Applicability test", "Test de faisabilité" },
+    // SelectedYear
+    { "Selected year", "Année retenue" },
+    // Windows
+    { "Highest load windows (begin, end, load g, mean flow m3/day)",
+      "Fenêtres de charge maximale (début, fin, charge g, débit moyen m3/j)" },
+    // Runs
+    { "Runs", "Calculs" },
+    // Areas
+    { "Areas (m2)", "Surfaces (m2)" },
+    // Solution
+    { "Solution found", "Solution trouvée" },
+    // Yes
+    { "yes", "oui" },
+    // No
+    { "no", "non" },
+    // Thresholds
+    { "Thresholds (mg/L)", "Seuils (mg/L)" },
+    // ResultsHead
+    { "Outflow concentration by pollutant, material and area (mg/L)",
+      "Concentration en sortie par polluant, matériau et surface (mg/L)" },
+};
+
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::ResultsHead) + 1, "one row per text");
+
+} // namespace
+
+QString Tr(CliText text, int langue)
+{
+    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == 1 ? 0 : 1]);
+}
+
+} // namespace nimbel::cli

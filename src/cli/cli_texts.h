@@ -1,0 +1,54 @@
+#pragma once
+// The command-line program's own texts, English and French, kept together in one table.
+
+#include <QString>
+
+namespace nimbel::cli {
+
+enum class CliText {
+    Usage,
+    UsageHint,
+    MissingCommand,
+    UnknownCommand,
+    MicroNotYet,
+    UnknownOption,
+    MissingValue,
+    BadLanguage,
+    BadThreads,
+    BadFirstRow,
+    BadColumns,
+    BadMode,
+    YesAndNo,
+    ImportOnly,
+    StudyOnly,
+    MissingWorkbook,
+    ExtraArgument,
+    ErrorTitle,
+    AnswerNeeded,
+    ImportFirst,
+    ReplaceTitle,
+    ReplaceQuestion,
+    ImportKept,
+    Imported,
+    BaseNotWritable,
+    NotPrepared,
+    Kept,
+    RunLogAt,
+    ParamsMissing,
+    SummaryTitleOD,
+    SummaryTitleAT,
+    SelectedYear,
+    Windows,
+    Runs,
+    Areas,
+    Solution,
+    Yes,
+    No,
+    Thresholds,
+    ResultsHead,
+};
+
+// The text in the language `langue` (1 English, 0 French).
+QString Tr(CliText text, int langue);
+
+} // namespace nimbel::cli

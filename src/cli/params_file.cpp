@@ -1,0 +1,54 @@
+#include "cli/params_file.h"
+
+#include "core/app/settings_file.h"
+#include "core/exceptions.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace nimbel::cli {
+
+namespace {
+
+const QString kSection = QStringLiteral("Parameters");
+
+} // namespace
+
+QString WithDecimalComma(const QString& value)
+{
+    static const QRegularExpression pointNumber(QStringLiteral(R"(^\s*[+-]?\d*\.\d*([eE][+-]?\d+)?\s*$)"));
+    if (!pointNumber.match(value).hasMatch())
+        return value;
+    QString comma = value;
+    comma.replace(QLatin1Char('.'), QLatin1Char(','));
+    return comma;
+}
+
+calc::ProjectParameters ApplyParamsFile(const calc::ProjectParameters& stored, const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile() || !info.isReadable())
+        throw EInOutError(fileName);
+    const app::SettingsFile given(fileName);
+
+    // The stored values and the given keys meet in a scratch file, which the one reader of the
+    // page's keys then reads: rounding and defaults stay those of the page.
+    QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
+        throw EInOutError(scratchFolder.errorString());
+    app::SettingsFile merged(scratchFolder.filePath(QStringLiteral("parameters.ini")));
+    calc::WriteProjectParameters(merged, kSection, stored);
+    const QStringList keys = given.ReadSection(kSection);
+    for (const QString& key : keys)
+        merged.WriteString(kSection, key, WithDecimalComma(given.ReadString(kSection, key, QString())));
+    const auto givenKey = [&](const char* name) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [&](const QString& key) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
+    };
+    if (givenKey("Land_use") && !givenKey("Imp_coef"))
+        merged.DeleteKey(kSection, QStringLiteral("Imp_coef"));
+    return calc::ReadProjectParameters(merged, kSection);
+}
+
+} // namespace nimbel::cli
