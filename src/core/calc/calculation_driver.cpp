@@ -284,7 +284,8 @@ void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
     study.tables = { &tables_.Tbl_EvInf, nullptr, nullptr };
     study.log = &log;
     study.progress = &progress_;
-    study.mesure = &dm_.Tbl_Mesure;
+    // The working columns stay in memory between the runs (the values the table would give
+    // back); MESURE.DBF gets the last "TKN" run's at the end, as it would have kept them.
     engine::SearchSettings search;
     search.T_NH4 = p.NH4_N_threshold;
     search.T_COD = p.COD_threshold;
@@ -293,6 +294,7 @@ void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
     search.A_min = page.A_min;
     search.A_max = page.A_max;
     const engine::SearchOutcome outcome = engine::SearchSolution(study, materials, search, log);
+    engine::WriteNitrogenColumns(dm_.Tbl_Mesure, study.nitrogenColumns());
     peaks = study.peaks;
     results.SolutionFound = outcome.SolutionFound;
     results.AreaFound = outcome.AreaFound;

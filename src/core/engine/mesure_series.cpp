@@ -93,6 +93,7 @@ void WriteNitrogenColumns(store::Table& t, const NitrogenColumns& c)
                                     .arg(c.size()));
     const NitrogenFields n(t);
     t.setIndexOrder({});
+    t.BeginBulkUpdate(); // every row is rewritten: one write at the end
     std::size_t row = 0;
     for (t.First(); !t.Eof(); t.Next(), ++row) {
         t.Edit();
@@ -102,6 +103,7 @@ void WriteNitrogenColumns(store::Table& t, const NitrogenColumns& c)
         t.SetFloat(n.r2, c.VDREMTOTF2[row]);
         t.Post();
     }
+    t.EndBulkUpdate();
     t.First();
 }
 

@@ -265,6 +265,17 @@ void DbfFile::WriteRecord(std::uint32_t recno, const char* record)
             static_cast<std::size_t>(recordLength_));
 }
 
+void DbfFile::WriteRecords(std::uint32_t first, std::uint32_t count, const char* records)
+{
+    FlushAppends();
+    if (count == 0)
+        return;
+    if (first == 0 || first + count - 1 > recordCount_)
+        Fail(QStringLiteral("rows %1 to %2 do not exist").arg(first).arg(first + count - 1));
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(first - 1) * recordLength_, records,
+            static_cast<std::size_t>(count) * static_cast<std::size_t>(recordLength_));
+}
+
 std::uint32_t DbfFile::AppendRecord(const char* record)
 {
     if (holdAppends_) {

@@ -41,6 +41,8 @@ public:
     // Record numbers are 1-based; buffers hold recordLength() bytes.
     void WriteRecord(std::uint32_t recno, const char* record);
     std::uint32_t AppendRecord(const char* record);
+    // Rows first..first+count-1, laid end to end in `records`, in one write.
+    void WriteRecords(std::uint32_t first, std::uint32_t count, const char* records);
     // While appends are held, appended records stay in memory and reach the file together, with
     // the record count, when FlushAppends runs (so before any other write, and at closing): one
     // write for a whole batch, for tables rebuilt whole. A crash meanwhile loses the held rows;

@@ -123,12 +123,14 @@ void Table::Close()
             t->eof_ = t->bof_ = true;
         }
     } reset { this };
+    holdEdits_ = false;
     Flush();
 }
 
 void Table::Flush()
 {
     RequireActive("flush");
+    WriteHeldEdits();
     dbf_.FlushAppends();
     if (indexDirty_)
         WriteIndexFile();
@@ -245,6 +247,27 @@ void Table::EndBulkAppend()
 {
     RequireActive("end a bulk append");
     dbf_.HoldAppends(false);
+}
+
+void Table::BeginBulkUpdate()
+{
+    RequireActive("update in bulk");
+    holdEdits_ = true;
+}
+
+void Table::EndBulkUpdate()
+{
+    RequireActive("end a bulk update");
+    WriteHeldEdits();
+    holdEdits_ = false;
+}
+
+void Table::WriteHeldEdits()
+{
+    if (editedFirst_ == 0)
+        return;
+    dbf_.WriteRecords(editedFirst_, editedLast_ - editedFirst_ + 1, Row(editedFirst_));
+    editedFirst_ = editedLast_ = 0;
 }
 
 void Table::WriteIndexFile()

@@ -107,6 +107,11 @@ public:
     // tables rebuilt whole, where a crash meanwhile may lose the rows appended since.
     void BeginBulkAppend();
     void EndBulkAppend();
+    // Rows edited from BeginBulkUpdate to EndBulkUpdate reach the .DBF together at its end (or at
+    // a flush or closing): one write for a table whose every row is rewritten, such as the
+    // working columns of the critical year. A crash meanwhile loses those edits, not the file.
+    void BeginBulkUpdate();
+    void EndBulkUpdate();
     // Adds every row (not deleted) of another .DBF, fields matched by name; returns rows added.
     std::uint32_t AppendFrom(const QString& sourcePath);
 
@@ -179,6 +184,10 @@ private:
     int activeTag_ = -1;
     bool indexDirty_ = false;
     std::optional<std::pair<std::string, std::string>> scope_;
+    bool holdEdits_ = false;
+    std::uint32_t editedFirst_ = 0; // rows edited while held: first..last, 0 when none
+    std::uint32_t editedLast_ = 0;
+    void WriteHeldEdits();
 
     TableState state_ = TableState::Inactive;
     std::string buffer_;

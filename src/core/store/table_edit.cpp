@@ -60,7 +60,12 @@ void Table::Post()
         UpdateIndexes(recno);
         recno_ = recno;
     } else {
-        dbf_.WriteRecord(recno_, buffer_.data());
+        if (holdEdits_) {
+            editedFirst_ = editedFirst_ == 0 ? recno_ : std::min(editedFirst_, recno_);
+            editedLast_ = std::max(editedLast_, recno_);
+        } else {
+            dbf_.WriteRecord(recno_, buffer_.data());
+        }
         std::memcpy(Row(recno_), buffer_.data(), RecordLength());
         UpdateIndexes(recno_);
     }
@@ -138,6 +143,7 @@ void Table::Zap()
         setIndexOrder(order);
         return;
     }
+    editedFirst_ = editedLast_ = 0; // held edits of rows that are gone
     dbf_.Truncate();
     records_.clear();
     deletedCount_ = 0;

@@ -658,3 +658,43 @@ TEST_F(TableTest, TextFieldsHoldWindows1252)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TableTest, BulkUpdateWritesEveryEditedRowAtItsEnd)
+{
+    Table t;
+    MakeImport(t);
+    for (int i = 0; i < 5; ++i)
+        AddImportRow(t, QDate(2024, 1, 1 + i), "00:00:00", i);
+    const auto fileBytes = [&] {
+        QFile f(dir.file("IMPORT.DBF"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray before = fileBytes();
+    t.BeginBulkUpdate();
+    for (t.First(); !t.Eof(); t.Next()) {
+        t.Edit();
+        t.SetFloat("COD", 10 * t.AsFloat("INFLOW"));
+        t.Post();
+    }
+    EXPECT_EQ(fileBytes(), before); // held
+    EXPECT_EQ(t.AsFloat("COD"), 40); // the table reads its edits meanwhile
+    t.EndBulkUpdate();
+    EXPECT_NE(fileBytes(), before);
+    t.Close();
+    t.Open();
+    t.Last();
+    EXPECT_EQ(t.AsFloat("COD"), 40);
+    t.BeginBulkUpdate();
+    t.First();
+    t.Edit();
+    t.SetFloat("COD", 7);
+    t.Post();
+    t.Close(); // closing writes what is held
+    t.Open();
+    EXPECT_EQ(t.AsFloat("COD"), 7);
+}
+
+} // namespace
