@@ -128,13 +128,17 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
     }
-    if (!driver.results.Prepared) {
+    const bool prepared = driver.results.Prepared;
+    if (!prepared) {
         err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
-        return kFailed;
+        // An own-dataset study has nothing to show; an applicability test still has its verdict
+        // (no solution), as the verdict page opens then too.
+        if (o.mode == QLatin1String("OD"))
+            return kFailed;
     }
     if (o.mode == QLatin1String("OD"))
         summary.rows = ReadResultRows(tables.Tbl_Resultat);
-    if (!o.keep.isEmpty()) {
+    if (prepared && !o.keep.isEmpty()) {
         KeepTables(tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
@@ -145,7 +149,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         PrintJson(out, SummaryJson(summary));
     else
         WriteSummaryText(out, summary, l, dm.Format);
-    return kSuccess;
+    return prepared ? kSuccess : kFailed;
 }
 
 void CopyReplacing(const QString& from, const QString& to)

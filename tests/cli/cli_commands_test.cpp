@@ -1,0 +1,197 @@
+// nimbel-cli run as a user runs it: its exit status, its messages, its summary and its tables.
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(NIMBEL_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+             QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
+{
+    const QStringList cases[] = {
+        {},
+        { "frobnicate" },
+        { "micro" },
+        { "study", "--bogus" },
+        { "study", "--lang", "de" },
+        { "study", "--threads", "0" },
+        { "study", "--yes", "--no" },
+        { "study", "--mode", "XX" },
+        { "study", "--first-row", "2" },
+        { "import" },
+        { "import", "w.xlsx", "--first-row", "11" },
+        { "import", "w.xlsx", "--columns", "A,B,C" },
+        { "import", "w.xlsx", "--keep", "k" },
+        { "import", "a.xlsx", "b.xlsx" },
+        { "study", "--data" },
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.code, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("Usage: nimbel-cli")) << arguments.join(' ').toStdString();
+    }
+    const CliRun help = RunCli({ "--help", "--lang", "fr" });
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("Usage : nimbel-cli"));
+}
+
+// One base and data folder per test; the base sees the reference series made by the build.
+class CliStudy : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(root.file("base")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(NIMBEL_REFERENCE_SOURCE), root.file("base/Source")));
+        QFile params(root.file("params.ini"));
+        ASSERT_TRUE(params.open(QIODevice::WriteOnly));
+        // Three divisions keep the grid small; the sample's series is two years of 6-minute rows.
+        params.write("[Parameters]\nNbdiv=3\nPrecision=0\nWetland_type=0\n");
+    }
+
+    QStringList Global() const
+    {
+        return { "--base", root.file("base"), "--data", root.file("data"), "--params", root.file("params.ini") };
+    }
+
+    nimbel::test::TempDir root;
+};
+
+TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
+{
+    const CliRun noData = RunCli(Global() << "--lang" << "en" << "study" << "--yes");
+    EXPECT_EQ(noData.code, 1);
+    EXPECT_TRUE(noData.err.contains("run nimbel-cli import WORKBOOK.xlsx first")) << noData.err.toStdString();
+
+    const CliRun import = RunCli(Global() << "--lang" << "en" << "import" << NIMBEL_SAMPLE_WORKBOOK);
+    ASSERT_EQ(import.code, 0) << import.err.toStdString();
+    EXPECT_TRUE(import.out.contains("rows imported into")) << import.out.toStdString();
+
+    // Data present: a second import and a study each want an answer.
+    const CliRun again = RunCli(Global() << "--lang" << "en" << "import" << NIMBEL_SAMPLE_WORKBOOK);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("Pass --yes or --no")) << again.err.toStdString();
+    for (const char* langue : { "en", "fr" }) {
+        const CliRun unanswered = RunCli(Global() << "--lang" << langue << "study");
+        EXPECT_EQ(unanswered.code, 1) << langue;
+        EXPECT_TRUE(unanswered.err.contains("--yes")) << unanswered.err.toStdString();
+        const CliRun newImport = RunCli(Global() << "--lang" << langue << "study" << "--no");
+        EXPECT_EQ(newImport.code, 1) << langue;
+        EXPECT_TRUE(newImport.err.contains("nimbel-cli import")) << newImport.err.toStdString();
+    }
+
+    // --yes goes on with the imported series in both languages, whose buttons are reversed.
+    const CliRun english = RunCli(Global() << "--lang" << "en" << "--json" << "study" << "--yes");
+    ASSERT_EQ(english.code, 0) << english.err.toStdString();
+    QJsonParseError parseError;
+    const QJsonObject json = QJsonDocument::fromJson(english.out, &parseError).object();
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << english.out.toStdString();
+    for (const char* key : { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd", "HighestLoadWindows",
+                             "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs", "Thresholds",
+                             "RESULTAT" })
+        EXPECT_TRUE(json.contains(key)) << key;
+    EXPECT_DOUBLE_EQ(json["tstep"].toDouble(), 0.1);
+    EXPECT_TRUE(QDate::fromString(json["SelectedYearStart"].toString(), "yyyy-MM-dd").isValid());
+    const QJsonArray windows = json["HighestLoadWindows"].toArray();
+    ASSERT_EQ(windows.size(), 5);
+    EXPECT_TRUE(QDate::fromString(windows[0].toObject()["Begin"].toString(), "yyyy-MM-dd").isValid());
+    const qsizetype areas = json["AreaList"].toArray().size();
+    EXPECT_GE(areas, 4);
+    EXPECT_EQ(json["runs"].toInt(), 10 * areas); // 4 materials x 2 nitrogen runs + COD and TSS, per area
+    const QJsonArray rows = json["RESULTAT"].toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0].toObject()["POL"].toString(), "COD");
+    EXPECT_DOUBLE_EQ(json["Thresholds"].toObject()["TKN"].toDouble(), 10);
+
+    const QStringList tables = { "MESJOUR", "RESULTAT", "RESULTATB", "EVINF" };
+    std::map<QString, QByteArray> first;
+    for (const char* threads : { "1", "2" }) {
+        const QString keep = root.file(QStringLiteral("keep") + threads);
+        const CliRun run = RunCli(Global() << "--lang" << "fr" << "--debug" << "--threads" << threads << "study"
+                                        << "--yes" << "--keep" << keep);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8("Etude sur données propres").toUtf8()));
+        for (const QString& table : tables) {
+            for (const char* extension : { ".DBF", ".CDX" }) {
+                const QString name = table + extension;
+                const QByteArray bytes = Contents(keep + '/' + name);
+                EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+                if (first.count(name)) {
+                    EXPECT_EQ(bytes, first[name]) << name.toStdString();
+                }
+                first[name] = bytes;
+            }
+        }
+        const QByteArray log = Contents(root.file("base/nimbel.log"));
+        EXPECT_TRUE(log.contains("User input"));
+        if (first.count("log")) {
+            EXPECT_EQ(log, first["log"]);
+        }
+        first["log"] = log;
+    }
+}
+
+TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesTheImport)
+{
+    const CliRun run = RunCli(Global() << "--lang" << "en" << "--json" << "study" << "--mode" << "AT");
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    ASSERT_TRUE(json.contains("SolutionFound")) << run.out.toStdString();
+    ASSERT_TRUE(json.contains("AreaFound"));
+    const QJsonArray verdict = json["Verdict"].toArray();
+    ASSERT_FALSE(verdict.isEmpty());
+    if (json["SolutionFound"].toBool()) {
+        EXPECT_EQ(verdict[0].toString(), "Stormwater wetland suggested");
+        EXPECT_GE(json["AreaFound"].toDouble(), json["A_min"].toDouble());
+        EXPECT_LE(json["AreaFound"].toDouble(), json["A_max"].toDouble());
+    } else {
+        EXPECT_EQ(verdict[0].toString(), "Reed planted vertical filter not suggested");
+    }
+    EXPECT_GT(json["runs"].toInt(), 0);
+
+    // The reference series does not stay behind as an imported one.
+    const CliRun after = RunCli(Global() << "--lang" << "en" << "study" << "--yes");
+    EXPECT_EQ(after.code, 1);
+    EXPECT_TRUE(after.err.contains("run nimbel-cli import")) << after.err.toStdString();
+}
+
+TEST_F(CliStudy, ApplicabilityTestWithoutItsReferenceFileFails)
+{
+    QFile params(root.file("params.ini"));
+    ASSERT_TRUE(params.open(QIODevice::Append));
+    params.write("Imp_coef=33\n");
+    params.close();
+    const CliRun run = RunCli(Global() << "--lang" << "fr" << "study" << "--mode" << "AT");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("Pas de solution")) << run.out.toStdString();
+}
+
+} // namespace
