@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the program. Without a display it runs the
-# command-line program instead.
+# sample own-dataset study with the command-line program and says where its results are.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,5 +11,12 @@ cmake --build build -j "$(nproc)"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/gui/nimbel "$@"
 fi
-echo "No display found: running the command-line program instead."
-exec build/src/cli/nimbel-cli "$@"
+# No display: the sample own-dataset study, in a base and data folder of its own under build/.
+echo "No display found: running the sample own-dataset study with nimbel-cli instead."
+cli=build/src/cli/nimbel-cli
+run_dir=build/sample-study
+"$cli" --base "$run_dir/base" --data "$run_dir/data" import build/sample/sample_dataset.xlsx --yes
+"$cli" --base "$run_dir/base" --data "$run_dir/data" study --mode OD --yes --keep "$run_dir/results" "$@"
+echo
+echo "Results: $(cd "$run_dir/results" && pwd) (MESJOUR, RESULTAT, RESULTATB, EVINF: .DBF with .CDX)"
+echo "Settings and exports: $(cd "$run_dir/base" && pwd)"
