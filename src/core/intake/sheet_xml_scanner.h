@@ -1,8 +1,9 @@
 #pragma once
-// A streaming reader of the worksheet part, the one large part of a workbook. A year of 6-minute
-// rows is some 20 MB of XML; QXmlStreamReader takes about a second to tokenise it on our build
-// machine, more than the whole import may take, so the worksheet has this reader of its own and
-// the small parts (workbook, relations, styles, shared strings) keep QXmlStreamReader.
+// A streaming reader of the large parts of a workbook: the worksheet, and its shared strings when
+// the cells hold text. A year of 6-minute rows is some 20 MB of XML; QXmlStreamReader takes about
+// a second to tokenise it on our build machine, more than the whole import may take, so these
+// parts have this reader of their own and the small parts (workbook, relations, styles) keep
+// QXmlStreamReader.
 //
 // It reads the XML a worksheet holds: elements with attributes in either quote, character and
 // entity references, CDATA sections, comments and processing instructions, UTF-8 text. It checks

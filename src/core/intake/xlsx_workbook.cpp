@@ -1,5 +1,6 @@
 #include "core/intake/xlsx_workbook.h"
 
+#include "core/intake/sheet_xml_scanner.h"
 #include "core/intake/xlsx_xml.h"
 
 #include <QDir>
@@ -157,37 +158,35 @@ void XlsxWorkbook::ReadStyles(const QString& part)
 
 void XlsxWorkbook::ReadSharedStrings(const QString& part)
 {
+    // As large as the worksheet when the cells hold text: read with the worksheet's reader.
     const std::unique_ptr<QIODevice> device = package_.OpenPart(part);
-    XmlPart xml(device.get(), part, package_.limits().maxXmlDepth);
-    QString text;
-    bool inItem = false;
+    SheetXmlScanner xml(*device, part, package_.limits().maxXmlDepth);
+    std::string text;
     int textDepth = 0; // depth of the open <t>, 0 outside one
     int phoneticDepth = 0; // depth of an open <rPh>: reading aids, not part of the text
-    while (xml.Next()) {
-        if (xml.IsStart()) {
-            if (xml.name() == u"si") {
+    bool inItem = false;
+    for (auto token = xml.Next(); token != SheetXmlScanner::Token::EndOfDocument; token = xml.Next()) {
+        if (token == SheetXmlScanner::Token::Start) {
+            if (xml.name() == "si") {
                 inItem = true;
                 text.clear();
-            } else if (xml.name() == u"rPh" && phoneticDepth == 0) {
+            } else if (xml.name() == "rPh" && phoneticDepth == 0) {
                 phoneticDepth = xml.depth();
-            } else if (inItem && xml.name() == u"t" && phoneticDepth == 0) {
+            } else if (inItem && xml.name() == "t" && phoneticDepth == 0) {
                 textDepth = xml.depth();
             }
-        } else if (xml.IsText()) {
+        } else if (token == SheetXmlScanner::Token::Text) {
             if (textDepth > 0)
                 text += xml.text();
-        } else if (xml.IsEnd()) {
-            if (xml.depth() == textDepth)
-                textDepth = 0;
-            else if (xml.depth() == phoneticDepth)
-                phoneticDepth = 0;
-            else if (xml.name() == u"si") {
-                inItem = false;
-                sharedStrings_.push_back(text);
-            }
+        } else if (xml.depth() == textDepth) {
+            textDepth = 0;
+        } else if (xml.depth() == phoneticDepth) {
+            phoneticDepth = 0;
+        } else if (xml.name() == "si") {
+            inItem = false;
+            sharedStrings_.push_back(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         }
     }
-    XlsxPackage::ThrowIfStreamFailed(*device);
 }
 
 } // namespace nimbel::intake

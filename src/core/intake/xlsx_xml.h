@@ -1,5 +1,5 @@
 #pragma once
-// Reading one of the small XML parts of a workbook (workbook, relations, styles, shared strings):
+// Reading one of the small XML parts of a workbook (workbook, relations, styles):
 // QXmlStreamReader with the guards a file from elsewhere needs. Nesting is capped (the reader
 // keeps a stack of open elements, so a part of a billion nested tags would eat memory before the
 // size cap saw it), a DTD is refused (no workbook part has one, and entity definitions are how

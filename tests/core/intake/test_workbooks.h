@@ -145,7 +145,9 @@ inline void EditPart(const QString& path, const QString& part, const std::functi
 
 // The parts of a smallest workbook around a worksheet's <sheetData> content, with one date style
 // (index 1) and one time style (index 2).
-inline ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& workbookPr = {})
+// With `sharedStrings`, the <si> items of a shared strings part.
+inline ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& workbookPr = {},
+                                 const QByteArray& sharedStrings = {})
 {
     ZipParts parts;
     parts["[Content_Types].xml"] = "<?xml version=\"1.0\"?><Types "
@@ -166,7 +168,14 @@ inline ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& 
           "Target=\"worksheets/sheet1.xml\"/>"
           "<Relationship Id=\"rId2\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-          "Target=\"styles.xml\"/></Relationships>";
+          "Target=\"styles.xml\"/>"
+          "<Relationship Id=\"rId3\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+          "Target=\"sharedStrings.xml\"/></Relationships>";
+    if (!sharedStrings.isEmpty())
+        parts["xl/sharedStrings.xml"]
+            = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            + sharedStrings + "</sst>";
     parts["xl/styles.xml"]
         = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
           "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"d/m/yyyy;@\"/></numFmts>"

@@ -69,6 +69,24 @@ TEST_F(WorkbookPackage, ReadsTheFormsOtherProgramsWrite)
     EXPECT_EQ(tables.import.AsFloat("INFLOW"), 3);
 }
 
+TEST_F(WorkbookPackage, ReadsSharedStringsWithRichTextAndReferences)
+{
+    // Rich text runs joined, the phonetic reading left out, a character reference resolved.
+    const QByteArray strings = "<si><t>Date</t></si>"
+                               "<si><r><t xml:space=\"preserve\">1</t></r><r><rPr><b/></rPr><t>/3/2024</t></r>"
+                               "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>"
+                               "<si><t>1&#x2c;5</t></si><si><t>10:00</t></si>";
+    const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>3</v></c>"
+                             "<c r=\"C2\" t=\"s\"><v>2</v></c></row>";
+    test::WriteZip(Book(), test::HandMadeWorkbook(sheet, {}, strings));
+    ASSERT_EQ(Import(), 1);
+    tables.import.First();
+    EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2024, 3, 1));
+    EXPECT_EQ(tables.import.AsString("TIMEMES"), "10:00:00");
+    EXPECT_EQ(tables.import.AsFloat("INFLOW"), 1.5); // the program's decimal comma stands in for the user's here
+}
+
 TEST_F(WorkbookPackage, DayNumbersFollowTheWorkbooksDateSystem)
 {
     const QByteArray sheet = R"(<row r="2"><c r="A2" s="1"><v>45352</v></c><c r="B2" s="2"><v>0.5</v></c></row>)";
