@@ -216,6 +216,11 @@ void DbfFile::ReadHeader()
         recordCount_ = static_cast<std::uint32_t>(present);
 }
 
+bool DbfFile::Relock(bool exclusive)
+{
+    return fd_ >= 0 && ::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+
 void DbfFile::Close()
 {
     std::exception_ptr failure;

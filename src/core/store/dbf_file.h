@@ -28,6 +28,9 @@ public:
     void Open(const QString& path, bool exclusive);
     void Close();
     bool isOpen() const { return fd_ >= 0; }
+    // Turns the lock held on the open file into an exclusive or a shared one; false when another
+    // user holds the file.
+    bool Relock(bool exclusive);
 
     const QString& path() const { return path_; }
     const FieldList& fields() const { return fields_; }

@@ -123,26 +123,22 @@ void Table::Zap()
         return;
     }
     RequireBrowse("empty it");
-    if (!exclusive_) {
-        // Emptying needs the table to ourselves; the caller gets it back shared, in its order.
-        const QString order = indexOrder();
-        Close();
-        setExclusive(true);
-        try {
-            Open();
-            Zap();
-        } catch (...) {
-            Close();
-            setExclusive(false);
-            Open();
-            throw;
-        }
-        Close();
-        setExclusive(false);
-        Open();
-        setIndexOrder(order);
-        return;
+    // Emptying needs the table to ourselves: a shared opening takes the exclusive lock for the
+    // time of it and gives it back, the caller's open state and order unchanged.
+    const bool borrowLock = !exclusive_;
+    if (borrowLock && !dbf_.Relock(true)) {
+        dbf_.Relock(false);
+        Fail(QStringLiteral("cannot empty the table: it is in use elsewhere"));
     }
+    struct GiveBack {
+        DbfFile& dbf;
+        bool borrowed;
+        ~GiveBack()
+        {
+            if (borrowed)
+                dbf.Relock(false);
+        }
+    } giveBack { dbf_, borrowLock };
     editedFirst_ = editedLast_ = 0; // held edits of rows that are gone
     dbf_.Truncate();
     records_.clear();
