@@ -125,10 +125,10 @@ engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpe
     for (const std::size_t r : cell.runs) {
         if (board.Stopped())
             break;
-        const RunSpec& spec = runs[r];
-        const engine::SizingEngine engine(CellSettings(study, spec.material, runTotal), *study.series);
-        engine::RunResult result = engine.Run({ spec.pollutant, spec.pollutant, static_cast<double>(spec.area),
-                                                spec.run_index, &columns },
+        const RunSpec& planned = runs[r];
+        const engine::SizingEngine engine(CellSettings(study, planned.material, runTotal), *study.series);
+        engine::RunResult result = engine.Run({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
+                                                planned.run_index, &columns },
                                               quiet);
         board.Put(r, std::move(result));
     }
