@@ -1,0 +1,65 @@
+#include "core/micro/mip_tables.h"
+
+#include "core/app/temp_file_name.h"
+#include "core/exceptions.h"
+#include "core/tables/table_layouts.h"
+#include "core/tables/work_table.h"
+
+#include <QDir>
+
+namespace nimbel::micro {
+
+namespace {
+
+QString CreationError(int langue)
+{
+    return langue == 1 ? QStringLiteral("Error whilst creating temporary files")
+                       : QStringLiteral("Erreur lors de la création des tables temporaires");
+}
+
+} // namespace
+
+void MipTables::Create(const QString& dataFolder, int dev, int langue)
+{
+    Remove();
+    dev_ = dev;
+    const QDir folder(dataFolder);
+    // The page only knows that its tables could not be made; which step failed does not help the user.
+    const auto make = [&](store::Table& table, const QString& devName, const tables::FieldList& layout,
+                          const tables::TagList& tags) {
+        const QString path = dev != 0 ? folder.filePath(devName) : app::MakeTempFileName();
+        if (path.isEmpty())
+            throw Exception(CreationError(langue));
+        try {
+            tables::CreateWorkTable(table, path, layout, tags);
+        } catch (const Exception&) {
+            throw Exception(CreationError(langue));
+        }
+    };
+    try {
+        make(Tbl_MesMip, QStringLiteral("MESMIP.DBF"), tables::MesMipLayout(), tables::MesMipTags());
+        make(Tbl_ResMip, QStringLiteral("RESMIP.DBF"), tables::ResMipLayout(), tables::ResMipTags());
+    } catch (...) {
+        Remove();
+        throw;
+    }
+}
+
+void MipTables::Empty()
+{
+    for (store::Table* t : { &Tbl_MesMip, &Tbl_ResMip }) {
+        t->Zap();
+        t->setIndexOrder(QStringLiteral("PK"));
+    }
+}
+
+void MipTables::Remove() noexcept
+{
+    // With Dev on, the developer reads the tables in the data folder after the page has closed.
+    tables::RemoveWorkTable(Tbl_MesMip, dev_ == 0);
+    tables::RemoveWorkTable(Tbl_ResMip, dev_ == 0);
+    for (store::Table* t : { &Tbl_MesMip, &Tbl_ResMip })
+        t->setTableName(QString());
+}
+
+} // namespace nimbel::micro
