@@ -1,0 +1,31 @@
+// Entries refused before the fate run because they would divide by zero.
+#include "core/micro/mip_input_check.h"
+#include "core/micro/mip_parameters.h"
+
+#include <gtest/gtest.h>
+
+using namespace nimbel::micro;
+
+namespace {
+
+TEST(MipInputCheck, ZeroSurfaceAndZeroFreundlichExponentOfAUsedGroupAreRefused)
+{
+    MipParameters p;
+    p.ApplyDefaults();
+    EXPECT_TRUE(MipInputProblem(p, 1).contains("surface"));
+    p.Surface = 100;
+    EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
+
+    // A hidden group with n at 0 plays no part in the run.
+    p.Mip[1].ChangeMat(OtherMaterial);
+    p.Mip[1].ChangeIso(Freundlich);
+    ASSERT_EQ(p.Mip[1].N.Value, 0);
+    EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
+    p.ChangeNb(2);
+    EXPECT_EQ(MipInputProblem(p, 1), "Micropollutant 2: the Freundlich exponent n is 0: enter a value other than 0.");
+    EXPECT_TRUE(MipInputProblem(p, 0).startsWith("Micropolluant 2 :"));
+    p.Mip[1].N.Value = 1.5;
+    EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
+}
+
+} // namespace
