@@ -4,6 +4,7 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "support/temp_dir.h"
+#include "support/temp_folder_override.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace nimbel::test {
 
@@ -26,16 +28,14 @@ protected:
         environment.WindowsFolder = root.file(QStringLiteral("etc"));
         environment.HostName = QStringLiteral("testhost");
         environment.UserDataFolder = root.file(QStringLiteral("data")) + QLatin1Char('/');
-        old_tmp = qgetenv("TMPDIR");
         QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        qputenv("TMPDIR", root.file(QStringLiteral("tmp")).toLocal8Bit());
+        tmp.emplace(root.file(QStringLiteral("tmp")));
         StartUp();
     }
     ~GuiTest() override
     {
         dm->CloseDataFolder();
         gui::SetDM(nullptr);
-        qputenv("TMPDIR", old_tmp);
     }
 
     void StartUp()
@@ -66,7 +66,7 @@ protected:
     TempDir root;
     app::StartUpEnvironment environment;
     std::unique_ptr<app::TDM> dm;
-    QByteArray old_tmp;
+    std::optional<TempFolderOverride> tmp;
 };
 
 } // namespace nimbel::test

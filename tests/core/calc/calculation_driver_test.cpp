@@ -8,10 +8,13 @@
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
 #include "support/temp_dir.h"
+#include "support/temp_folder_override.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace nimbel;
 using namespace nimbel::calc;
@@ -47,14 +50,14 @@ protected:
     tables::CalcPageTables tables;
     FakePrompt prompt;
     NoProgress progress;
-    QByteArray oldTmp = qgetenv("TMPDIR");
+    std::optional<test::TempFolderOverride> tmp;
 
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(kReference)) << "build the reference series first";
         QDir(root.path()).mkpath("program/Source");
         QDir(root.path()).mkpath("tmp");
-        qputenv("TMPDIR", root.file("tmp").toLocal8Bit());
+        tmp.emplace(root.file("tmp"));
         app::StartUpEnvironment env;
         env.ProgramFilePath = root.file("program/nimbel");
         env.WindowsFolder = root.file("etc");
@@ -69,7 +72,6 @@ protected:
     {
         tables.Remove();
         dm.CloseDataFolder();
-        qputenv("TMPDIR", oldTmp);
     }
     void LoadReferenceIntoImport()
     {

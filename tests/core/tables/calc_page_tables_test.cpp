@@ -2,6 +2,7 @@
 #include "core/exceptions.h"
 #include "core/tables/calc_page_tables.h"
 #include "support/temp_dir.h"
+#include "support/temp_folder_override.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@ using namespace nimbel::tables;
 
 namespace {
 
-// Points the temporary folder at a test folder for the lifetime of the object.
-class TempFolderOverride {
-public:
-    explicit TempFolderOverride(const QString& path)
-        : old_(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", path.toLocal8Bit());
-    }
-    ~TempFolderOverride() { qputenv("TMPDIR", old_); }
-
-private:
-    QByteArray old_;
-};
+using test::TempFolderOverride;
 
 QStringList Files(const QString& path) { return QDir(path).entryList(QDir::Files); }
 
