@@ -23,4 +23,25 @@ public:
     void SetInfo(const QString&) override {}
 };
 
+// Moves a progress bar only when its whole-number position changes, so that the page repaints
+// at most a hundred times in a long walk.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(Progress& progress)
+        : progress_(progress)
+    {
+    }
+    void Show(int position)
+    {
+        if (position != shown_) {
+            shown_ = position;
+            progress_.SetPosition(position);
+        }
+    }
+
+private:
+    Progress& progress_;
+    int shown_ = -1;
+};
+
 } // namespace nimbel

@@ -55,8 +55,8 @@ public:
     QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
 
     // Micropollutant summaries of the last fate run, micropollutant n at index n - 1.
-    std::array<double, 3> MipStock {}; // g, stored mass at the end of the run
-    std::array<double, 3> MipQmat {}; // g, mass brought over the run
+    std::array<double, 3> MipStock {}; // mass stored on the material at the end of the run
+    std::array<double, 3> MipQmat {}; // kg, material in contact, summed over the run's steps
 
     ProgramFormat Format; // the program's formats for every conversion of the run
     QString ProgramName; // program file name without extension: names the settings and log files

@@ -77,6 +77,7 @@ struct RunState {
     std::size_t row = 0; // index of the row in the series
     double V_in = 0; // m3, inflow (with the merged pond)
     double C_in = 0; // mg/l
+    bool new_event = false; // the step opened a new event after a long dry spell
     double V_cc_in = 0; // m3, passed through the cross connection
     double C_cc_in = 0; // mg/l
     double stress = 0; // -, plant-stress factor

@@ -1,14 +1,10 @@
 #include "core/engine/sizing_engine.h"
 
 #include "core/app/rounding.h"
-#include "core/engine/drainage_layer.h"
 #include "core/engine/engine_errors.h"
 #include "core/engine/field_rounding.h"
-#include "core/engine/nitrification.h"
-#include "core/engine/pond_cases.h"
-#include "core/engine/pore_water.h"
 #include "core/engine/run_setup.h"
-#include "core/engine/water_balance.h"
+#include "core/engine/time_step.h"
 #include "core/progress.h"
 
 #include <algorithm>
@@ -72,56 +68,6 @@ std::size_t PassLeadingDryRows(RunState& s, RowProgress& progress)
         progress.Advance();
     }
     return row;
-}
-
-// Steps 2 to 24 of a time step, for the current row.
-void TimeStep(RunState& s)
-{
-    const bool cs = s.k.network == NetworkKind::CS;
-    Compartment& f1 = s.f1;
-    Compartment& f2 = s.f2;
-    ReadRowInflow(s); // 2
-    UpdateSeason(s); // 3
-    WetOrDry(s); // 4
-    MergePond(s); // 5
-    PlantStressAndEvapotranspiration(s); // 6, 7
-    HeadAndOutflow(f1, s); // 8
-    if (cs)
-        HeadAndOutflow(f2, s); // 9
-    InfiltrationF1(s); // 10
-    NewPoreWater(f1); // 11
-    PoreWater(f1, s); // 12 (P1)
-    CountShortcut(s);
-    PondsAndBasin(s); // 13 (with P2)
-    BasinOverflow(s); // 14
-    EvapotranspirationNext(f1, s, s.V_in); // 15
-    DrainageLayerWater(f1); // 16
-    WettedArea(f1, s); // 17
-    PlantUptake(f1, s); // 18 (P4, P3)
-    MassesToDrainageLayer(f1, s, !cs);
-    if (cs) { // 19
-        EvapotranspirationNext(f2, s, s.V_cc_in);
-        DrainageLayerWater(f2);
-        WettedArea(f2, s);
-        PlantUptake(f2, s);
-        MassesToDrainageLayer(f2, s, true);
-    }
-    DrainageZones(f1); // 20 (P5)
-    if (cs)
-        DrainageZones(f2);
-    NitrificationStep(s); // 21 (P6)
-    const StepOutflow out = OutflowOfStep(s); // 22 (P7)
-    RequireFinite(out.C_out, "the outflow concentration C_out", s.RowNumber());
-    RequireFinite(f1.C_D_n + f2.C_D_n, "the drainage-layer concentration C_D", s.RowNumber());
-    s.peak_C_out = std::max(out.C_out, s.peak_C_out);
-    s.stats.AddStep(out.V_out, out.V_out * out.C_out);
-    CountOutflow(s); // 23
-    s.stats.AddInflow(s.series.INFLOW[s.row]);
-    CommitCompartment(f1, s.k.nitrogen); // 24
-    if (cs)
-        CommitCompartment(f2, s.k.nitrogen);
-    s.V_basin = s.V_basin_n;
-    s.C_basin = s.C_basin_n;
 }
 
 // End of the run: characteristic values and the rows for the result tables, as stored.
@@ -207,7 +153,7 @@ RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
     RowProgress rows(progress, std::max<std::size_t>(series_.size(), 1));
     for (s.row = PassLeadingDryRows(s, rows); s.row < series_.size(); ++s.row) {
         rows.Advance();
-        TimeStep(s);
+        TimeStep<StepContent::WaterAndPollutant>(s);
     }
     FinishResult(s, request, r);
     return r;

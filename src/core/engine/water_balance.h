@@ -57,10 +57,12 @@ inline void UpdateSeason(RunState& s)
 inline void WetOrDry(RunState& s)
 {
     const app::EngineConstants& c = s.c;
+    s.new_event = false;
     if (s.V_in > c.WetInflowThreshold) {
         if (s.dry_spell > 0) {
             if (s.dry_spell * 24 > c.inter_event_hours) {
                 s.stats.StartEvent();
+                s.new_event = true;
                 s.dry_days_event = s.days_no_outflow;
             }
             s.dry_spell = 0;

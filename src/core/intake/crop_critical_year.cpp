@@ -1,6 +1,6 @@
 // The critical year copied into MESURE.DBF, rotated so that the engine starts its walk at the end
 // of the longest dry period, with the filter as dry as the year ever leaves it.
-#include "core/intake/bulk_append.h"
+#include "core/store/bulk_writes.h"
 #include "core/intake/critical_period.h"
 #include "core/intake/table_order.h"
 #include "core/store/table.h"
@@ -71,7 +71,7 @@ void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& s
     ProgressSteps progress(context.progress);
     mesure.Zap();
     const TableOrder order(import, QStringLiteral("PK"));
-    BulkAppend bulk(mesure);
+    store::BulkAppend bulk(mesure);
     YearCopy copy(import, mesure, progress);
     copy.Copy(lastDryDay, end);
     copy.Copy(start, lastDryDay.addDays(-1));

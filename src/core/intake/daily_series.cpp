@@ -1,7 +1,7 @@
 #include "core/intake/daily_series.h"
 
 #include "core/app/seasons.h"
-#include "core/intake/bulk_append.h"
+#include "core/store/bulk_writes.h"
 #include "core/intake/table_order.h"
 #include "core/store/table.h"
 
@@ -148,7 +148,7 @@ void BuildDailySeries(store::Table& import, store::Table& mesJour, double& tstep
     Drought_days = LongestSummerDrought(days, Drought_days);
 
     // The first date and the last are partial days: rows for the dates between them only.
-    BulkAppend bulk(mesJour);
+    store::BulkAppend bulk(mesJour);
     DailyRows rows(mesJour, context);
     for (std::size_t i = 1; i + 1 < days.size(); ++i) {
         rows.Write(days[i]);

@@ -29,25 +29,4 @@ QString LogNumber(double value, int decimals, int width, const app::ProgramForma
 // Whole percent of `done` out of `total`, at most 100; 0 when there is nothing to do.
 int Percent(long long done, long long total);
 
-// Moves a progress bar only when its whole-number position changes, so that the page repaints
-// at most a hundred times in a long walk.
-class ProgressSteps {
-public:
-    explicit ProgressSteps(Progress& progress)
-        : progress_(progress)
-    {
-    }
-    void Show(int position)
-    {
-        if (position != shown_) {
-            shown_ = position;
-            progress_.SetPosition(position);
-        }
-    }
-
-private:
-    Progress& progress_;
-    int shown_ = -1;
-};
-
 } // namespace nimbel::intake

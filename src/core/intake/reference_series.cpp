@@ -1,7 +1,7 @@
 #include "core/intake/reference_series.h"
 
 #include "core/exceptions.h"
-#include "core/intake/bulk_append.h"
+#include "core/store/bulk_writes.h"
 #include "core/store/table.h"
 
 #include <QFile>
@@ -182,7 +182,7 @@ bool LoadReferenceSeries(store::Table& import, const QString& path, const Refere
     if (file.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
     const ImportFields fields(import);
-    BulkAppend bulk(import);
+    store::BulkAppend bulk(import);
     std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     long long linesRead = 0;
     LineFields parts;

@@ -1,7 +1,7 @@
 #include "core/intake/workbook_import.h"
 
 #include "core/exceptions.h"
-#include "core/intake/bulk_append.h"
+#include "core/store/bulk_writes.h"
 #include "core/intake/cell_values.h"
 #include "core/intake/import_texts.h"
 #include "core/intake/worksheet_rows.h"
@@ -155,7 +155,7 @@ public:
         WorksheetRows rows(workbook, columns);
         // The earlier series goes only once the new file has shown itself to be a workbook.
         table_.Zap();
-        BulkAppend bulk(table_);
+        store::BulkAppend bulk(table_);
         const CellReading reading { settings_.userFormats, workbook.date1904(), settings_.langue };
         std::vector<FieldValue> values(fields_.size());
         int added = 0;

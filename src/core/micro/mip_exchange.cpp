@@ -69,7 +69,10 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
         working.QMAT_s = c.rho_mat * w.A_contact * (h_w - s.hD) * 0.01;
         const Exchanged e1 = Exchange(c, s, C_in, C_first, before.q_in, working.QMAT_u, working.q_in);
         const double r = w.A_contact / A;
-        const double C_m = (C_in * Q - e1.M_sorb + e1.M_desorb + before.CDISS * w.V_D * r) / (w.V_D * r + Q);
+        // Without inflow or drainage water in contact nothing mixes: the pores keep the held water.
+        const double mixed = w.V_D * r + Q;
+        const double C_m
+            = mixed != 0 ? (C_in * Q - e1.M_sorb + e1.M_desorb + before.CDISS * w.V_D * r) / mixed : before.CDISS;
         // The stored mass takes the exchange with the held water only; the first one changes the water.
         const Exchanged e = Exchange(c, s, C_m, before.CDISS, before.q_pore, working.QMAT_s, working.q_pore);
         working.MSTOCK = std::max(0.0, before.MSTOCK + e.M_sorb - e.M_desorb);

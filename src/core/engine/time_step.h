@@ -1,0 +1,80 @@
+#pragma once
+// Steps 2 to 24 of a time step, for the current row, in one sequence. A sizing run carries its
+// pollutant through the water; the micropollutant model takes the water alone and does its own
+// chemistry on the volumes, so the pollutant stages that change no volume are left out for it.
+
+#include "core/engine/drainage_layer.h"
+#include "core/engine/engine_errors.h"
+#include "core/engine/nitrification.h"
+#include "core/engine/pond_cases.h"
+#include "core/engine/pore_water.h"
+#include "core/engine/run_state.h"
+#include "core/engine/water_balance.h"
+
+#include <algorithm>
+
+namespace nimbel::engine {
+
+enum class StepContent { WaterAndPollutant, WaterOnly };
+
+template <StepContent content>
+void TimeStep(RunState& s)
+{
+    constexpr bool pollutant = content == StepContent::WaterAndPollutant;
+    const bool cs = s.k.network == NetworkKind::CS;
+    Compartment& f1 = s.f1;
+    Compartment& f2 = s.f2;
+    ReadRowInflow(s); // 2
+    UpdateSeason(s); // 3
+    WetOrDry(s); // 4
+    MergePond(s); // 5
+    PlantStressAndEvapotranspiration(s); // 6, 7
+    HeadAndOutflow(f1, s); // 8
+    if (cs)
+        HeadAndOutflow(f2, s); // 9
+    InfiltrationF1(s); // 10
+    NewPoreWater(f1); // 11
+    if constexpr (pollutant) {
+        PoreWater(f1, s); // 12 (P1)
+        CountShortcut(s);
+    }
+    PondsAndBasin(s); // 13 (with P2)
+    BasinOverflow(s); // 14
+    EvapotranspirationNext(f1, s, s.V_in); // 15
+    DrainageLayerWater(f1); // 16
+    if constexpr (pollutant) {
+        WettedArea(f1, s); // 17
+        PlantUptake(f1, s); // 18 (P4, P3)
+        MassesToDrainageLayer(f1, s, !cs);
+    }
+    if (cs) { // 19
+        EvapotranspirationNext(f2, s, s.V_cc_in);
+        DrainageLayerWater(f2);
+        if constexpr (pollutant) {
+            WettedArea(f2, s);
+            PlantUptake(f2, s);
+            MassesToDrainageLayer(f2, s, true);
+        }
+    }
+    if constexpr (pollutant) {
+        DrainageZones(f1); // 20 (P5)
+        if (cs)
+            DrainageZones(f2);
+        NitrificationStep(s); // 21 (P6)
+        const StepOutflow out = OutflowOfStep(s); // 22 (P7)
+        RequireFinite(out.C_out, "the outflow concentration C_out", s.RowNumber());
+        RequireFinite(f1.C_D_n + f2.C_D_n, "the drainage-layer concentration C_D", s.RowNumber());
+        s.peak_C_out = std::max(out.C_out, s.peak_C_out);
+        s.stats.AddStep(out.V_out, out.V_out * out.C_out);
+    }
+    CountOutflow(s); // 23
+    if constexpr (pollutant)
+        s.stats.AddInflow(s.series.INFLOW[s.row]);
+    CommitCompartment(f1, s.k.nitrogen); // 24
+    if (cs)
+        CommitCompartment(f2, s.k.nitrogen);
+    s.V_basin = s.V_basin_n;
+    s.C_basin = s.C_basin_n;
+}
+
+} // namespace nimbel::engine

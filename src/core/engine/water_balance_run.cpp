@@ -1,0 +1,56 @@
+#include "core/engine/water_balance_run.h"
+
+#include "core/engine/run_setup.h"
+#include "core/engine/time_step.h"
+
+namespace nimbel::engine {
+
+namespace {
+
+CompartmentWater Before(const Compartment& f)
+{
+    CompartmentWater w;
+    w.A = f.A;
+    w.V_P = f.V_P;
+    w.V_D = f.V_D;
+    w.V_D_max = f.V_D_max;
+    w.V_pond = f.V_pond;
+    return w;
+}
+
+void After(const Compartment& f, CompartmentWater& w)
+{
+    w.V_out = f.V_out;
+    w.V_P_new = f.V_P;
+    w.V_D_new = f.V_D;
+    w.V_pond_new = f.V_pond;
+}
+
+} // namespace
+
+WaterBalanceRun::WaterBalanceRun(EngineSettings settings, const MesureSeries& series, double An)
+    : settings_(std::move(settings))
+    , s_(settings_, series,
+          RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep, settings_.page.grace_period))
+{
+    // Any pollutant outside nitrogen gives the same water; its kinetics are never used.
+    SetUpRun(s_, Pollutant::COD, An);
+}
+
+WaterStep WaterBalanceRun::Step(std::size_t row)
+{
+    WaterStep w;
+    w.f1 = Before(s_.f1);
+    w.f2 = Before(s_.f2);
+    s_.row = row;
+    TimeStep<StepContent::WaterOnly>(s_);
+    After(s_.f1, w.f1);
+    After(s_.f2, w.f2);
+    w.V_in = s_.V_in;
+    w.V_cc_in = s_.V_cc_in;
+    w.V_basin_new = s_.V_basin;
+    w.new_event = s_.new_event;
+    return w;
+}
+
+} // namespace nimbel::engine

@@ -1,0 +1,149 @@
+#include "core/micro/mip_calculation.h"
+
+#include "core/app/settings_file.h"
+#include "core/app/tdm.h"
+#include "core/engine/engine_settings.h"
+#include "core/engine/field_rounding.h"
+#include "core/micro/mip_fate.h"
+#include "core/micro/mip_flow_law.h"
+#include "core/micro/mip_input_check.h"
+#include "core/micro/mip_parameters.h"
+#include "core/micro/mip_series.h"
+#include "core/micro/mip_tables.h"
+#include "core/progress.h"
+
+namespace nimbel::micro {
+
+namespace {
+
+QString InProgress(int langue)
+{
+    return langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS") : QStringLiteral("CALCUL EN COURS");
+}
+
+// Whatever way the calculation ends: the information line cleared and the bar back at 0.
+struct ProgressEnd {
+    Progress& progress;
+    ~ProgressEnd()
+    {
+        progress.SetInfo(QString());
+        progress.SetPosition(0);
+    }
+};
+
+// Step 2: VAL and FREQ of the non-zero inflows, and the three reference flows.
+MipFlowFrequencies FlowFrequencies(MipSeries& s, ProgressSteps& progress)
+{
+    std::vector<double> inflows;
+    inflows.reserve(s.byInflow.size());
+    for (const std::size_t rec : s.byInflow)
+        inflows.push_back(s.INFLOW[rec]);
+    MipFlowFrequencies f = ComputeMipFlowFrequencies(inflows);
+    const std::size_t total = std::max<std::size_t>(s.size(), 1);
+    for (std::size_t i = 0; i < s.byInflow.size(); ++i) {
+        progress.Show(static_cast<int>(100 * i / total));
+        s.VAL[s.byInflow[i]] = f.VAL[i];
+        s.FREQ[s.byInflow[i]] = f.FREQ[i];
+    }
+    return f;
+}
+
+// Steps 3 and 4: the inlet concentrations of all three micropollutants, each by its group's
+// law; groups beyond the number chosen have no law, only their lowest and highest values.
+void InletConcentrations(MipSeries& s, const MipFlowFrequencies& f, const MipParameters& p, ProgressSteps& progress)
+{
+    std::array<MipFlowLaw, 3> laws {};
+    for (int n = 0; n < p.Nb; ++n) {
+        const TMip& m = p.Mip[static_cast<std::size_t>(n)];
+        laws[static_cast<std::size_t>(n)] = MakeMipFlowLaw(f, m.CMed, m.CMax, m.CMin);
+    }
+    const std::size_t total = std::max<std::size_t>(s.size(), 1);
+    for (std::size_t r = 0; r < s.byDate.size(); ++r) {
+        progress.Show(static_cast<int>(100 * r / total));
+        const std::size_t rec = s.byDate[r];
+        for (std::size_t n = 0; n < 3; ++n) {
+            const TMip& m = p.Mip[n];
+            const double C = MipInletConcentration(s.INFLOW[rec], f, laws[n], m.CMax, m.CMin);
+            s.CMIP[n][rec] = engine::AsStoredN206(C, "CMIP");
+            s.CDMIP[n][rec] = engine::AsStoredN206(MipDissolvedConcentration(C, m.Fp), "CDMIP");
+        }
+    }
+}
+
+engine::EngineSettings WaterSettings(const app::TDM& dm)
+{
+    engine::EngineSettings settings;
+    settings.tdm = dm.Engine;
+    settings.NetworkType = dm.NetworkType;
+    settings.Debug = dm.Debug;
+    settings.Langue = dm.Langue;
+    settings.region = engine::ReadRegion(dm.Tbl_Region);
+    return settings;
+}
+
+} // namespace
+
+QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress)
+{
+    {
+        app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
+        WriteMipParameters(settings, dm.UserSection(), p);
+    }
+    const QString problem = MipInputProblem(p, dm.Langue);
+    if (!problem.isEmpty())
+        return problem;
+
+    const ProgressEnd end { progress };
+    progress.SetRange(0, 100);
+    progress.SetInfo(InProgress(dm.Langue));
+    tables.Empty();
+    MipSeries series;
+    {
+        ProgressSteps steps(progress);
+        series = CopyMesureToMesMip(dm.Tbl_Mesure, tables.Tbl_MesMip, steps);
+    }
+    // Whatever the runs compute reaches MESMIP, also when one of them stops on an error.
+    struct WriteAtEnd {
+        store::Table& table;
+        const MipSeries& series;
+        bool done = false;
+        ~WriteAtEnd()
+        {
+            if (done)
+                return;
+            try {
+                WriteMesMip(table, series);
+            } catch (...) {
+                // Leaving on the run's own error, which is the one to report.
+            }
+        }
+    } writeAtEnd { tables.Tbl_MesMip, series };
+
+    const MipFlowFrequencies flows = [&] {
+        ProgressSteps steps(progress);
+        return FlowFrequencies(series, steps);
+    }();
+    {
+        ProgressSteps steps(progress);
+        InletConcentrations(series, flows, p, steps);
+    }
+    dm.MipStock = {};
+    dm.MipQmat = {};
+
+    const engine::EngineSettings settings = WaterSettings(dm);
+    const engine::MesureSeries water = WaterSeriesOf(series);
+    for (int n = 0; n < p.Nb; ++n) {
+        progress.SetInfo(InProgress(dm.Langue) + QStringLiteral(" - ") + QString::number(n + 1));
+        ProgressSteps steps(progress);
+        const MipFateOutcome outcome = RunMipFate(series, water, settings, p.Surface,
+                                                  CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);
+        dm.MipStock[static_cast<std::size_t>(n)] = outcome.MipStock;
+        dm.MipQmat[static_cast<std::size_t>(n)] = outcome.MipQmat;
+        WriteResMipRows(tables.Tbl_ResMip, n + 1, outcome.events);
+    }
+    writeAtEnd.done = true;
+    WriteMesMip(tables.Tbl_MesMip, series);
+    return QString();
+}
+
+} // namespace nimbel::micro

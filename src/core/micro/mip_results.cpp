@@ -1,0 +1,80 @@
+#include "core/micro/mip_results.h"
+
+#include "core/micro/mip_parameters.h"
+#include "core/store/table.h"
+
+namespace nimbel::micro {
+
+namespace {
+
+// Puts the table back on the order it had, unscoped, however the walk ends.
+class OrderKept {
+public:
+    explicit OrderKept(store::Table& t)
+        : t_(t)
+        , order_(t.indexOrder())
+    {
+    }
+    ~OrderKept()
+    {
+        try {
+            t_.ClearScope();
+            t_.setIndexOrder(order_);
+        } catch (...) {
+            // Already leaving on an error.
+        }
+    }
+    OrderKept(const OrderKept&) = delete;
+    OrderKept& operator=(const OrderKept&) = delete;
+
+private:
+    store::Table& t_;
+    QString order_;
+};
+
+} // namespace
+
+MipBoxStatistics ReadMipBox(store::Table& resmip, int n, MipBoxColumn column, int percentile)
+{
+    const bool inlet = column == MipBoxColumn::Inlet;
+    std::vector<MipEventValue> values;
+    {
+        const OrderKept kept(resmip);
+        resmip.setIndexOrder(inlet ? QStringLiteral("CONCE") : QStringLiteral("CONCS"));
+        const QString key = QString::number(n);
+        resmip.SetScope(key, key + QString(20, QLatin1Char('9')));
+        const int value = resmip.CheckedFieldNo(inlet ? "CONCE" : "CONCS");
+        const int load = resmip.CheckedFieldNo("LOAD");
+        for (resmip.First(); !resmip.Eof(); resmip.Next())
+            values.push_back({ resmip.AsFloat(value), inlet ? resmip.AsFloat(load) : 0.0 });
+    }
+    return ComputeMipBoxStatistics(std::move(values), percentile);
+}
+
+QString MipName(const MipParameters& p, int group, int langue)
+{
+    const TMip& m = p.Mip[static_cast<std::size_t>(group)];
+    if (!m.NomAutre.isEmpty())
+        return m.NomAutre;
+    const QStringList names = SubstanceNames(m.Type, langue);
+    return m.Nom >= 0 && m.Nom < names.size() ? names[m.Nom] : QString();
+}
+
+std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p, const std::array<double, 3>& mipStock,
+                                      const std::array<double, 3>& mipQmat, int langue)
+{
+    std::vector<MipResult> results;
+    for (int n = 1; n <= p.Nb; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        MipResult r;
+        r.n = n;
+        r.name = MipName(p, n - 1, langue);
+        r.inlet = ReadMipBox(resmip, n, MipBoxColumn::Inlet, p.Percentile);
+        r.outlet = ReadMipBox(resmip, n, MipBoxColumn::Outlet, p.Percentile);
+        r.history = ComputeMipHistoryRow(r.inlet, r.outlet, mipStock[i], mipQmat[i]);
+        results.push_back(std::move(r));
+    }
+    return results;
+}
+
+} // namespace nimbel::micro

@@ -1,0 +1,75 @@
+#pragma once
+// A table filled or rewritten in bulk for the length of a step: the rows reach the file in one
+// write when the step ends, however it ends. A step that stops on an error keeps the rows it
+// wrote before.
+
+#include "core/store/table.h"
+
+namespace nimbel::store {
+
+class BulkAppend {
+public:
+    explicit BulkAppend(Table& table)
+        : table_(table)
+    {
+        table_.BeginBulkAppend();
+    }
+    ~BulkAppend()
+    {
+        try {
+            End();
+        } catch (...) {
+            // Already leaving on an error: that one is the error to report.
+        }
+    }
+    BulkAppend(const BulkAppend&) = delete;
+    BulkAppend& operator=(const BulkAppend&) = delete;
+
+    // Writes the rows; call it where a failed write must be seen.
+    void End()
+    {
+        if (!active_)
+            return;
+        active_ = false;
+        if (table_.active())
+            table_.EndBulkAppend();
+    }
+
+private:
+    Table& table_;
+    bool active_ = true;
+};
+
+class BulkUpdate {
+public:
+    explicit BulkUpdate(Table& table)
+        : table_(table)
+    {
+        table_.BeginBulkUpdate();
+    }
+    ~BulkUpdate()
+    {
+        try {
+            End();
+        } catch (...) {
+            // Already leaving on an error: that one is the error to report.
+        }
+    }
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    void End()
+    {
+        if (!active_)
+            return;
+        active_ = false;
+        if (table_.active())
+            table_.EndBulkUpdate();
+    }
+
+private:
+    Table& table_;
+    bool active_ = true;
+};
+
+} // namespace nimbel::store
