@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_prompt.h"
+#include "cli/micro_summary.h"
 #include "cli/cli_texts.h"
 #include "cli/params_file.h"
 #include "cli/study_summary.h"
@@ -11,6 +12,9 @@
 #include "core/calc/calculation_driver.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
+#include "core/micro/mip_calculation.h"
+#include "core/micro/mip_parameters.h"
+#include "core/micro/mip_tables.h"
 #include "core/tables/calc_page_tables.h"
 
 #include <QDir>
@@ -87,12 +91,9 @@ int Import(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err
     return kSuccess;
 }
 
-int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
+// The study's parameters: the stored ones, with the applicability page's network and --params.
+calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
 {
-    const int l = dm.Langue;
-    tables::CalcPageTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
-
     calc::ProjectParameters p;
     {
         const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
@@ -105,9 +106,18 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         try {
             p = ApplyParamsFile(p, o.params);
         } catch (const EInOutError&) {
-            throw EInOutError(Tr(CliText::ParamsMissing, l).arg(o.params));
+            throw EInOutError(Tr(CliText::ParamsMissing, dm.Langue).arg(o.params));
         }
     }
+    return p;
+}
+
+int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    const int l = dm.Langue;
+    tables::CalcPageTables tables;
+    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+    const calc::ProjectParameters p = StudyParameters(dm, o);
 
     CliPrompt prompt(o.answer, l, err);
     err.flush();
@@ -152,6 +162,66 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     return prepared ? kSuccess : kFailed;
 }
 
+// The micropollutants of the settings, or of the section "Micropollutants" of --mip.
+micro::MipParameters MicroParameters(const app::TDM& dm, const CliOptions& o)
+{
+    if (o.mip.isEmpty()) {
+        const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
+        return micro::ReadMipParameters(settings, dm.UserSection());
+    }
+    if (!QFileInfo(o.mip).isFile() || !QFileInfo(o.mip).isReadable())
+        throw EInOutError(Tr(CliText::MipMissing, dm.Langue).arg(o.mip));
+    const app::SettingsFile file(QFileInfo(o.mip).absoluteFilePath(), dm.Format);
+    return micro::ReadMipParameters(file, QStringLiteral("Micropollutants"));
+}
+
+// An own-dataset study, then the fate calculation on the series it prepared, as the results
+// page and the micropollutant page lead from one to the other.
+int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
+{
+    const int l = dm.Langue;
+    const micro::MipParameters mip = MicroParameters(dm, o);
+    tables::CalcPageTables tables;
+    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+    const calc::ProjectParameters p = StudyParameters(dm, o);
+
+    CliPrompt prompt(o.answer, l, err);
+    err.flush();
+    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
+    calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), prompt, progress);
+    driver.threads = o.threads;
+    if (driver.Next(p) != calc::CalculationEnd::ResultPage)
+        return kFailed;
+    if (!driver.results.Prepared) {
+        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
+        return kFailed;
+    }
+
+    micro::MipTables mipTables;
+    mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, progress);
+    if (!problem.isEmpty()) {
+        err << Tr(CliText::ErrorTitle, l) << ": " << problem << '\n';
+        return kFailed;
+    }
+    const std::vector<micro::MipResult> results
+        = micro::ReadMipResults(mipTables.Tbl_ResMip, mip, dm.MipStock, dm.MipQmat, l);
+    for (const micro::MipResult& r : results) {
+        if (dm.MipQmat[static_cast<std::size_t>(r.n - 1)] == 0)
+            err << micro::MipNoMaterialMessage(r.n, l) << '\n';
+    }
+    if (!o.keep.isEmpty()) {
+        CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep);
+        err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
+    }
+    err.flush();
+    if (o.json)
+        PrintJson(out, MicroJson(results));
+    else
+        WriteMicroText(out, results, l);
+    return kSuccess;
+}
+
 void CopyReplacing(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -161,17 +231,11 @@ void CopyReplacing(const QString& from, const QString& to)
 
 } // namespace
 
-void KeepTables(tables::CalcPageTables& tables, const QString& folder)
+void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder)
 {
     const QString target = QDir(folder).absolutePath();
     if (!QDir().mkpath(target))
         throw EInOutError(target);
-    const std::pair<store::Table*, const char*> kept[] = {
-        { &tables.Tbl_MesJour, "MESJOUR" },
-        { &tables.Tbl_Resultat, "RESULTAT" },
-        { &tables.Tbl_Resultatb, "RESULTATB" },
-        { &tables.Tbl_EvInf, "EVINF" },
-    };
     for (const auto& [table, name] : kept) {
         table->Flush();
         const QFileInfo dbf(table->filePath());
@@ -182,6 +246,15 @@ void KeepTables(tables::CalcPageTables& tables, const QString& folder)
     }
 }
 
+void KeepTables(tables::CalcPageTables& tables, const QString& folder)
+{
+    CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" },
+                 { &tables.Tbl_Resultat, "RESULTAT" },
+                 { &tables.Tbl_Resultatb, "RESULTATB" },
+                 { &tables.Tbl_EvInf, "EVINF" } },
+               folder);
+}
+
 int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     app::TDM dm;
@@ -189,7 +262,9 @@ int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
     try {
         StartUp(dm, o);
         langue = dm.Langue;
-        const int code = o.command == QLatin1String("import") ? Import(dm, o, out, err) : Study(dm, o, out, err);
+        const int code = o.command == QLatin1String("import") ? Import(dm, o, out, err)
+            : o.command == QLatin1String("micro")            ? Micro(dm, o, out, err)
+                                                             : Study(dm, o, out, err);
         dm.CloseDataFolder();
         err.flush();
         return code;

@@ -8,10 +8,13 @@ namespace nimbel::cli {
 
 namespace {
 
-const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row", "--columns", "--mode", "--keep" };
+const QStringList kValued = { "--base", "--data",  "--params", "--lang", "--threads",
+                               "--first-row", "--columns", "--mode", "--keep", "--mip" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns" };
-const QStringList kStudyOnly = { "--mode", "--keep" };
+const QStringList kStudyOnly = { "--mode" };
+const QStringList kMicroOnly = { "--mip" };
+const QStringList kStudyOrMicro = { "--keep" };
 
 struct Given {
     QString name;
@@ -130,6 +133,8 @@ ParseResult ParseCommandLine(const QStringList& arguments)
                 return fail(CliText::BadMode);
         } else if (g.name == QLatin1String("--keep"))
             o.keep = g.value;
+        else if (g.name == QLatin1String("--mip"))
+            o.mip = g.value;
         else if (g.name == QLatin1String("--debug"))
             o.debug = true;
         else if (g.name == QLatin1String("--yes"))
@@ -146,16 +151,18 @@ ParseResult ParseCommandLine(const QStringList& arguments)
     if (positional.isEmpty())
         return fail(CliText::MissingCommand);
     o.command = positional.takeFirst();
-    if (o.command == QLatin1String("micro"))
-        return fail(CliText::MicroNotYet);
-    if (o.command != QLatin1String("import") && o.command != QLatin1String("study"))
+    if (o.command != QLatin1String("import") && o.command != QLatin1String("study") && o.command != QLatin1String("micro"))
         return fail(CliText::UnknownCommand, o.command);
     const bool import = o.command == QLatin1String("import");
     for (const Given& g : given) {
         if (!import && kImportOnly.contains(g.name))
             return fail(CliText::ImportOnly, g.name);
-        if (import && kStudyOnly.contains(g.name))
+        if (o.command != QLatin1String("study") && kStudyOnly.contains(g.name))
             return fail(CliText::StudyOnly, g.name);
+        if (o.command != QLatin1String("micro") && kMicroOnly.contains(g.name))
+            return fail(CliText::MicroOnly, g.name);
+        if (import && kStudyOrMicro.contains(g.name))
+            return fail(CliText::StudyOrMicro, g.name);
     }
     if (import) {
         if (positional.isEmpty())

@@ -14,7 +14,7 @@ namespace nimbel::cli {
 enum class Answer { None, Yes, No };
 
 struct CliOptions {
-    QString command; // "import" or "study"
+    QString command; // "import", "study" or "micro"
     QString base; // --base: empty keeps the program's own way of finding it
     QString data; // --data: empty takes the settings' data folder
     QString params; // --params: INI file with a section "Parameters"
@@ -27,9 +27,11 @@ struct CliOptions {
     QString workbook;
     int firstRow = 2;
     intake::ImportColumns columns;
-    // study
-    QString mode = QStringLiteral("OD");
+    // study and micro
+    QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
     QString keep;
+    // micro
+    QString mip; // INI file with a section "Micropollutants"; empty: the settings' keys
 };
 
 struct ParseResult {

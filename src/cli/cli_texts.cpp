@@ -19,6 +19,11 @@ const char* const kTexts[][2] = {
       "                      run the calculation: OD on the imported series (default), AT on the\n"
       "                      reference series of the region and imperviousness; --keep copies\n"
       "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR\n"
+      "  micro [--mip FILE] [--keep DIR]\n"
+      "                      run an own-dataset study, then the fate of up to three micropollutants\n"
+      "                      in the filter; prints the history grid. The micropollutants are those\n"
+      "                      of the settings (Mip_ keys), or of the section [Micropollutants] of\n"
+      "                      FILE; --keep copies MESMIP and RESMIP (.DBF and .CDX) into DIR\n"
       "\n"
       "Options:\n"
       "  --base DIR          base folder (settings file nimbel.ini, Source/, Export/, nimbel.log)\n"
@@ -46,6 +51,12 @@ const char* const kTexts[][2] = {
       "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
       "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
       "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER\n"
+      "  micro [--mip FICHIER] [--keep DOSSIER]\n"
+      "                      lance une étude sur données propres, puis le devenir de un à trois\n"
+      "                      micropolluants dans le filtre ; affiche le tableau historique. Les\n"
+      "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
+      "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
+      "                      .CDX) dans DOSSIER\n"
       "\n"
       "Options :\n"
       "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, nimbel.log)\n"
@@ -66,11 +77,9 @@ const char* const kTexts[][2] = {
     // UsageHint
     { "Try 'nimbel-cli --help'.", "Essayez 'nimbel-cli --help'." },
     // MissingCommand
-    { "A command is needed: import or study", "Une commande est nécessaire : import ou study" },
+    { "A command is needed: import, study or micro", "Une commande est nécessaire : import, study ou micro" },
     // UnknownCommand
     { "Unknown command: %1", "Commande inconnue : %1" },
-    // MicroNotYet
-    { "The micro command is not available yet", "La commande micro n'est pas encore disponible" },
     // UnknownOption
     { "Unknown option: %1", "Option inconnue : %1" },
     // MissingValue
@@ -92,6 +101,10 @@ const char* const kTexts[][2] = {
     { "%1 belongs to the import command", "%1 appartient à la commande import" },
     // StudyOnly
     { "%1 belongs to the study command", "%1 appartient à la commande study" },
+    // MicroOnly
+    { "%1 belongs to the micro command", "%1 appartient à la commande micro" },
+    // StudyOrMicro
+    { "%1 belongs to the study and micro commands", "%1 appartient aux commandes study et micro" },
     // MissingWorkbook
     { "import needs the workbook to read", "import demande le classeur à lire" },
     // ExtraArgument
@@ -146,9 +159,15 @@ const char* const kTexts[][2] = {
     // ResultsHead
     { "Outflow concentration by pollutant, material and area (mg/L)",
       "Concentration en sortie par polluant, matériau et surface (mg/L)" },
+    // MipMissing
+    { "The micropollutant file %1 cannot be read", "Le fichier de micropolluants %1 ne peut pas être lu" },
+    // MicroTitle
+    { "Micropollutants - results", "Micropolluants - resultats" },
+    // MicroEvents
+    { "events", "événements" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::ResultsHead) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::MicroEvents) + 1, "one row per text");
 
 } // namespace
 

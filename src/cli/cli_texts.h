@@ -10,7 +10,6 @@ enum class CliText {
     UsageHint,
     MissingCommand,
     UnknownCommand,
-    MicroNotYet,
     UnknownOption,
     MissingValue,
     BadLanguage,
@@ -21,6 +20,8 @@ enum class CliText {
     YesAndNo,
     ImportOnly,
     StudyOnly,
+    MicroOnly,
+    StudyOrMicro,
     MissingWorkbook,
     ExtraArgument,
     ErrorTitle,
@@ -46,6 +47,9 @@ enum class CliText {
     No,
     Thresholds,
     ResultsHead,
+    MipMissing,
+    MicroTitle,
+    MicroEvents,
 };
 
 // The text in the language `langue` (1 English, 0 French).

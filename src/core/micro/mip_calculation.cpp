@@ -100,9 +100,10 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
     MipSeries series;
     {
         ProgressSteps steps(progress);
-        series = CopyMesureToMesMip(dm.Tbl_Mesure, tables.Tbl_MesMip, steps);
+        series = CopyMesure(dm.Tbl_Mesure, steps);
     }
-    // Whatever the runs compute reaches MESMIP, also when one of them stops on an error.
+    // MESMIP gets its rows once, with whatever the passes computed, also when one of them stops
+    // on an error.
     struct WriteAtEnd {
         store::Table& table;
         const MipSeries& series;
@@ -112,7 +113,7 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
             if (done)
                 return;
             try {
-                WriteMesMip(table, series);
+                AppendMesMip(table, series);
             } catch (...) {
                 // Leaving on the run's own error, which is the one to report.
             }
@@ -142,7 +143,7 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
         WriteResMipRows(tables.Tbl_ResMip, n + 1, outcome.events);
     }
     writeAtEnd.done = true;
-    WriteMesMip(tables.Tbl_MesMip, series);
+    AppendMesMip(tables.Tbl_MesMip, series);
     return QString();
 }
 

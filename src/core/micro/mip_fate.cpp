@@ -3,14 +3,44 @@
 #include "core/engine/engine_errors.h"
 #include "core/engine/field_rounding.h"
 #include "core/engine/water_balance_run.h"
+#include "core/exceptions.h"
 #include "core/micro/mip_parameters.h"
 #include "core/progress.h"
+
+#include <cmath>
 
 namespace nimbel::micro {
 
 namespace {
 
 using engine::AsStoredN206;
+
+// A number field N 20.6 holds less than 10^13 in magnitude.
+constexpr double FieldLimit = 1e13;
+
+// The explicit exchange overshoots when the material in contact can take up far more than the
+// water holds (strong sorption on a ponded filter): the values then swing with a growing
+// amplitude until no field can hold them. The run stops there with what to change, instead of
+// writing the swing or failing on a field.
+void RequireHeld(const MipCompartment& m, double CTOT, int n, const QDate& date, const QString& time, int langue)
+{
+    for (const double v : { m.MSTOCK, m.CDISS, m.QMAT_u + m.QMAT_s, CTOT }) {
+        if (std::fabs(v) < FieldLimit)
+            continue;
+        const QString when = date.toString(QStringLiteral("dd/MM/yyyy"));
+        throw EInvalidOperation(
+            (langue == 1 ? QStringLiteral("Micropollutant %1: the fate calculation diverges on %2 at %3: the sorption "
+                                          "exchange of a step exceeds what the water holds. Lower the adsorption "
+                                          "kinetics K1, the isotherm coefficient or the height of absorbent material "
+                                          "of this micropollutant.")
+                         : QStringLiteral("Micropolluant %1 : le calcul du devenir diverge le %2 à %3 : l'échange de "
+                                          "sorption d'un pas dépasse ce que l'eau contient. Diminuez la cinétique "
+                                          "d'adsorption K1, le coefficient de l'isotherme ou la hauteur de matériau "
+                                          "absorbant de ce micropolluant."))
+                .arg(n + 1)
+                .arg(when, time));
+    }
+}
 
 MipWater WaterOf(const engine::CompartmentWater& f, double Q, double A_contact, double V_basin_new)
 {
@@ -182,6 +212,8 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, 
         const double V_out = w.f1.V_out + w.f2.V_out;
         if (V_out > 0)
             CTOT = (working[0].C_out * w.f1.V_out + working[1].C_out * w.f2.V_out) / V_out;
+        for (const MipCompartment& m : working)
+            RequireHeld(m, CTOT, n, series.DATEMES[rec], series.TIMEMES[rec], settings.Langue);
         events.AddStep(C_in, CTOT, w.V_in + w.V_cc_in, series.DATEMES[rec], series.TIMEMES[rec]);
         outcome.MipQmat += writer.Write(rec, w, working, CTOT);
         state[0] = working[0];

@@ -1,8 +1,13 @@
 #include "core/micro/mip_series.h"
 
+#include "core/engine/field_rounding.h"
 #include "core/progress.h"
 #include "core/store/bulk_writes.h"
 #include "core/store/table.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
 
 namespace nimbel::micro {
 
@@ -53,16 +58,6 @@ std::vector<ColumnField> WrittenColumns(const store::Table& t, const MipSeries& 
     return c;
 }
 
-// Record indices in the order of `tag`, which is left active.
-std::vector<std::size_t> RecordsInOrder(store::Table& t, const QString& tag)
-{
-    std::vector<std::size_t> records;
-    t.setIndexOrder(tag);
-    for (t.First(); !t.Eof(); t.Next())
-        records.push_back(t.RecNo() - 1);
-    return records;
-}
-
 } // namespace
 
 void MipSeries::AppendRow(const QDate& date, const QString& time, double inflow)
@@ -84,49 +79,58 @@ void MipSeries::AppendRow(const QDate& date, const QString& time, double inflow)
     }
 }
 
-MipSeries CopyMesureToMesMip(store::Table& mesure, store::Table& mesmip, ProgressSteps& progress)
+MipSeries CopyMesure(store::Table& mesure, ProgressSteps& progress)
 {
     MipSeries s;
     const long long total = std::max<long long>(mesure.RecordCount(), 1);
-    const int fromDate = mesure.CheckedFieldNo("Datemes");
-    const int fromTime = mesure.CheckedFieldNo("Timemes");
-    const int fromInflow = mesure.CheckedFieldNo("Inflow");
-    const int toDate = mesmip.CheckedFieldNo("DATEMES");
-    const int toTime = mesmip.CheckedFieldNo("TIMEMES");
-    const int toInflow = mesmip.CheckedFieldNo("INFLOW");
-    const std::vector<ColumnField> zeros = WrittenColumns(mesmip, s); // their fields only: all 0 here
-    {
-        store::BulkAppend bulk(mesmip);
-        long long done = 0;
-        for (mesure.First(); !mesure.Eof(); mesure.Next()) {
-            progress.Show(static_cast<int>(100 * done / total));
-            mesmip.Append();
-            mesmip.SetDate(toDate, mesure.AsDate(fromDate));
-            mesmip.SetString(toTime, mesure.AsString(fromTime));
-            mesmip.SetFloat(toInflow, mesure.AsFloat(fromInflow));
-            for (const ColumnField& c : zeros)
-                mesmip.SetFloat(c.field, 0.0);
-            mesmip.Post();
-            // What the row holds now, as the later passes read it.
-            s.AppendRow(mesmip.AsDate(toDate), mesmip.AsString(toTime), mesmip.AsFloat(toInflow));
-            ++done;
-        }
-        bulk.End();
+    const int date = mesure.CheckedFieldNo("Datemes");
+    const int time = mesure.CheckedFieldNo("Timemes");
+    const int inflow = mesure.CheckedFieldNo("Inflow");
+    long long done = 0;
+    for (mesure.First(); !mesure.Eof(); mesure.Next()) {
+        progress.Show(static_cast<int>(100 * done / total));
+        s.AppendRow(mesure.AsDate(date), mesure.AsString(time), engine::AsStoredN206(mesure.AsFloat(inflow), "INFLOW"));
+        ++done;
     }
-    s.byInflow = RecordsInOrder(mesmip, QStringLiteral("INF"));
-    s.byDate = RecordsInOrder(mesmip, QStringLiteral("PK"));
+    s.byDate = DateOrder(s.DATEMES);
+    s.byInflow = InflowOrder(s.INFLOW);
     return s;
 }
 
-void WriteMesMip(store::Table& mesmip, const MipSeries& series)
+std::vector<std::size_t> DateOrder(const std::vector<QDate>& dates)
+{
+    std::vector<std::size_t> order(dates.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    // An empty date has the blank key, before every date.
+    const auto day = [&](std::size_t r) { return dates[r].isValid() ? dates[r].toJulianDay() : LLONG_MIN; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return day(a) < day(b); });
+    return order;
+}
+
+std::vector<std::size_t> InflowOrder(const MipColumn& inflows)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t r = inflows.size(); r-- > 0;) {
+        if (inflows[r] != 0)
+            order.push_back(r);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return inflows[a] > inflows[b]; });
+    return order;
+}
+
+void AppendMesMip(store::Table& mesmip, const MipSeries& series)
 {
     const std::vector<ColumnField> columns = WrittenColumns(mesmip, series);
-    mesmip.setIndexOrder(QString());
+    const int date = mesmip.CheckedFieldNo("DATEMES");
+    const int time = mesmip.CheckedFieldNo("TIMEMES");
+    const int inflow = mesmip.CheckedFieldNo("INFLOW");
     {
-        store::BulkUpdate bulk(mesmip);
-        std::size_t row = 0;
-        for (mesmip.First(); !mesmip.Eof() && row < series.size(); mesmip.Next(), ++row) {
-            mesmip.Edit();
+        store::BulkAppend bulk(mesmip, static_cast<std::uint32_t>(series.size()));
+        for (std::size_t row = 0; row < series.size(); ++row) {
+            mesmip.Append();
+            mesmip.SetDate(date, series.DATEMES[row]);
+            mesmip.SetString(time, series.TIMEMES[row]);
+            mesmip.SetFloat(inflow, series.INFLOW[row]);
             for (const ColumnField& c : columns)
                 mesmip.SetFloat(c.field, (*c.column)[row]);
             mesmip.Post();

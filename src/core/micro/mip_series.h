@@ -1,8 +1,8 @@
 #pragma once
 // MESMIP.DBF in memory while a calculation runs: one array per field in record order, each value
-// as the field stores it. The series is copied in from MESURE.DBF through the table (so the
-// table's own orders give the date order and the order of the inflows), filled by the passes of
-// the calculation, and written back to the table in one pass at the end.
+// as the field stores it. The rows are copied in from MESURE.DBF, filled by the passes of the
+// calculation and appended to the emptied table in one write at the end, so that a year of
+// 6-minute steps is formatted and written once rather than at every pass.
 
 #include <QDate>
 #include <QString>
@@ -45,12 +45,17 @@ struct MipSeries {
 };
 
 // Step 1 of a calculation: every row of MESURE.DBF (open), first to last in its current order,
-// appended to MESMIP.DBF (open, empty) with its date, time and inflow and every other field 0;
-// the returned series holds the same rows and the two orders read from MESMIP's tags. The bar
-// moves over the rows of MESURE.DBF.
-MipSeries CopyMesureToMesMip(store::Table& mesure, store::Table& mesmip, ProgressSteps& progress);
+// with its date, time and inflow (as MESMIP's fields hold them) and every other column 0, and
+// the two orders of MESMIP's tags for those rows. The bar moves over the rows.
+MipSeries CopyMesure(store::Table& mesure, ProgressSteps& progress);
 
-// Every field of every row of MESMIP.DBF rewritten from `series`, in one write; "PK" active after.
-void WriteMesMip(store::Table& mesmip, const MipSeries& series);
+// The orders of MESMIP's tags over rows in record order: "PK" by date, the steps of one day in
+// record order; "INF" the non-zero inflows, largest first, equal inflows from the last record
+// back, as the descending tag walks its entries.
+std::vector<std::size_t> DateOrder(const std::vector<QDate>& dates);
+std::vector<std::size_t> InflowOrder(const MipColumn& inflows);
+
+// Every row of `series` appended to MESMIP.DBF (open, empty) in one write; "PK" active after.
+void AppendMesMip(store::Table& mesmip, const MipSeries& series);
 
 } // namespace nimbel::micro

@@ -9,10 +9,10 @@ namespace nimbel::store {
 
 class BulkAppend {
 public:
-    explicit BulkAppend(Table& table)
+    explicit BulkAppend(Table& table, std::uint32_t expectedRows = 0)
         : table_(table)
     {
-        table_.BeginBulkAppend();
+        table_.BeginBulkAppend(expectedRows);
     }
     ~BulkAppend()
     {

@@ -231,8 +231,8 @@ void DbfFile::Close()
             failure = std::current_exception();
         }
     }
-    held_.clear();
-    holdAppends_ = false;
+    heldCount_ = 0;
+    heldSource_ = nullptr;
     if (header_) {
         ::munmap(header_, 8);
         header_ = nullptr;
@@ -283,10 +283,10 @@ void DbfFile::WriteRecords(std::uint32_t first, std::uint32_t count, const char*
 
 std::uint32_t DbfFile::AppendRecord(const char* record)
 {
-    if (holdAppends_) {
-        if (held_.empty())
+    if (heldSource_) {
+        if (heldCount_ == 0)
             heldFrom_ = recordCount_;
-        held_.append(record, static_cast<std::size_t>(recordLength_));
+        ++heldCount_;
         return ++recordCount_;
     }
     // Record and end-of-file mark in one write, then the count: never a count beyond the data.
@@ -298,27 +298,32 @@ std::uint32_t DbfFile::AppendRecord(const char* record)
     return recordCount_;
 }
 
-void DbfFile::HoldAppends(bool hold)
+void DbfFile::HoldAppends(const std::string* records)
 {
-    if (!hold)
+    if (!records)
         FlushAppends();
-    holdAppends_ = hold;
+    heldSource_ = records;
 }
 
 void DbfFile::FlushAppends()
 {
-    if (held_.empty())
+    if (heldCount_ == 0)
         return;
-    std::string block;
-    block.swap(held_); // on a failed write the rows are dropped, not written twice
-    block.push_back(kEndOfFile);
-    WriteAt(headerLength_ + static_cast<std::uint64_t>(heldFrom_) * recordLength_, block.data(), block.size());
+    const std::size_t length = static_cast<std::size_t>(recordLength_);
+    const std::size_t offset = static_cast<std::size_t>(heldFrom_) * length;
+    const std::size_t size = static_cast<std::size_t>(heldCount_) * length;
+    heldCount_ = 0; // on a failed write the rows are dropped, not written twice
+    if (!heldSource_ || heldSource_->size() < offset + size)
+        Fail(QStringLiteral("the held records are missing"));
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(offset), heldSource_->data() + offset, size);
+    const char eof = kEndOfFile;
+    WriteAt(headerLength_ + static_cast<std::uint64_t>(offset + size), &eof, 1);
     WriteHeaderCount();
 }
 
 void DbfFile::Truncate()
 {
-    held_.clear();
+    heldCount_ = 0;
     recordCount_ = 0;
     WriteHeaderCount();
     const char eof = kEndOfFile;

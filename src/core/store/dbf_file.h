@@ -46,11 +46,13 @@ public:
     std::uint32_t AppendRecord(const char* record);
     // Rows first..first+count-1, laid end to end in `records`, in one write.
     void WriteRecords(std::uint32_t first, std::uint32_t count, const char* records);
-    // While appends are held, appended records stay in memory and reach the file together, with
-    // the record count, when FlushAppends runs (so before any other write, and at closing): one
-    // write for a whole batch, for tables rebuilt whole. A crash meanwhile loses the held rows;
-    // the file stays consistent.
-    void HoldAppends(bool hold);
+    // While appends are held, AppendRecord only counts the record: the held records reach the
+    // file together, with the record count, when FlushAppends runs (so before any other write,
+    // and at closing), taken from `records`, where the caller keeps every record of the table
+    // laid end to end. One write for a whole batch, for tables rebuilt whole, and no second copy
+    // of them in memory. A crash meanwhile loses the held rows; the file stays consistent.
+    // nullptr writes what is held and stops holding.
+    void HoldAppends(const std::string* records);
     void FlushAppends();
     void Truncate();
     void SetStructuralIndex(bool present);
@@ -72,9 +74,9 @@ private:
     unsigned char version_ = 0x03;
     unsigned char tableFlags_ = 0;
     QDate openedOn_;
-    bool holdAppends_ = false;
-    std::string held_; // appended records not yet in the file
+    const std::string* heldSource_ = nullptr; // the caller's records while appends are held
     std::uint32_t heldFrom_ = 0; // records in the file before the held ones
+    std::uint32_t heldCount_ = 0; // records appended and not yet in the file
 };
 
 } // namespace nimbel::store

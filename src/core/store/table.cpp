@@ -237,16 +237,17 @@ void Table::RebuildIndexes(const std::vector<TagDef>& tags)
     WriteIndexFile();
 }
 
-void Table::BeginBulkAppend()
+void Table::BeginBulkAppend(std::uint32_t expectedRows)
 {
     RequireActive("append in bulk");
-    dbf_.HoldAppends(true);
+    records_.reserve(records_.size() + static_cast<std::size_t>(expectedRows) * RecordLength());
+    dbf_.HoldAppends(&records_);
 }
 
 void Table::EndBulkAppend()
 {
     RequireActive("end a bulk append");
-    dbf_.HoldAppends(false);
+    dbf_.HoldAppends(nullptr);
 }
 
 void Table::BeginBulkUpdate()

@@ -105,7 +105,8 @@ public:
     // Rows appended from BeginBulkAppend to EndBulkAppend reach the .DBF in one write at its end
     // (or earlier, at a flush, an edit or closing) rather than one write each: for working
     // tables rebuilt whole, where a crash meanwhile may lose the rows appended since.
-    void BeginBulkAppend();
+    // `expectedRows`, when known, makes room for them at once.
+    void BeginBulkAppend(std::uint32_t expectedRows = 0);
     void EndBulkAppend();
     // Rows edited from BeginBulkUpdate to EndBulkUpdate reach the .DBF together at its end (or at
     // a flush or closing): one write for a table whose every row is rewritten, such as the

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/store/cp1252.h"
 #include "core/store/xbase_text.h"
+#include "core/store/xbase_text_buffer.h"
 
 #include <cmath>
 #include <cstring>
@@ -281,17 +282,17 @@ const FieldDef& Table::WritableField(int field)
 void Table::SetFloat(int field, double value)
 {
     const FieldDef& f = WritableField(field);
-    std::string text;
-    if (f.type == 'N') {
-        if (!std::isfinite(value))
-            Fail(QStringLiteral("field %1 cannot hold the value %2").arg(FieldLabel(f)).arg(value));
-        text = Str(value, f.width, f.decimals);
-        if (IsOverflow(text))
-            Fail(QStringLiteral("the value %1 does not fit field %2").arg(value, 0, 'g', 17).arg(FieldLabel(f)));
-    } else {
+    if (f.type != 'N')
         Fail(QStringLiteral("field %1 does not take a number").arg(FieldLabel(f)));
-    }
-    std::memcpy(buffer_.data() + f.offset, text.data(), static_cast<std::size_t>(f.width));
+    if (!std::isfinite(value))
+        Fail(QStringLiteral("field %1 cannot hold the value %2").arg(FieldLabel(f)).arg(value));
+    // Formatted aside, so that a value that does not fit leaves the row as it was.
+    char text[256];
+    const auto width = static_cast<std::size_t>(f.width);
+    detail::FormatStr(value, f.width, f.decimals, text);
+    if (IsOverflow(std::string_view(text, width)))
+        Fail(QStringLiteral("the value %1 does not fit field %2").arg(value, 0, 'g', 17).arg(FieldLabel(f)));
+    std::memcpy(buffer_.data() + f.offset, text, width);
 }
 
 void Table::SetString(int field, const QString& value)

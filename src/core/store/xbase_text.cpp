@@ -178,6 +178,15 @@ void FormatStr(double value, int width, int decimals, char* out)
         FillOverflow(out, width);
         return;
     }
+    if (value == 0) { // the commonest value of a working table, without the decimal expansion
+        std::memset(out, ' ', static_cast<std::size_t>(width));
+        char* p = out + width - decimals;
+        std::memset(p, '0', static_cast<std::size_t>(decimals));
+        if (decimals > 0)
+            *--p = '.';
+        *--p = '0';
+        return;
+    }
     const Decimal16 dec = ToDecimal16(value);
     if (dec.exponent + 1 > width) { // the integer digits alone do not fit
         FillOverflow(out, width);

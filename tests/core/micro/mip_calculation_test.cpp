@@ -3,7 +3,9 @@
 // concentration kept without outflow, refused entries and the progress texts.
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/exceptions.h"
 #include "core/micro/mip_calculation.h"
+#include "core/micro/mip_flow_law.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_results.h"
 #include "core/micro/mip_tables.h"
@@ -352,6 +354,57 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
     for (double v : Column("MSTOCK2F1")) // micropollutant 2 is not run this time
         EXPECT_EQ(v, 0);
+}
+
+TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded)
+{
+    FillTwoStorms(); // each storm repeats its four inflows
+    dm.NetworkType = "SS";
+    ASSERT_EQ(Run(Parameters(1)), QString());
+    store::Table& t = tables.Tbl_MesMip;
+    t.setIndexOrder(QStringLiteral("INF"));
+    std::vector<double> inflows, val, freq;
+    for (t.First(); !t.Eof(); t.Next()) {
+        inflows.push_back(t.AsFloat("INFLOW"));
+        val.push_back(t.AsFloat("VAL"));
+        freq.push_back(t.AsFloat("FREQ"));
+    }
+    ASSERT_EQ(inflows.size(), 20u);
+    const MipFlowFrequencies f = ComputeMipFlowFrequencies(inflows);
+    EXPECT_EQ(val, f.VAL);
+    EXPECT_EQ(freq, f.FREQ);
+    EXPECT_EQ(freq.back(), 100);
+    EXPECT_EQ(val.front(), 0); // the largest inflow comes three times: its last record counts them
+    EXPECT_EQ(val[2], 3);
+    // Dry records keep 0.
+    EXPECT_EQ(Column("VAL").front(), 0);
+    EXPECT_EQ(Column("FREQ").front(), 0);
+}
+
+TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
+{
+    // A small ponded filter and a strongly sorbing substance: each step's exchange is far
+    // larger than the water, and the explicit model swings further every step.
+    FillMesure(std::vector<double>(40, 0.4));
+    dm.NetworkType = "SS";
+    dm.Langue = 1;
+    MipParameters p = Parameters(1);
+    p.Surface = 10;
+    p.Mip[0].K1.Value = 0.0912;
+    p.Mip[0].Kd.Value = 8890;
+    RecordingProgress progress;
+    try {
+        RunMipCalculation(dm, tables, p, progress);
+        FAIL() << "the run should stop";
+    } catch (const EInvalidOperation& e) {
+        EXPECT_TRUE(e.message().startsWith("Micropollutant 1: the fate calculation diverges on 01/06/2024 at "))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("adsorption kinetics K1"));
+    }
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 40u);
+    EXPECT_EQ(Column("CMIP1").front(), 40); // the preparation's columns are there
+    EXPECT_EQ(progress.infos.last(), QString());
+    EXPECT_EQ(progress.position, 0);
 }
 
 } // namespace

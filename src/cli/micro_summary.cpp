@@ -1,0 +1,55 @@
+#include "cli/micro_summary.h"
+
+#include "cli/cli_texts.h"
+
+#include <QJsonArray>
+
+namespace nimbel::cli {
+
+namespace {
+
+// JSON names of the grid's columns 1 to 17.
+const char* const kColumnKeys[micro::MipHistoryColumns] = {
+    "inlet_min",    "inlet_max",    "inlet_median",    "inlet_average",    "inlet_p25",
+    "inlet_p75",    "inlet_percentile", "outlet_min",  "outlet_max",       "outlet_median",
+    "outlet_average", "outlet_p25", "outlet_p75",      "outlet_percentile", "saturation_rate",
+    "mass_brought", "stored_mass",
+};
+
+} // namespace
+
+QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
+{
+    QJsonArray list;
+    for (const micro::MipResult& r : results) {
+        QJsonObject history;
+        for (int c = 0; c < micro::MipHistoryColumns; ++c) {
+            const std::optional<double>& v = r.history[static_cast<std::size_t>(c)];
+            history.insert(QLatin1String(kColumnKeys[c]), v ? QJsonValue(*v) : QJsonValue());
+        }
+        list.append(QJsonObject { { QStringLiteral("n"), r.n },
+                                  { QStringLiteral("name"), r.name },
+                                  { QStringLiteral("events"), r.inlet.Count },
+                                  { QStringLiteral("history"), history } });
+    }
+    return QJsonObject { { QStringLiteral("micropollutants"), list } };
+}
+
+void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& results, int langue)
+{
+    const QStringList group = micro::MipHistoryHeader(0, langue);
+    const QStringList column = micro::MipHistoryHeader(1, langue);
+    out << Tr(CliText::MicroTitle, langue) << '\n';
+    for (const micro::MipResult& r : results) {
+        out << '\n'
+            << r.n << " : " << r.name << " (" << r.inlet.Count << ' ' << Tr(CliText::MicroEvents, langue) << ")\n";
+        for (int c = 0; c < micro::MipHistoryColumns; ++c) {
+            const QString label = group[c] + QStringLiteral(" - ") + column[c];
+            out << "  " << label.leftJustified(58) << ' '
+                << micro::MipHistoryCellText(r.history[static_cast<std::size_t>(c)]) << '\n';
+        }
+    }
+    out.flush();
+}
+
+} // namespace nimbel::cli
