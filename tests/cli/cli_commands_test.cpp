@@ -39,7 +39,8 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
     const QStringList cases[] = {
         {},
         { "frobnicate" },
-        { "micro" },
+        { "micro", "--mode", "AT" },
+        { "study", "--mip", "m.ini" },
         { "study", "--bogus" },
         { "study", "--lang", "de" },
         { "study", "--threads", "0" },
@@ -50,6 +51,7 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
         { "import", "w.xlsx", "--first-row", "11" },
         { "import", "w.xlsx", "--columns", "A,B,C" },
         { "import", "w.xlsx", "--keep", "k" },
+        { "import", "w.xlsx", "--mip", "m.ini" },
         { "import", "a.xlsx", "b.xlsx" },
         { "study", "--data" },
     };
@@ -192,6 +194,52 @@ TEST_F(CliStudy, ApplicabilityTestWithoutItsReferenceFileFails)
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant"))) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Pas de solution")) << run.out.toStdString();
+}
+
+TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNextRun)
+{
+    ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK).code, 0);
+
+    // Nothing stored yet: a surface of 0 is refused, with the entry to change.
+    const CliRun noSurface = RunCli(Global() << "--lang" << "en" << "micro" << "--yes");
+    EXPECT_EQ(noSurface.code, 1);
+    EXPECT_TRUE(noSurface.err.contains("enter a surface above 0 m2")) << noSurface.err.toStdString();
+    const CliRun missing = RunCli(Global() << "--lang" << "en" << "micro" << "--yes" << "--mip" << root.file("none.ini"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.err.contains("cannot be read")) << missing.err.toStdString();
+
+    QFile mip(root.file("mip.ini"));
+    ASSERT_TRUE(mip.open(QIODevice::WriteOnly));
+    mip.write("[Micropollutants]\nMip_Surface=200\nMip_Percentile=90\nMip_Nb=2\n"
+              "Mip_1_CMed=20\nMip_1_CMax=40\nMip_1_CMin=5\nMip_1_Fp=30\nMip_1_Math=50\n"
+              "Mip_2_Type=1\nMip_2_Nom=0\nMip_2_CMed=2\nMip_2_CMax=5\nMip_2_CMin=1\nMip_2_Math=50\n");
+    mip.close();
+    const QString keep = root.file("kept");
+    const CliRun run = RunCli(Global() << "--lang" << "en" << "--json" << "micro" << "--yes" << "--mip"
+                                       << root.file("mip.ini") << "--keep" << keep);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(run.out).object()["micropollutants"].toArray();
+    ASSERT_EQ(list.size(), 2) << run.out.toStdString();
+    EXPECT_EQ(list[0].toObject()["name"].toString(), "As");
+    EXPECT_EQ(list[1].toObject()["name"].toString(), "BPA");
+    const QJsonObject history = list[0].toObject()["history"].toObject();
+    EXPECT_EQ(history.size(), 17);
+    EXPECT_GT(list[0].toObject()["events"].toInt(), 1);
+    EXPECT_LE(history["inlet_min"].toDouble(), history["inlet_median"].toDouble());
+    EXPECT_LE(history["inlet_median"].toDouble(), history["inlet_max"].toDouble());
+    EXPECT_LE(history["inlet_max"].toDouble(), 40);
+    EXPECT_GT(history["mass_brought"].toDouble(), 0);
+    for (const char* name : { "MESMIP.DBF", "MESMIP.CDX", "RESMIP.DBF", "RESMIP.CDX" })
+        EXPECT_FALSE(Contents(keep + '/' + name).isEmpty()) << name;
+
+    // The entries were saved as the page saves them: the next run finds them in the settings.
+    const CliRun again = RunCli(Global() << "--lang" << "en" << "--json" << "micro" << "--yes");
+    ASSERT_EQ(again.code, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, run.out);
+    const CliRun text = RunCli(Global() << "--lang" << "fr" << "micro" << "--yes");
+    ASSERT_EQ(text.code, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("Micropolluants - resultats")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QString::fromUtf8("Concentration entrée - Médianne").toUtf8()));
 }
 
 } // namespace
