@@ -112,20 +112,31 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
     return p;
 }
 
+// The parameter page's tables and "Next" with the command line's answers and progress bar.
+struct StudyRun {
+    StudyRun(app::TDM& dm, const CliOptions& o, const QString& mode, QTextStream& err)
+        : prompt(o.answer, dm.Langue, err)
+        , progress(stderr, TerminalProgress::IsTerminal(stderr))
+        , driver(dm, tables, mode, prompt, progress)
+    {
+        tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+        driver.threads = o.threads;
+        err.flush();
+    }
+
+    tables::CalcPageTables tables;
+    CliPrompt prompt;
+    TerminalProgress progress;
+    calc::CalculationDriver driver;
+};
+
 int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     const int l = dm.Langue;
-    tables::CalcPageTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+    StudyRun run(dm, o, o.mode, err);
     const calc::ProjectParameters p = StudyParameters(dm, o);
-
-    CliPrompt prompt(o.answer, l, err);
-    err.flush();
-    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
-    calc::CalculationDriver driver(dm, tables, o.mode, prompt, progress);
-    driver.threads = o.threads;
-    const calc::CalculationEnd end = driver.Next(p);
-    if (end != calc::CalculationEnd::ResultPage)
+    const calc::CalculationDriver& driver = run.driver;
+    if (run.driver.Next(p) != calc::CalculationEnd::ResultPage)
         return kFailed;
 
     StudySummary summary;
@@ -147,9 +158,9 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
             return kFailed;
     }
     if (o.mode == QLatin1String("OD"))
-        summary.rows = ReadResultRows(tables.Tbl_Resultat);
+        summary.rows = ReadResultRows(run.tables.Tbl_Resultat);
     if (prepared && !o.keep.isEmpty()) {
-        KeepTables(tables, o.keep);
+        KeepTables(run.tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
     if (dm.Debug)
@@ -181,25 +192,18 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     const int l = dm.Langue;
     const micro::MipParameters mip = MicroParameters(dm, o);
-    tables::CalcPageTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
+    StudyRun run(dm, o, QStringLiteral("OD"), err);
     const calc::ProjectParameters p = StudyParameters(dm, o);
-
-    CliPrompt prompt(o.answer, l, err);
-    err.flush();
-    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
-    calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), prompt, progress);
-    driver.threads = o.threads;
-    if (driver.Next(p) != calc::CalculationEnd::ResultPage)
+    if (run.driver.Next(p) != calc::CalculationEnd::ResultPage)
         return kFailed;
-    if (!driver.results.Prepared) {
+    if (!run.driver.results.Prepared) {
         err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
         return kFailed;
     }
 
     micro::MipTables mipTables;
     mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
-    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, progress);
+    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, run.progress);
     if (!problem.isEmpty()) {
         err << Tr(CliText::ErrorTitle, l) << ": " << problem << '\n';
         return kFailed;

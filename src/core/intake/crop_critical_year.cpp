@@ -2,7 +2,7 @@
 // of the longest dry period, with the filter as dry as the year ever leaves it.
 #include "core/store/bulk_writes.h"
 #include "core/intake/critical_period.h"
-#include "core/intake/table_order.h"
+#include "core/store/table_order.h"
 #include "core/store/table.h"
 
 #include <array>
@@ -70,7 +70,7 @@ void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& s
     context.progress.SetRange(0, static_cast<int>(start.daysTo(end)));
     ProgressSteps progress(context.progress);
     mesure.Zap();
-    const TableOrder order(import, QStringLiteral("PK"));
+    const store::TableOrder order(import, QStringLiteral("PK"));
     store::BulkAppend bulk(mesure);
     YearCopy copy(import, mesure, progress);
     copy.Copy(lastDryDay, end);

@@ -1,6 +1,6 @@
 #include "core/intake/daily_rows.h"
 
-#include "core/intake/table_order.h"
+#include "core/store/table_order.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace nimbel::intake {
 
 std::vector<DailyRow> ReadDailyRows(store::Table& mesJour)
 {
-    const TableOrder order(mesJour, QStringLiteral("PK"));
+    const store::TableOrder order(mesJour, QStringLiteral("PK"));
     const int date = mesJour.CheckedFieldNo("DATEMES");
     const int inflow = mesJour.CheckedFieldNo("INFLOW");
     const int tkn = mesJour.CheckedFieldNo("TKN");

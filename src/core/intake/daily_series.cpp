@@ -2,7 +2,7 @@
 
 #include "core/app/seasons.h"
 #include "core/store/bulk_writes.h"
-#include "core/intake/table_order.h"
+#include "core/store/table_order.h"
 #include "core/store/table.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ void BuildDailySeries(store::Table& import, store::Table& mesJour, double& tstep
     ProgressSteps progress(context.progress);
     mesJour.Zap();
 
-    const TableOrder order(import, QStringLiteral("PK"));
+    const store::TableOrder order(import, QStringLiteral("PK"));
     const std::vector<DayTotals> days = SumDays(import, tstep, progress);
     Drought_days = LongestSummerDrought(days, Drought_days);
 

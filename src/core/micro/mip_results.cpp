@@ -2,45 +2,16 @@
 
 #include "core/micro/mip_parameters.h"
 #include "core/store/table.h"
+#include "core/store/table_order.h"
 
 namespace nimbel::micro {
-
-namespace {
-
-// Puts the table back on the order it had, unscoped, however the walk ends.
-class OrderKept {
-public:
-    explicit OrderKept(store::Table& t)
-        : t_(t)
-        , order_(t.indexOrder())
-    {
-    }
-    ~OrderKept()
-    {
-        try {
-            t_.ClearScope();
-            t_.setIndexOrder(order_);
-        } catch (...) {
-            // Already leaving on an error.
-        }
-    }
-    OrderKept(const OrderKept&) = delete;
-    OrderKept& operator=(const OrderKept&) = delete;
-
-private:
-    store::Table& t_;
-    QString order_;
-};
-
-} // namespace
 
 MipBoxStatistics ReadMipBox(store::Table& resmip, int n, MipBoxColumn column, int percentile)
 {
     const bool inlet = column == MipBoxColumn::Inlet;
     std::vector<MipEventValue> values;
     {
-        const OrderKept kept(resmip);
-        resmip.setIndexOrder(inlet ? QStringLiteral("CONCE") : QStringLiteral("CONCS"));
+        const store::TableOrder order(resmip, inlet ? QStringLiteral("CONCE") : QStringLiteral("CONCS"));
         const QString key = QString::number(n);
         resmip.SetScope(key, key + QString(20, QLatin1Char('9')));
         const int value = resmip.CheckedFieldNo(inlet ? "CONCE" : "CONCS");

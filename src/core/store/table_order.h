@@ -1,15 +1,16 @@
 #pragma once
-// A table walked in a given order for the length of a step, its earlier order restored after.
+// A table walked in a given order for the length of a step, its earlier order restored after
+// (which also releases any scope set meanwhile).
 
 #include "core/store/table.h"
 
 #include <QString>
 
-namespace nimbel::intake {
+namespace nimbel::store {
 
 class TableOrder {
 public:
-    TableOrder(store::Table& table, const QString& order)
+    TableOrder(Table& table, const QString& order)
         : table_(table)
         , saved_(table.indexOrder())
     {
@@ -28,8 +29,8 @@ public:
     TableOrder& operator=(const TableOrder&) = delete;
 
 private:
-    store::Table& table_;
+    Table& table_;
     QString saved_;
 };
 
-} // namespace nimbel::intake
+} // namespace nimbel::store
