@@ -38,18 +38,14 @@ std::vector<ColumnField> WrittenColumns(const store::Table& t, const MipSeries& 
     add("VPF2", s.VPF2);
     add("VDF2", s.VDF2);
     add("VRETF2", s.VRETF2);
-    for (const auto& [name, columns] : { std::pair { "MSTOCK", &s.MSTOCK }, std::pair { "QMAT", &s.QMAT } }) {
-        for (int n = 0; n < 3; ++n) {
-            for (int f = 0; f < 2; ++f) {
-                const std::string field = std::string(name) + std::to_string(n + 1) + "F" + std::to_string(f + 1);
-                add(field.c_str(), (*columns)[static_cast<std::size_t>(n)][static_cast<std::size_t>(f)]);
+    const std::pair<const char*, const std::array<MipCompartmentColumns, 3>*> perCompartment[]
+        = { { "MSTOCK", &s.MSTOCK }, { "QMAT", &s.QMAT }, { "CDISS", &s.CDISS } };
+    for (const auto& [name, columns] : perCompartment) {
+        for (std::size_t n = 0; n < 3; ++n) {
+            for (std::size_t f = 0; f < 2; ++f) {
+                const std::string field = name + std::to_string(n + 1) + 'F' + std::to_string(f + 1);
+                add(field.c_str(), (*columns)[n][f]);
             }
-        }
-    }
-    for (int n = 0; n < 3; ++n) {
-        for (int f = 0; f < 2; ++f) {
-            const std::string field = "CDISS" + std::to_string(n + 1) + "F" + std::to_string(f + 1);
-            add(field.c_str(), s.CDISS[static_cast<std::size_t>(n)][static_cast<std::size_t>(f)]);
         }
     }
     add("CTOT1", s.CTOT[0]);
