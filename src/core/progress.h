@@ -23,12 +23,22 @@ public:
     void SetInfo(const QString&) override {}
 };
 
+// Whole percent of `done` out of `total`, within 0 to 100; 0 when there is nothing to do.
+inline int ProgressPercent(long long done, long long total)
+{
+    if (total <= 0)
+        return 0;
+    const long long percent = done * 100 / total;
+    return static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
+}
+
 // Moves a progress bar only when its whole-number position changes, so that the page repaints
-// at most a hundred times in a long walk.
+// at most a hundred times in a long walk. `shown`: the position the bar already stands at.
 class ProgressSteps {
 public:
-    explicit ProgressSteps(Progress& progress)
+    explicit ProgressSteps(Progress& progress, int shown = -1)
         : progress_(progress)
+        , shown_(shown)
     {
     }
     void Show(int position)
@@ -38,10 +48,11 @@ public:
             progress_.SetPosition(position);
         }
     }
+    void ShowDone(long long done, long long total) { Show(ProgressPercent(done, total)); }
 
 private:
     Progress& progress_;
-    int shown_ = -1;
+    int shown_;
 };
 
 } // namespace nimbel

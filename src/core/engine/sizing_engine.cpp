@@ -18,25 +18,16 @@ namespace {
 class RowProgress {
 public:
     RowProgress(Progress& progress, std::size_t rows)
-        : progress_(progress)
-        , rows_(rows)
+        : steps_(progress, 0) // the set-up put the bar at 0
+        , rows_(static_cast<long long>(rows))
     {
     }
-    void Advance()
-    {
-        const auto percent = static_cast<int>(100 * handled_ / rows_);
-        if (percent != position_) {
-            position_ = percent;
-            progress_.SetPosition(percent);
-        }
-        ++handled_;
-    }
+    void Advance() { steps_.ShowDone(handled_++, rows_); }
 
 private:
-    Progress& progress_;
-    std::size_t rows_;
-    std::size_t handled_ = 0;
-    int position_ = 0;
+    ProgressSteps steps_;
+    long long rows_;
+    long long handled_ = 0;
 };
 
 // Set-up step 1.
@@ -150,7 +141,7 @@ RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
         s.nitrogenIn = columns ? columns : &series_.nitrogen;
     }
 
-    RowProgress rows(progress, std::max<std::size_t>(series_.size(), 1));
+    RowProgress rows(progress, series_.size());
     for (s.row = PassLeadingDryRows(s, rows); s.row < series_.size(); ++s.row) {
         rows.Advance();
         TimeStep<StepContent::WaterAndPollutant>(s);

@@ -50,7 +50,7 @@ std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressStep
         day.tkn += import.AsFloat(tkn) * q;
         day.tss += import.AsFloat(tss) * q;
         day.no3 += import.AsFloat(no3) * q;
-        progress.Show(Percent(++done, count));
+        progress.ShowDone(++done, count);
     }
     return days;
 }

@@ -55,7 +55,7 @@ QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDat
     std::vector<DailyRow> period;
     for (std::size_t i = FirstRowFrom(rows, start); i < rows.size() && rows[i].date <= end; ++i) {
         period.push_back(rows[i]);
-        progress.Show(Percent(static_cast<long long>(period.size()), kDaysOfYear));
+        progress.ShowDone(static_cast<long long>(period.size()), kDaysOfYear);
     }
     // A dry spell that runs to the end of the period has no known length: it does not count.
     while (!period.empty() && !Wet(period.back()))

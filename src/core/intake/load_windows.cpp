@@ -69,7 +69,7 @@ QDate SelectHighestLoadWindow(store::Table& mesJour, int loadWindowDays, Highest
             result = begin;
         }
         Rank(ranked, { begin, end, L, Q / static_cast<double>(begin.daysTo(end) + 1) });
-        progress.Show(Percent(static_cast<long long>(i + 1), static_cast<long long>(rows.size())));
+        progress.ShowDone(static_cast<long long>(i + 1), static_cast<long long>(rows.size()));
     }
     LogRanking(ranked, context);
     ranking = ranked;
@@ -98,7 +98,7 @@ QDate SelectWettestYear(store::Table& mesJour, const QDate& x, int loadWindowDay
             best = V;
             result = first;
         }
-        progress.Show(Percent(static_cast<long long>(i + 1), static_cast<long long>(rows.size())));
+        progress.ShowDone(static_cast<long long>(i + 1), static_cast<long long>(rows.size()));
     }
     context.log.Line(LogNumber(best, 6, 20, context.format) + QLatin1Char(' ') + LogDate(result, context.format));
     return result;

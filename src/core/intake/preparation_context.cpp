@@ -16,11 +16,4 @@ QString LogNumber(double value, int decimals, int width, const app::ProgramForma
     return app::PadLeft(format.FormatFixed(value, decimals), width);
 }
 
-int Percent(long long done, long long total)
-{
-    if (total <= 0)
-        return 0;
-    return static_cast<int>(std::clamp<long long>(done * 100 / total, 0, 100));
-}
-
 } // namespace nimbel::intake

@@ -26,7 +26,4 @@ QString LogDate(const QDate& date, const app::ProgramFormat& format);
 // `value` with `decimals` decimals right-aligned with spaces in `width` characters.
 QString LogNumber(double value, int decimals, int width, const app::ProgramFormat& format);
 
-// Whole percent of `done` out of `total`, at most 100; 0 when there is nothing to do.
-int Percent(long long done, long long total);
-
 } // namespace nimbel::intake

@@ -193,7 +193,7 @@ bool LoadReferenceSeries(store::Table& import, const QString& path, const Refere
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
         if (++linesRead == 1)
             continue; // the header
-        progress.Show(Percent(linesRead, kReferenceFileLines));
+        progress.ShowDone(linesRead, kReferenceFileLines);
         if (text.empty())
             continue;
         const int count = SplitLine(text, parts);

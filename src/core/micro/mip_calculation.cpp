@@ -39,9 +39,9 @@ MipFlowFrequencies FlowFrequencies(MipSeries& s, ProgressSteps& progress)
     for (const std::size_t rec : s.byInflow)
         inflows.push_back(s.INFLOW[rec]);
     MipFlowFrequencies f = ComputeMipFlowFrequencies(inflows);
-    const std::size_t total = std::max<std::size_t>(s.size(), 1);
+    const auto total = static_cast<long long>(s.size());
     for (std::size_t i = 0; i < s.byInflow.size(); ++i) {
-        progress.Show(static_cast<int>(100 * i / total));
+        progress.ShowDone(static_cast<long long>(i), total);
         s.VAL[s.byInflow[i]] = f.VAL[i];
         s.FREQ[s.byInflow[i]] = f.FREQ[i];
     }
@@ -57,9 +57,9 @@ void InletConcentrations(MipSeries& s, const MipFlowFrequencies& f, const MipPar
         const TMip& m = p.Mip[static_cast<std::size_t>(n)];
         laws[static_cast<std::size_t>(n)] = MakeMipFlowLaw(f, m.CMed, m.CMax, m.CMin);
     }
-    const std::size_t total = std::max<std::size_t>(s.size(), 1);
+    const auto total = static_cast<long long>(s.size());
     for (std::size_t r = 0; r < s.byDate.size(); ++r) {
-        progress.Show(static_cast<int>(100 * r / total));
+        progress.ShowDone(static_cast<long long>(r), total);
         const std::size_t rec = s.byDate[r];
         for (std::size_t n = 0; n < 3; ++n) {
             const TMip& m = p.Mip[n];

@@ -166,7 +166,7 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, 
     const bool combined = balance.combined();
     const MipStepSettings stepSettings { e.tstep, e.hD, e.por_F, e.h_ori_top };
     const std::size_t rows = series.byDate.size();
-    const auto showRow = [&](std::size_t r) { progress.Show(static_cast<int>(100 * r / std::max<std::size_t>(rows, 1))); };
+    const auto showRow = [&](std::size_t r) { progress.ShowDone(static_cast<long long>(r), static_cast<long long>(rows)); };
 
     MipCompartment state[2];
     MipCompartment working[2];

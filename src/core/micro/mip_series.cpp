@@ -78,13 +78,13 @@ void MipSeries::AppendRow(const QDate& date, const QString& time, double inflow)
 MipSeries CopyMesure(store::Table& mesure, ProgressSteps& progress)
 {
     MipSeries s;
-    const long long total = std::max<long long>(mesure.RecordCount(), 1);
+    const long long total = mesure.RecordCount();
     const int date = mesure.CheckedFieldNo("Datemes");
     const int time = mesure.CheckedFieldNo("Timemes");
     const int inflow = mesure.CheckedFieldNo("Inflow");
     long long done = 0;
     for (mesure.First(); !mesure.Eof(); mesure.Next()) {
-        progress.Show(static_cast<int>(100 * done / total));
+        progress.ShowDone(done, total);
         s.AppendRow(mesure.AsDate(date), mesure.AsString(time), engine::AsStoredN206(mesure.AsFloat(inflow), "INFLOW"));
         ++done;
     }
