@@ -3,6 +3,7 @@
 
 #include "core/app/tdm.h"
 #include "gui/dm.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
 
@@ -22,12 +23,7 @@ class GuiTest : public ::testing::Test {
 protected:
     GuiTest()
     {
-        QDir(root.path()).mkpath(QStringLiteral("program"));
-        QDir(root.path()).mkpath(QStringLiteral("etc"));
-        environment.ProgramFilePath = root.file(QStringLiteral("program/nimbel"));
-        environment.WindowsFolder = root.file(QStringLiteral("etc"));
-        environment.HostName = QStringLiteral("testhost");
-        environment.UserDataFolder = root.file(QStringLiteral("data")) + QLatin1Char('/');
+        environment = ProgramFolders(root, QStringLiteral("testhost"));
         QDir(root.path()).mkpath(QStringLiteral("tmp"));
         tmp.emplace(root.file(QStringLiteral("tmp")));
         StartUp();

@@ -3,6 +3,7 @@
 #include "core/app/install_paths.h"
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -19,24 +20,12 @@ class StartUpTest : public testing::Test {
 protected:
     StartUpTest()
     {
-        QDir(root_.path()).mkpath(QStringLiteral("program"));
-        QDir(root_.path()).mkpath(QStringLiteral("etc"));
-        environment_.ProgramFilePath = root_.file(QStringLiteral("program/nimbel"));
-        environment_.WindowsFolder = root_.file(QStringLiteral("etc"));
-        environment_.HostName = QStringLiteral("alpha");
-        environment_.UserDataFolder
-            = root_.file(QStringLiteral("home/.local/share/nimbel")) + QLatin1Char('/');
+        environment_ = test::ProgramFolders(root_, QStringLiteral("alpha"));
+        environment_.UserDataFolder = root_.file(QStringLiteral("home/.local/share/nimbel")) + QLatin1Char('/');
     }
 
     QString ProgramFolder() const { return root_.file(QStringLiteral("program")) + QLatin1Char('/'); }
     QString SettingsPath() const { return ProgramFolder() + QStringLiteral("nimbel.ini"); }
-
-    static void WriteText(const QString& path, const QByteArray& text)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(text);
-    }
 
     static QByteArray ReadText(const QString& path)
     {
@@ -91,7 +80,7 @@ TEST_F(StartUpTest, WithoutSettingsEverythingTakesItsDefault)
 
 TEST_F(StartUpTest, ApplicationSectionIsRead)
 {
-    WriteText(SettingsPath(),
+    test::WriteText(SettingsPath(),
         "[application]\r\nfilespath=\\srv\\Etudes\\Nimbel\r\nDossierName=PROJET1\r\n"
         "Debug=1\r\nDev=2\r\nLogErreurs=1\r\nTailleMemo=14\r\n");
     const auto dm = StartedUp();
@@ -102,22 +91,22 @@ TEST_F(StartUpTest, ApplicationSectionIsRead)
     EXPECT_TRUE(dm->MessageKit.LogErreurs);
     EXPECT_EQ(dm->MessageKit.TailleMemo, 14);
 
-    WriteText(SettingsPath(), "[Application]\nFilesPath=/srv/nimbel/\nDebug=yes\nDev=x\n");
+    test::WriteText(SettingsPath(), "[Application]\nFilesPath=/srv/nimbel/\nDebug=yes\nDev=x\n");
     const auto other = StartedUp();
     EXPECT_EQ(other->FilesPath, QStringLiteral("/srv/nimbel/"));
     EXPECT_FALSE(other->Debug); // not a number: the default
     EXPECT_EQ(other->Dev, 0);
 
     // A relative FilesPath counts from the base folder, wherever the program was started.
-    WriteText(SettingsPath(), "[Application]\nFilesPath=..\\data\n");
+    test::WriteText(SettingsPath(), "[Application]\nFilesPath=..\\data\n");
     EXPECT_EQ(StartedUp()->FilesPath, root_.file(QStringLiteral("data/")));
 }
 
 TEST_F(StartUpTest, PathFileWithEmptyPathIsDeletedAndFilesPathStays)
 {
     const QByteArray settings("[Application]\nFilesPath=/srv/kept\n");
-    WriteText(SettingsPath(), settings);
-    WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\n");
+    test::WriteText(SettingsPath(), settings);
+    test::WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\n");
     const auto dm = StartedUp();
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Chemin.Ini")));
     EXPECT_EQ(ReadText(SettingsPath()), settings);
@@ -126,8 +115,8 @@ TEST_F(StartUpTest, PathFileWithEmptyPathIsDeletedAndFilesPathStays)
 
 TEST_F(StartUpTest, PathFileMovesItsPathIntoTheSettings)
 {
-    WriteText(SettingsPath(), "[CN_ALPHA]\nF_out_max=80\n");
-    WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\\srv\\data\\\n");
+    test::WriteText(SettingsPath(), "[CN_ALPHA]\nF_out_max=80\n");
+    test::WriteText(ProgramFolder() + QStringLiteral("Chemin.Ini"), "[Path]\nPath=\\srv\\data\\\n");
     const auto dm = StartedUp();
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("Chemin.Ini")));
     EXPECT_EQ(SettingsFile(SettingsPath())
@@ -139,7 +128,7 @@ TEST_F(StartUpTest, PathFileMovesItsPathIntoTheSettings)
     EXPECT_EQ(dm->FilesPath, QStringLiteral("/srv/data/"));
 
     // A relative path counts from the base folder; the file's name is found in any case.
-    WriteText(ProgramFolder() + QStringLiteral("chemin.ini"), "[PATH]\npath=donnees\\projets\\\n");
+    test::WriteText(ProgramFolder() + QStringLiteral("chemin.ini"), "[PATH]\npath=donnees\\projets\\\n");
     const auto again = StartedUp();
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder() + QStringLiteral("chemin.ini")));
     EXPECT_EQ(again->FilesPath, ProgramFolder() + QStringLiteral("donnees/projets/"));
@@ -147,7 +136,7 @@ TEST_F(StartUpTest, PathFileMovesItsPathIntoTheSettings)
 
 TEST_F(StartUpTest, TwoComputersShareTheInstallationButNotTheirValues)
 {
-    WriteText(SettingsPath(), "[Application]\nDossierName=COMMUN\n");
+    test::WriteText(SettingsPath(), "[Application]\nDossierName=COMMUN\n");
     const auto alpha = StartedUp(QStringLiteral("alpha"));
     const auto beta = StartedUp(QStringLiteral("Beta"));
     ASSERT_EQ(alpha->SettingsFileName(), beta->SettingsFileName());
@@ -170,11 +159,11 @@ TEST_F(StartUpTest, TwoComputersShareTheInstallationButNotTheirValues)
 
 TEST_F(StartUpTest, BaseFolderFromInstallPathThenFromTheInstallationFile)
 {
-    WriteText(environment_.WindowsFolder + QStringLiteral("/pendardev.ini"),
+    test::WriteText(environment_.WindowsFolder + QStringLiteral("/pendardev.ini"),
         "[Application]\nnimbel=\\opt\\nimbel-central\\\nother=/nowhere\n");
     EXPECT_EQ(FindBasePath(environment_), QStringLiteral("/opt/nimbel-central/"));
 
-    WriteText(SettingsPath(), "[Application]\nInstallPath=shared\n");
+    test::WriteText(SettingsPath(), "[Application]\nInstallPath=shared\n");
     EXPECT_EQ(FindBasePath(environment_), ProgramFolder() + QStringLiteral("shared/"));
 
     const auto dm = StartedUp();
@@ -217,7 +206,7 @@ TEST(ButtonCaptions, FollowTheLanguage)
 
 TEST_F(StartUpTest, LanguageIsKeptPerComputerAndTheDataFolderOpensUnderFilesPath)
 {
-    WriteText(SettingsPath(), "[Application]\nFilesPath=" + root_.file(QStringLiteral("data")).toUtf8() + "\n");
+    test::WriteText(SettingsPath(), "[Application]\nFilesPath=" + root_.file(QStringLiteral("data")).toUtf8() + "\n");
     {
         auto dm = StartedUp();
         dm->ReadLanguage();

@@ -7,6 +7,7 @@
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
 
@@ -58,12 +59,7 @@ protected:
         QDir(root.path()).mkpath("program/Source");
         QDir(root.path()).mkpath("tmp");
         tmp.emplace(root.file("tmp"));
-        app::StartUpEnvironment env;
-        env.ProgramFilePath = root.file("program/nimbel");
-        env.WindowsFolder = root.file("etc");
-        env.HostName = "host";
-        env.UserDataFolder = root.file("data") + "/";
-        dm.StartUp(env);
+        dm.StartUp(test::ProgramFolders(root, "host"));
         ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
         dm.OpenDataFolder();
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);

@@ -2,6 +2,7 @@
 #include "core/app/run_log.h"
 #include "core/app/settings_file.h"
 #include "core/calc/project_parameters.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -14,12 +15,7 @@ namespace {
 
 const QString kSection = QStringLiteral("CN_ALPHA");
 
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using test::WriteText;
 
 TEST(ProjectParameters, ReadingTakesDefaultsForMissingOrUnconvertibleValuesAndRoundsAsFieldsShow)
 {

@@ -10,6 +10,7 @@
 #include "core/micro/mip_results.h"
 #include "core/micro/mip_tables.h"
 #include "core/progress.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
 
@@ -57,15 +58,9 @@ protected:
 
     void SetUp() override
     {
-        QDir(root.path()).mkpath("program");
         QDir(root.path()).mkpath("tmp");
         tmp.emplace(root.file("tmp"));
-        app::StartUpEnvironment env;
-        env.ProgramFilePath = root.file("program/nimbel");
-        env.WindowsFolder = root.file("etc");
-        env.HostName = "host";
-        env.UserDataFolder = root.file("data") + "/";
-        dm.StartUp(env);
+        dm.StartUp(test::ProgramFolders(root, "host"));
         dm.OpenDataFolder();
         dm.Tbl_Region.First();
         // The run constants a sizing study leaves.

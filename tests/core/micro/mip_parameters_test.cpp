@@ -1,6 +1,7 @@
 // The micropollutant parameters: the page's states after each choice, reading and storing the keys.
 #include "core/app/settings_file.h"
 #include "core/micro/mip_parameters.h"
+#include "support/program_folders.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -13,12 +14,7 @@ namespace {
 
 const QString kSection = QStringLiteral("CN_ALPHA");
 
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using test::WriteText;
 
 void ExpectField(const MipField& f, double value, bool enabled, bool visible, const char* what)
 {
