@@ -1,8 +1,8 @@
 // One engine run over a leap year of 6-minute rows (87,840), as an own-dataset study makes 110
 // of them: "TKN" on a separate-sewer and on a combined-sewer filter, and "COD".
-#include "synthetic_year.h"
 #include "core/engine/sizing_engine.h"
 #include "core/progress.h"
+#include "synthetic_year.h"
 
 #include <QDateTime>
 #include <benchmark/benchmark.h>

@@ -62,23 +62,28 @@ bool AddPart(QuaZip& zip, const QString& name, const QByteArray& bytes)
     return file.getZipError() == 0;
 }
 
-QByteArray Number(double value) { return QByteArray::number(value, 'g', 17); }
+QByteArray Number(double value)
+{
+    return QByteArray::number(value, 'g', 17);
+}
 
 void WriteWorkbook(const QString& path)
 {
-    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
-                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:G"
+    QByteArray sheet
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:G"
         + QByteArray::number(kSteps + 1) + "\"/><sheetData><row r=\"1\">";
     const char* header[] = { "Date", "Time", "Inflow", "COD", "NH4-N", "TSS", "NO3" };
     for (int k = 0; k < 7; ++k)
-        sheet += QByteArray("<c r=\"") + char('A' + k) + "1\" t=\"inlineStr\"><is><t>" + header[k] + "</t></is></c>";
+        sheet += QByteArray("<c r=\"") + char('A' + k) + "1\" t=\"inlineStr\"><is><t>" + header[k]
+            + "</t></is></c>";
     sheet += "</row>";
     const double firstSerial = static_cast<double>(QDate(1899, 12, 30).daysTo(kFirstDay));
     for (int i = 0; i < kSteps; ++i) {
         const QByteArray r = QByteArray::number(i + 2);
         const Step s = SeriesStep(i);
-        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" s=\"1\"><v>" + Number(firstSerial + i / 240) + "</v></c><c r=\"B"
-            + r + "\" s=\"2\"><v>" + Number((i % 240) / 240.0) + "</v></c>";
+        sheet += "<row r=\"" + r + "\"><c r=\"A" + r + "\" s=\"1\"><v>" + Number(firstSerial + i / 240)
+            + "</v></c><c r=\"B" + r + "\" s=\"2\"><v>" + Number((i % 240) / 240.0) + "</v></c>";
         const double values[] = { s.inflow, s.cod, s.tkn, s.tss, s.no3 };
         for (int k = 0; k < 5; ++k)
             sheet += QByteArray("<c r=\"") + char('C' + k) + r + "\"><v>" + Number(values[k]) + "</v></c>";
@@ -89,26 +94,28 @@ void WriteWorkbook(const QString& path)
     QuaZip zip(path);
     zip.open(QuaZip::mdCreate);
     AddPart(zip, "_rels/.rels",
-            "<?xml version=\"1.0\"?><Relationships "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-            "Target=\"xl/workbook.xml\"/></Relationships>");
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>");
     AddPart(zip, "xl/workbook.xml",
-            "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
-            "name=\"Series\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+        "<?xml version=\"1.0\"?><workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+        "name=\"Series\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     AddPart(zip, "xl/_rels/workbook.xml.rels",
-            "<?xml version=\"1.0\"?><Relationships "
-            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-            "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
-            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-            "Target=\"styles.xml\"/></Relationships>");
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>");
     AddPart(zip, "xl/styles.xml",
-            "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-            "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" "
-            "formatCode=\"hh:mm:ss\"/></numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" "
-            "applyNumberFormat=\"1\"/><xf numFmtId=\"165\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>");
+        "<?xml version=\"1.0\"?><styleSheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" "
+        "formatCode=\"hh:mm:ss\"/></numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" "
+        "applyNumberFormat=\"1\"/><xf numFmtId=\"165\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>");
     AddPart(zip, "xl/worksheets/sheet1.xml", sheet);
     zip.close();
 }
@@ -135,11 +142,12 @@ void WriteReferenceFile(const QString& path)
 struct Folder {
     Folder()
     {
-        tables::CreateWorkTable(import, dir.filePath(QStringLiteral("IMPORT.DBF")), tables::ImportLayout(),
-                                tables::ImportTags());
+        tables::CreateWorkTable(
+            import, dir.filePath(QStringLiteral("IMPORT.DBF")), tables::ImportLayout(), tables::ImportTags());
         tables::CreateWorkTable(mesJour, dir.filePath(QStringLiteral("MESJOUR.DBF")), tables::MesJourLayout(),
-                                tables::MesJourTags());
-        tables::CreateWorkTable(mesure, dir.filePath(QStringLiteral("MESURE.DBF")), tables::MesureLayout(), {});
+            tables::MesJourTags());
+        tables::CreateWorkTable(
+            mesure, dir.filePath(QStringLiteral("MESURE.DBF")), tables::MesureLayout(), {});
     }
     QTemporaryDir dir;
     store::Table import;
@@ -171,7 +179,9 @@ void LoadOneReferenceFile(benchmark::State& state)
     app::RunLog log;
     NoProgress progress;
     intake::StepContext context { log, progress };
-    const intake::ReferenceSeriesSettings settings { .A_catch = 30, .PE = 1500, .Flow_ret = 20, .NetworkType = "CS" };
+    const intake::ReferenceSeriesSettings settings {
+        .A_catch = 30, .PE = 1500, .Flow_ret = 20, .NetworkType = "CS"
+    };
     bool loaded = false;
     for (auto _ : state)
         loaded = intake::LoadReferenceSeries(folder.import, file, settings, context);
@@ -195,7 +205,8 @@ void DailySeriesAndCriticalYear(benchmark::State& state)
         int droughtDays = 0;
         intake::BuildDailySeries(folder.import, folder.mesJour, tstep, droughtDays, context);
         intake::HighestLoadWindows ranking {};
-        const QDate x = intake::SelectHighestLoadWindow(folder.mesJour, intake::kLoadWindowDays, ranking, context);
+        const QDate x
+            = intake::SelectHighestLoadWindow(folder.mesJour, intake::kLoadWindowDays, ranking, context);
         QDate start = intake::SelectWettestYear(folder.mesJour, x, intake::kLoadWindowDays, context);
         QDate end = intake::YearWindowEnd(start);
         intake::AlignPeriodToRuns(folder.mesJour, start, end, context);

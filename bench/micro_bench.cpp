@@ -25,7 +25,8 @@ void FillMesure(store::Table& mesure)
     for (std::size_t i = 0; i < year.size(); ++i) {
         mesure.Append();
         mesure.SetDate("DATEMES", year.DATEMES[i]);
-        mesure.SetString("TIMEMES", QTime(0, 0).addSecs(static_cast<int>(i % 240) * 360).toString("HH:mm:ss"));
+        mesure.SetString(
+            "TIMEMES", QTime(0, 0).addSecs(static_cast<int>(i % 240) * 360).toString("HH:mm:ss"));
         mesure.SetFloat("INFLOW", year.INFLOW[i]);
         mesure.Post();
     }
@@ -88,6 +89,12 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
 
 } // namespace
 
-BENCHMARK_CAPTURE(FateOfThreeMicropollutants, SS, "SS")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK_CAPTURE(FateOfThreeMicropollutants, CS, "CS")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_CAPTURE(FateOfThreeMicropollutants, SS, "SS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(FateOfThreeMicropollutants, CS, "CS")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK_MAIN();

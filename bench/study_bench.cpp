@@ -1,10 +1,10 @@
 // A whole own-dataset study over a leap year of 6-minute rows (4 materials x 11 areas: 110 runs,
 // tables and result rows included), on one thread and on every core; and an applicability test
 // on a shipped reference series, from the file to the verdict.
+#include "core/app/run_log.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
 #include "core/calc/grid_study.h"
-#include "core/app/run_log.h"
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
@@ -64,7 +64,7 @@ void OwnDatasetStudy(benchmark::State& state)
 class KeepData : public Prompt {
 public:
     int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString&, const QString&) override {}
+    void ShowError(const QString&, const QString&) override { }
     bool RunImport() override { return false; }
 };
 

@@ -10,9 +10,9 @@ using namespace nimbel::store;
 
 namespace {
 
-const FieldList kImportLayout = { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 },
-                                  { "COD", 'N', 20, 6 },    { "TKN", 'N', 20, 6 },     { "TSS", 'N', 20, 6 },
-                                  { "NO3", 'N', 20, 6 } };
+const FieldList kImportLayout
+    = { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 }, { "COD", 'N', 20, 6 },
+          { "TKN", 'N', 20, 6 }, { "TSS", 'N', 20, 6 }, { "NO3", 'N', 20, 6 } };
 
 void AppendCloseReopenWalk(benchmark::State& state)
 {
@@ -21,7 +21,9 @@ void AppendCloseReopenWalk(benchmark::State& state)
     const QString path = QDir(dir.path()).filePath(QStringLiteral("IMPORT.DBF"));
     std::vector<QString> times;
     for (int i = 0; i < 240; ++i)
-        times.push_back(QStringLiteral("%1:%2:00").arg(i / 10, 2, 10, QLatin1Char('0')).arg(i % 10 * 6, 2, 10, QLatin1Char('0')));
+        times.push_back(QStringLiteral("%1:%2:00")
+                            .arg(i / 10, 2, 10, QLatin1Char('0'))
+                            .arg(i % 10 * 6, 2, 10, QLatin1Char('0')));
     double checksum = 0;
     for (auto _ : state) {
         Table::DeleteTable(path);

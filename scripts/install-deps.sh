@@ -12,7 +12,7 @@ packages=(
   fonts-open-sans
 )
 case "$purpose" in
-  test) packages+=(python3 python3-dbfread) ;;
+  test) packages+=(python3 python3-dbfread clang-format) ;;
 esac
 
 missing=()

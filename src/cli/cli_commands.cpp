@@ -1,8 +1,8 @@
 #include "cli/cli_commands.h"
 
 #include "cli/cli_prompt.h"
-#include "cli/micro_summary.h"
 #include "cli/cli_texts.h"
+#include "cli/micro_summary.h"
 #include "cli/params_file.h"
 #include "cli/study_summary.h"
 #include "cli/terminal_progress.h"
@@ -144,7 +144,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     summary.Drought_days = driver.Drought_days;
     summary.results = driver.results;
     if (o.mode == QLatin1String("AT")) {
-        const calc::CalculationResults& r = driver.results;
+        const calc::StudyRecord& r = driver.results;
         summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.Wetland_type, r.AreaFound, p.A_land);
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
@@ -243,8 +243,10 @@ void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kep
     for (const auto& [table, name] : kept) {
         table->Flush();
         const QFileInfo dbf(table->filePath());
-        CopyReplacing(dbf.absoluteFilePath(), target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".DBF"));
-        const QString cdx = app::FindFileNoCase(dbf.absolutePath(), dbf.completeBaseName() + QStringLiteral(".cdx"));
+        CopyReplacing(
+            dbf.absoluteFilePath(), target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".DBF"));
+        const QString cdx
+            = app::FindFileNoCase(dbf.absolutePath(), dbf.completeBaseName() + QStringLiteral(".cdx"));
         if (!cdx.isEmpty())
             CopyReplacing(cdx, target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".CDX"));
     }
@@ -252,11 +254,9 @@ void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kep
 
 void KeepTables(tables::CalcPageTables& tables, const QString& folder)
 {
-    CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" },
-                 { &tables.Tbl_Resultat, "RESULTAT" },
-                 { &tables.Tbl_Resultatb, "RESULTATB" },
-                 { &tables.Tbl_EvInf, "EVINF" } },
-               folder);
+    CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" }, { &tables.Tbl_Resultat, "RESULTAT" },
+                   { &tables.Tbl_Resultatb, "RESULTATB" }, { &tables.Tbl_EvInf, "EVINF" } },
+        folder);
 }
 
 int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
@@ -267,8 +267,8 @@ int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
         StartUp(dm, o);
         langue = dm.Langue;
         const int code = o.command == QLatin1String("import") ? Import(dm, o, out, err)
-            : o.command == QLatin1String("micro")            ? Micro(dm, o, out, err)
-                                                             : Study(dm, o, out, err);
+            : o.command == QLatin1String("micro")             ? Micro(dm, o, out, err)
+                                                              : Study(dm, o, out, err);
         dm.CloseDataFolder();
         err.flush();
         return code;

@@ -8,8 +8,8 @@ namespace nimbel::cli {
 
 namespace {
 
-const QStringList kValued = { "--base", "--data",  "--params", "--lang", "--threads",
-                               "--first-row", "--columns", "--mode", "--keep", "--mip" };
+const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row",
+    "--columns", "--mode", "--keep", "--mip" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns" };
 const QStringList kStudyOnly = { "--mode" };
@@ -151,7 +151,8 @@ ParseResult ParseCommandLine(const QStringList& arguments)
     if (positional.isEmpty())
         return fail(CliText::MissingCommand);
     o.command = positional.takeFirst();
-    if (o.command != QLatin1String("import") && o.command != QLatin1String("study") && o.command != QLatin1String("micro"))
+    if (o.command != QLatin1String("import") && o.command != QLatin1String("study")
+        && o.command != QLatin1String("micro"))
         return fail(CliText::UnknownCommand, o.command);
     const bool import = o.command == QLatin1String("import");
     for (const Given& g : given) {

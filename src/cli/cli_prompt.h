@@ -20,7 +20,7 @@ public:
     // the command line cannot open (RunImport). Without either, the question is shown with a
     // hint and refused.
     int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
-                        const QString& cancelCaption) override;
+        const QString& cancelCaption) override;
     void ShowError(const QString& title, const QString& detail) override;
     // No import page here: always false, telling to run the import command first.
     bool RunImport() override;

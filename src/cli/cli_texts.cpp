@@ -41,39 +41,41 @@ const char* const kTexts[][2] = {
       "  --help, --version\n"
       "\n"
       "Exit status: 0 success, 1 refused or failed, 2 wrong usage.\n",
-      "Usage : nimbel-cli [options] COMMANDE [arguments]\n"
-      "\n"
-      "Commandes :\n"
-      "  import CLASSEUR.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
-      "                      remplit IMPORT.DBF du dossier de données depuis la première feuille\n"
-      "                      (colonnes : date, heure, débit, DCO, NH4-N, MES, NO3 ; première ligne 1 à 10)\n"
-      "  study [--mode OD|AT] [--keep DOSSIER]\n"
-      "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
-      "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
-      "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER\n"
-      "  micro [--mip FICHIER] [--keep DOSSIER]\n"
-      "                      lance une étude sur données propres, puis le devenir de un à trois\n"
-      "                      micropolluants dans le filtre ; affiche le tableau historique. Les\n"
-      "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
-      "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
-      "                      .CDX) dans DOSSIER\n"
-      "\n"
-      "Options :\n"
-      "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, nimbel.log)\n"
-      "  --data DOSSIER      dossier de données (par défaut : celui des paramètres)\n"
-      "  --params FICHIER    fichier INI dont la section [Parameters] remplace les paramètres enregistrés\n"
-      "                      (virgule ou point décimal)\n"
-      "  --lang en|fr        langue des messages (par défaut : celle des paramètres)\n"
-      "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
-      "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
-      "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
-      "                      avec la série déjà importée\n"
-      "  --no                répond non : import garde la série déjà importée et s'arrête ; study\n"
-      "                      s'arrête (faites d'abord un nouvel import)\n"
-      "  --json              résumé en JSON sur la sortie standard\n"
-      "  --help, --version\n"
-      "\n"
-      "Code de sortie : 0 succès, 1 refus ou échec, 2 mauvais usage.\n" },
+        "Usage : nimbel-cli [options] COMMANDE [arguments]\n"
+        "\n"
+        "Commandes :\n"
+        "  import CLASSEUR.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
+        "                      remplit IMPORT.DBF du dossier de données depuis la première feuille\n"
+        "                      (colonnes : date, heure, débit, DCO, NH4-N, MES, NO3 ; première ligne 1 à "
+        "10)\n"
+        "  study [--mode OD|AT] [--keep DOSSIER]\n"
+        "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
+        "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
+        "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER\n"
+        "  micro [--mip FICHIER] [--keep DOSSIER]\n"
+        "                      lance une étude sur données propres, puis le devenir de un à trois\n"
+        "                      micropolluants dans le filtre ; affiche le tableau historique. Les\n"
+        "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
+        "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
+        "                      .CDX) dans DOSSIER\n"
+        "\n"
+        "Options :\n"
+        "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, "
+        "nimbel.log)\n"
+        "  --data DOSSIER      dossier de données (par défaut : celui des paramètres)\n"
+        "  --params FICHIER    fichier INI dont la section [Parameters] remplace les paramètres enregistrés\n"
+        "                      (virgule ou point décimal)\n"
+        "  --lang en|fr        langue des messages (par défaut : celle des paramètres)\n"
+        "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
+        "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
+        "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
+        "                      avec la série déjà importée\n"
+        "  --no                répond non : import garde la série déjà importée et s'arrête ; study\n"
+        "                      s'arrête (faites d'abord un nouvel import)\n"
+        "  --json              résumé en JSON sur la sortie standard\n"
+        "  --help, --version\n"
+        "\n"
+        "Code de sortie : 0 succès, 1 refus ou échec, 2 mauvais usage.\n" },
     // UsageHint
     { "Try 'nimbel-cli --help'.", "Essayez 'nimbel-cli --help'." },
     // MissingCommand
@@ -92,7 +94,8 @@ const char* const kTexts[][2] = {
     { "--first-row takes a row from 1 to 10", "--first-row prend une ligne de 1 à 10" },
     // BadColumns
     { "--columns takes seven column letters separated by commas (date, time, inflow, COD, NH4-N, TSS, NO3)",
-      "--columns prend sept lettres de colonne séparées par des virgules (date, heure, débit, DCO, NH4-N, MES, NO3)" },
+        "--columns prend sept lettres de colonne séparées par des virgules (date, heure, débit, DCO, NH4-N, "
+        "MES, NO3)" },
     // BadMode
     { "--mode takes OD or AT", "--mode prend OD ou AT" },
     // YesAndNo
@@ -115,12 +118,12 @@ const char* const kTexts[][2] = {
     { "Pass --yes or --no to answer this question.", "Passez --yes ou --no pour répondre à cette question." },
     // ImportFirst
     { "No new series can be imported here: run nimbel-cli import WORKBOOK.xlsx first.",
-      "Aucune nouvelle série ne peut être importée ici : lancez d'abord nimbel-cli import CLASSEUR.xlsx." },
+        "Aucune nouvelle série ne peut être importée ici : lancez d'abord nimbel-cli import CLASSEUR.xlsx." },
     // ReplaceTitle
     { "DATA FOUND", "DONNEES TROUVEES" },
     // ReplaceQuestion
     { "IMPORT.DBF already holds %1 rows. Replace them with the workbook?",
-      "IMPORT.DBF contient déjà %1 lignes. Les remplacer par le classeur ?" },
+        "IMPORT.DBF contient déjà %1 lignes. Les remplacer par le classeur ?" },
     // ImportKept
     { "The series already imported is kept.", "La série déjà importée est conservée." },
     // Imported
@@ -143,7 +146,7 @@ const char* const kTexts[][2] = {
     { "Selected year", "Année retenue" },
     // Windows
     { "Highest load windows (begin, end, load g, mean flow m3/day)",
-      "Fenêtres de charge maximale (début, fin, charge g, débit moyen m3/j)" },
+        "Fenêtres de charge maximale (début, fin, charge g, débit moyen m3/j)" },
     // Runs
     { "Runs", "Calculs" },
     // Areas
@@ -158,7 +161,7 @@ const char* const kTexts[][2] = {
     { "Thresholds (mg/L)", "Seuils (mg/L)" },
     // ResultsHead
     { "Outflow concentration by pollutant, material and area (mg/L)",
-      "Concentration en sortie par polluant, matériau et surface (mg/L)" },
+        "Concentration en sortie par polluant, matériau et surface (mg/L)" },
     // MipMissing
     { "The micropollutant file %1 cannot be read", "Le fichier de micropolluants %1 ne peut pas être lu" },
     // MicroTitle

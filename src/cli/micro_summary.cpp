@@ -10,10 +10,23 @@ namespace {
 
 // JSON names of the grid's columns 1 to 17.
 const char* const kColumnKeys[micro::MipHistoryColumns] = {
-    "inlet_min",    "inlet_max",    "inlet_median",    "inlet_average",    "inlet_p25",
-    "inlet_p75",    "inlet_percentile", "outlet_min",  "outlet_max",       "outlet_median",
-    "outlet_average", "outlet_p25", "outlet_p75",      "outlet_percentile", "saturation_rate",
-    "mass_brought", "stored_mass",
+    "inlet_min",
+    "inlet_max",
+    "inlet_median",
+    "inlet_average",
+    "inlet_p25",
+    "inlet_p75",
+    "inlet_percentile",
+    "outlet_min",
+    "outlet_max",
+    "outlet_median",
+    "outlet_average",
+    "outlet_p25",
+    "outlet_p75",
+    "outlet_percentile",
+    "saturation_rate",
+    "mass_brought",
+    "stored_mass",
 };
 
 } // namespace
@@ -27,10 +40,8 @@ QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
             const std::optional<double>& v = r.history[static_cast<std::size_t>(c)];
             history.insert(QLatin1String(kColumnKeys[c]), v ? QJsonValue(*v) : QJsonValue());
         }
-        list.append(QJsonObject { { QStringLiteral("n"), r.n },
-                                  { QStringLiteral("name"), r.name },
-                                  { QStringLiteral("events"), r.inlet.Count },
-                                  { QStringLiteral("history"), history } });
+        list.append(QJsonObject { { QStringLiteral("n"), r.n }, { QStringLiteral("name"), r.name },
+            { QStringLiteral("events"), r.inlet.Count }, { QStringLiteral("history"), history } });
     }
     return QJsonObject { { QStringLiteral("micropollutants"), list } };
 }
@@ -42,7 +53,8 @@ void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& resul
     out << Tr(CliText::MicroTitle, langue) << '\n';
     for (const micro::MipResult& r : results) {
         out << '\n'
-            << r.n << " : " << r.name << " (" << r.inlet.Count << ' ' << Tr(CliText::MicroEvents, langue) << ")\n";
+            << r.n << " : " << r.name << " (" << r.inlet.Count << ' ' << Tr(CliText::MicroEvents, langue)
+            << ")\n";
         for (int c = 0; c < micro::MipHistoryColumns; ++c) {
             const QString label = group[c] + QStringLiteral(" - ") + column[c];
             out << "  " << label.leftJustified(58) << ' '

@@ -44,7 +44,7 @@ calc::ProjectParameters ApplyParamsFile(const calc::ProjectParameters& stored, c
         merged.WriteString(kSection, key, WithDecimalComma(given.ReadString(kSection, key, QString())));
     const auto givenKey = [&](const char* name) {
         return std::any_of(keys.begin(), keys.end(),
-                           [&](const QString& key) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
+            [&](const QString& key) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });
     };
     if (givenKey("Land_use") && !givenKey("Imp_coef"))
         merged.DeleteKey(kSection, QStringLiteral("Imp_coef"));

@@ -9,7 +9,10 @@ namespace nimbel::cli {
 
 namespace {
 
-QString IsoDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString IsoDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 const char* const kPollutants[] = { "COD", "TSS", "TKN", "NO3" };
 
@@ -22,13 +25,13 @@ std::vector<ResultRow> ReadResultRows(store::Table& resultat)
     resultat.setIndexOrder(QStringLiteral("PK"));
     for (resultat.First(); !resultat.Eof(); resultat.Next()) {
         rows.push_back({ resultat.AsString("POL").trimmed(), static_cast<int>(resultat.AsInteger("MAT")),
-                         resultat.AsFloat("SUR"), resultat.AsFloat("CONC"), resultat.AsFloat("FLUX") });
+            resultat.AsFloat("SUR"), resultat.AsFloat("CONC"), resultat.AsFloat("FLUX") });
     }
     resultat.setIndexOrder(order);
     return rows;
 }
 
-double ThresholdOf(const QString& pollutant, const calc::CalculationResults& r)
+double ThresholdOf(const QString& pollutant, const calc::StudyRecord& r)
 {
     if (pollutant == QLatin1String("COD"))
         return r.T_COD;
@@ -43,7 +46,7 @@ double ThresholdOf(const QString& pollutant, const calc::CalculationResults& r)
 
 QJsonObject SummaryJson(const StudySummary& s)
 {
-    const calc::CalculationResults& r = s.results;
+    const calc::StudyRecord& r = s.results;
     QJsonObject json;
     json.insert(QStringLiteral("mode"), s.mode);
     json.insert(QStringLiteral("tstep"), r.tstep);
@@ -55,9 +58,8 @@ QJsonObject SummaryJson(const StudySummary& s)
         if (!w.Begin.isValid())
             continue; // fewer than five windows carried a load
         windows.append(QJsonObject { { QStringLiteral("Begin"), IsoDate(w.Begin) },
-                                     { QStringLiteral("End"), IsoDate(w.End) },
-                                     { QStringLiteral("Load"), w.Load },
-                                     { QStringLiteral("MeanFlow"), w.MeanFlow } });
+            { QStringLiteral("End"), IsoDate(w.End) }, { QStringLiteral("Load"), w.Load },
+            { QStringLiteral("MeanFlow"), w.MeanFlow } });
     }
     json.insert(QStringLiteral("HighestLoadWindows"), windows);
     json.insert(QStringLiteral("LongestDryPeriod"), r.LongestDryPeriod);
@@ -85,11 +87,9 @@ QJsonObject SummaryJson(const StudySummary& s)
     json.insert(QStringLiteral("Thresholds"), thresholds);
     QJsonArray rows;
     for (const ResultRow& row : s.rows) {
-        rows.append(QJsonObject { { QStringLiteral("POL"), row.POL },
-                                  { QStringLiteral("MAT"), row.MAT },
-                                  { QStringLiteral("SUR"), row.SUR },
-                                  { QStringLiteral("CONC"), row.CONC },
-                                  { QStringLiteral("FLUX"), row.FLUX } });
+        rows.append(QJsonObject { { QStringLiteral("POL"), row.POL }, { QStringLiteral("MAT"), row.MAT },
+            { QStringLiteral("SUR"), row.SUR }, { QStringLiteral("CONC"), row.CONC },
+            { QStringLiteral("FLUX"), row.FLUX } });
     }
     json.insert(QStringLiteral("RESULTAT"), rows);
     return json;
@@ -97,7 +97,7 @@ QJsonObject SummaryJson(const StudySummary& s)
 
 void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app::ProgramFormat& format)
 {
-    const calc::CalculationResults& r = s.results;
+    const calc::StudyRecord& r = s.results;
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };
     const auto date = [&](const QDate& d) { return d.isValid() ? format.DateToStr(d) : QStringLiteral("-"); };
     out << Tr(s.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
@@ -122,7 +122,8 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     }
     out << "  " << Tr(CliText::Runs, l) << ": " << r.runs << '\n';
     if (s.mode == QLatin1String("AT")) {
-        out << "  " << Tr(CliText::Solution, l) << ": " << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
+        out << "  " << Tr(CliText::Solution, l) << ": "
+            << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
         if (r.SolutionFound)
             out << " (AreaFound = " << number(r.AreaFound, 2) << " m2)";
         out << '\n' << "  " << s.verdict.first << '\n';

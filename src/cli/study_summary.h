@@ -30,7 +30,7 @@ struct ResultRow {
 struct StudySummary {
     QString mode; // "OD" or "AT"
     int Drought_days = 0;
-    calc::CalculationResults results;
+    calc::StudyRecord results;
     std::vector<ResultRow> rows; // "OD"
     calc::Verdict verdict; // "AT"
 };
@@ -39,9 +39,10 @@ struct StudySummary {
 std::vector<ResultRow> ReadResultRows(store::Table& resultat);
 
 // The threshold a pollutant's concentration is held against (TKN against NH4-N), 0 for others.
-double ThresholdOf(const QString& pollutant, const calc::CalculationResults& results);
+double ThresholdOf(const QString& pollutant, const calc::StudyRecord& results);
 
 QJsonObject SummaryJson(const StudySummary& summary);
-void WriteSummaryText(QTextStream& out, const StudySummary& summary, int langue, const app::ProgramFormat& format);
+void WriteSummaryText(
+    QTextStream& out, const StudySummary& summary, int langue, const app::ProgramFormat& format);
 
 } // namespace nimbel::cli

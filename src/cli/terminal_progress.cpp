@@ -20,9 +20,15 @@ TerminalProgress::TerminalProgress(std::FILE* stream, bool enabled)
 {
 }
 
-TerminalProgress::~TerminalProgress() { Clear(); }
+TerminalProgress::~TerminalProgress()
+{
+    Clear();
+}
 
-bool TerminalProgress::IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+bool TerminalProgress::IsTerminal(std::FILE* stream)
+{
+    return isatty(fileno(stream)) == 1;
+}
 
 void TerminalProgress::SetRange(int minimum, int maximum)
 {

@@ -18,9 +18,9 @@ public:
 // Progress that goes nowhere, for callers that do not show any.
 class NoProgress final : public Progress {
 public:
-    void SetRange(int, int) override {}
-    void SetPosition(int) override {}
-    void SetInfo(const QString&) override {}
+    void SetRange(int, int) override { }
+    void SetPosition(int) override { }
+    void SetInfo(const QString&) override { }
 };
 
 // Whole percent of `done` out of `total`, within 0 to 100; 0 when there is nothing to do.

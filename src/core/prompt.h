@@ -10,8 +10,9 @@ class Prompt {
 public:
     virtual ~Prompt() = default;
     // A question with two buttons: 1 for the first, 7 for the second.
-    virtual int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
-                                const QString& cancelCaption) = 0;
+    virtual int AskConfirmation(
+        const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption)
+        = 0;
     virtual void ShowError(const QString& title, const QString& detail) = 0;
     // Opens the workbook import; true when it ended with a new series in IMPORT.DBF.
     virtual bool RunImport() = 0;

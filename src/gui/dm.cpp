@@ -16,6 +16,9 @@ app::TDM& DM()
     return *instance;
 }
 
-void SetDM(app::TDM* dm) { instance = dm; }
+void SetDM(app::TDM* dm)
+{
+    instance = dm;
+}
 
 } // namespace nimbel::gui

@@ -99,7 +99,8 @@ void TDecimalEdit::setSepMillier(bool on)
 
 void TDecimalEdit::UpdateMask()
 {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(DecimalPattern(digits_, decimals_)), this));
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(DecimalPattern(digits_, decimals_)), this));
     setMaxLength(digits_ + 1);
 }
 

@@ -4,9 +4,15 @@ namespace nimbel::gui {
 
 namespace {
 
-QString Optional(int times) { return QStringLiteral("[#]").repeated(qMax(0, times)); }
+QString Optional(int times)
+{
+    return QStringLiteral("[#]").repeated(qMax(0, times));
+}
 
-int IntegerDigits(int digits, int decimals) { return decimals == 0 ? digits : digits - decimals - 1; }
+int IntegerDigits(int digits, int decimals)
+{
+    return decimals == 0 ? digits : digits - decimals - 1;
+}
 
 } // namespace
 
@@ -18,7 +24,10 @@ QString DecimalMask(int digits, int decimals)
     return mask;
 }
 
-QString IntegerMask(int digits) { return QStringLiteral("[{+,-}]#") + Optional(digits - 1); }
+QString IntegerMask(int digits)
+{
+    return QStringLiteral("[{+,-}]#") + Optional(digits - 1);
+}
 
 QString DecimalPattern(int digits, int decimals)
 {

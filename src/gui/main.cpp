@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     nimbel::gui::NimbelApplication app(argc, argv);
     // Pages name "Segoe UI" as they always have; the free look-alike stands in where it is missing.
     for (const char* family : { "Segoe UI", "Segoe UI Light" })
-        QFont::insertSubstitutions(QLatin1String(family), { QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans") });
+        QFont::insertSubstitutions(
+            QLatin1String(family), { QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans") });
     QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 10));
 
     nimbel::app::TDM dm;
@@ -20,7 +21,8 @@ int main(int argc, char** argv)
     nimbel::gui::SetDM(&dm);
 
     const QStringList arguments = QApplication::arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots")); at > 0 && at + 1 < arguments.size()) {
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
+        at > 0 && at + 1 < arguments.size()) {
         const int written = nimbel::gui::TakeScreenshots(arguments.at(at + 1));
         nimbel::gui::SetDM(nullptr);
         return written > 0 ? 0 : 1;

@@ -37,10 +37,11 @@ bool CanFade()
 } // namespace
 
 TFMetroMessage::TFMetroMessage(const QString& kind, const QString& title, const QString& detail,
-                               const QString& okCaption, const QString& cancelCaption, QWidget* parent)
+    const QString& okCaption, const QString& cancelCaption, QWidget* parent)
     : QDialog(parent)
 {
-    const QString second = kind.compare(QLatin1String("SUCCESS")) == 0 || kind.compare(QLatin1String("INFO")) == 0
+    const QString second
+        = kind.compare(QLatin1String("SUCCESS")) == 0 || kind.compare(QLatin1String("INFO")) == 0
         ? cancelCaption
         : QString();
     Build(kind, title, detail, !second.isNull());
@@ -48,7 +49,8 @@ TFMetroMessage::TFMetroMessage(const QString& kind, const QString& title, const 
     AMB_Annuler->setText(cancelCaption);
 }
 
-TFMetroMessage::TFMetroMessage(const QString& kind, const QString& title, const QString& detail, QWidget* parent)
+TFMetroMessage::TFMetroMessage(
+    const QString& kind, const QString& title, const QString& detail, QWidget* parent)
     : QDialog(parent)
 {
     Build(kind, title, detail, false);
@@ -56,9 +58,8 @@ TFMetroMessage::TFMetroMessage(const QString& kind, const QString& title, const 
 
 QString TFMetroMessage::KindColor(const QString& kind)
 {
-    static const std::pair<const char*, const char*> colours[] = {
-        { "ERREUR", "e74c3c" }, { "SUCCESS", "2ecc71" }, { "DANGER", "e67e22" }, { "INFO", "2c3e50" }
-    };
+    static const std::pair<const char*, const char*> colours[]
+        = { { "ERREUR", "e74c3c" }, { "SUCCESS", "2ecc71" }, { "DANGER", "e67e22" }, { "INFO", "2c3e50" } };
     for (const auto& [name, rrggbb] : colours) {
         if (kind == QLatin1String(name))
             return QStringLiteral("#%1").arg(app::HtmlColor(QLatin1String(rrggbb)), 6, 16, QLatin1Char('0'));
@@ -66,7 +67,8 @@ QString TFMetroMessage::KindColor(const QString& kind)
     return {};
 }
 
-void TFMetroMessage::Build(const QString& kind, const QString& title, const QString& detail, bool secondButton)
+void TFMetroMessage::Build(
+    const QString& kind, const QString& title, const QString& detail, bool secondButton)
 {
     setObjectName(QStringLiteral("TFMetroMessage"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -84,7 +86,8 @@ void TFMetroMessage::Build(const QString& kind, const QString& title, const QStr
     P_Message->setFixedSize(1000, 500);
     L_Logo = new QLabel(P_Message);
     L_Logo->clear();
-    L_Logo->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 47px; font-weight: bold;"));
+    L_Logo->setStyleSheet(
+        QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 47px; font-weight: bold;"));
     L_Titre = new QLabel(title, P_Message);
     L_Titre->setObjectName(QStringLiteral("L_Titre"));
     L_Titre->setStyleSheet(QStringLiteral("color: white; font-size: 27px; font-weight: bold;"));
@@ -170,8 +173,8 @@ void TFMetroMessage::done(int result)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption,
-                    QWidget* parent)
+int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+    const QString& cancelCaption, QWidget* parent)
 {
     TFMetroMessage message(QStringLiteral("INFO"), title, detail, okCaption, cancelCaption, parent);
     return message.exec();

@@ -16,9 +16,10 @@ public:
 
     // With buttons; the second one shows for the kinds "SUCCESS" and "INFO" only.
     TFMetroMessage(const QString& kind, const QString& title, const QString& detail, const QString& okCaption,
-                   const QString& cancelCaption, QWidget* parent = nullptr);
+        const QString& cancelCaption, QWidget* parent = nullptr);
     // Without: "&Ok" only.
-    TFMetroMessage(const QString& kind, const QString& title, const QString& detail, QWidget* parent = nullptr);
+    TFMetroMessage(
+        const QString& kind, const QString& title, const QString& detail, QWidget* parent = nullptr);
 
     QWidget* P_Message;
     QLabel* L_Logo;
@@ -45,8 +46,8 @@ private:
 };
 
 // A question with two buttons (kind "INFO"): 1 for the first button, 7 for the second or Esc.
-int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption,
-                    QWidget* parent = nullptr);
+int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+    const QString& cancelCaption, QWidget* parent = nullptr);
 
 // An error with one button (kind "ERREUR"); always 1.
 int ShowError(const QString& title, const QString& detail, QWidget* parent = nullptr);

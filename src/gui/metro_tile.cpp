@@ -51,7 +51,10 @@ void TMetroTile::setStatic(bool isStatic)
     ApplyStyle();
 }
 
-QSize TMetroTile::sizeHint() const { return QSize(220, 90); }
+QSize TMetroTile::sizeHint() const
+{
+    return QSize(220, 90);
+}
 
 void TMetroTile::changeEvent(QEvent* event)
 {

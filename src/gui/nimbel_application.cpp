@@ -14,7 +14,10 @@ NimbelApplication::NimbelApplication(int& argc, char** argv)
     setApplicationVersion(QStringLiteral(NIMBEL_VERSION));
 }
 
-QString NimbelApplication::Title() { return QStringLiteral("Nimbel project V3"); }
+QString NimbelApplication::Title()
+{
+    return QStringLiteral("Nimbel project V3");
+}
 
 QString NimbelApplication::StandardErrorText(const QString& message)
 {

@@ -15,7 +15,10 @@ PageProgress::PageProgress(QProgressBar* bar, QLabel* info)
 {
 }
 
-void PageProgress::SetRange(int minimum, int maximum) { bar_->setRange(minimum, maximum); }
+void PageProgress::SetRange(int minimum, int maximum)
+{
+    bar_->setRange(minimum, maximum);
+}
 
 void PageProgress::SetPosition(int position)
 {
@@ -36,13 +39,16 @@ PagePrompt::PagePrompt(QWidget* page)
 {
 }
 
-int PagePrompt::AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
-                                const QString& cancelCaption)
+int PagePrompt::AskConfirmation(
+    const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption)
 {
     return gui::AskConfirmation(title, detail, okCaption, cancelCaption, page_);
 }
 
-void PagePrompt::ShowError(const QString& title, const QString& detail) { gui::ShowError(title, detail, page_); }
+void PagePrompt::ShowError(const QString& title, const QString& detail)
+{
+    gui::ShowError(title, detail, page_);
+}
 
 bool PagePrompt::RunImport()
 {

@@ -28,7 +28,7 @@ class PagePrompt final : public Prompt {
 public:
     explicit PagePrompt(QWidget* page);
     int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
-                        const QString& cancelCaption) override;
+        const QString& cancelCaption) override;
     void ShowError(const QString& title, const QString& detail) override;
     bool RunImport() override;
 

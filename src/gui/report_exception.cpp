@@ -19,7 +19,8 @@ app::ExceptionReport Map(const std::exception& error, const QString& context, in
 {
     if (const auto* known = dynamic_cast<const Exception*>(&error))
         return app::MapException(*known, context, langue);
-    return app::MapException(QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()), context, langue);
+    return app::MapException(
+        QStringLiteral("Exception"), QString::fromLocal8Bit(error.what()), context, langue);
 }
 
 // The arrow while the user reads; the page's own cursor back afterwards.
@@ -35,7 +36,8 @@ void ReportException(const std::exception& error, const QString& context, QWidge
     ArrowCursor arrow;
     app::TDM& dm = DM();
     const app::ExceptionReport report = Map(error, context, dm.Langue);
-    app::WriteErrorLog(report, dm.MessageKit.LogErreurs, dm.LogFileName(), QDateTime::currentDateTime(), dm.Format);
+    app::WriteErrorLog(
+        report, dm.MessageKit.LogErreurs, dm.LogFileName(), QDateTime::currentDateTime(), dm.Format);
     if (report.Dialog == app::ReportDialog::ErrorDialog) {
         ErrorDialog(report.ShownText, owner);
         return;

@@ -43,7 +43,8 @@ int TakeScreenshots(const QString& folder)
     home.SetLanguage(1);
     for (const char* mode : { "OD", "AT" }) {
         TFGesCalcul page(QLatin1String(mode), &home);
-        written += Save(page, folder, QStringLiteral("parameters_%1").arg(QString::fromLatin1(mode).toLower()));
+        written
+            += Save(page, folder, QStringLiteral("parameters_%1").arg(QString::fromLatin1(mode).toLower()));
     }
     {
         TFGesImport import(&home);

@@ -7,7 +7,10 @@ namespace nimbel::gui {
 
 namespace {
 
-bool IsSilent(const QString& text) { return text.trimmed() == QLatin1String("PasDeMessage"); }
+bool IsSilent(const QString& text)
+{
+    return text.trimmed() == QLatin1String("PasDeMessage");
+}
 
 } // namespace
 
@@ -15,7 +18,8 @@ int ErrorDialog(const QString& text, QWidget* owner)
 {
     if (IsSilent(text))
         return 1;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), text + QStringLiteral(" !"), QMessageBox::NoButton, owner);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), text + QStringLiteral(" !"),
+        QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("ErrorDialog"));
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
@@ -26,14 +30,16 @@ int ErrorOrQuitDialog(const QString& text, QWidget* owner)
 {
     if (IsSilent(text))
         return 1;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), text + QStringLiteral(" !"), QMessageBox::NoButton, owner);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), text + QStringLiteral(" !"),
+        QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("ErrorOrQuitDialog"));
     QPushButton* carryOn = box.addButton(QStringLiteral("Continuer"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Forcer l'arrêt de l'application"), QMessageBox::DestructiveRole);
     box.setDefaultButton(carryOn);
     box.setEscapeButton(carryOn);
-    box.setDetailedText(QStringLiteral("Appuyer sur \"Continuer\" pour reprendre l'application\r\n\r\n"
-                                       "Appuyer sur \"Forcer l'arrêt\" pour terminer immédiatement l'application"));
+    box.setDetailedText(
+        QStringLiteral("Appuyer sur \"Continuer\" pour reprendre l'application\r\n\r\n"
+                       "Appuyer sur \"Forcer l'arrêt\" pour terminer immédiatement l'application"));
     // The expander reads "Plus d'informations", whatever Qt's own translation says.
     for (QAbstractButton* b : box.buttons()) {
         if (box.buttonRole(b) == QMessageBox::ActionRole)
@@ -45,7 +51,8 @@ int ErrorOrQuitDialog(const QString& text, QWidget* owner)
 
 int YesNoDialog(const QString& text, QWidget* owner)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), text + QStringLiteral(" ?"), QMessageBox::NoButton, owner);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), text + QStringLiteral(" ?"),
+        QMessageBox::NoButton, owner);
     box.setObjectName(QStringLiteral("YesNoDialog"));
     QPushButton* yes = box.addButton(QStringLiteral("Oui"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Non"), QMessageBox::NoRole);

@@ -27,17 +27,21 @@ namespace nimbel::gui {
 namespace {
 
 // The page's texts.
-const Bilingual kTitleOD { " Own dataset - project parameters", " Dimensionnement sur jeu de données - paramétrage" };
-const Bilingual kTitleAT { " Applicability test - project parameters", " Tests de faisabilité - paramétrage" };
+const Bilingual kTitleOD { " Own dataset - project parameters",
+    " Dimensionnement sur jeu de données - paramétrage" };
+const Bilingual kTitleAT { " Applicability test - project parameters",
+    " Tests de faisabilité - paramétrage" };
 const Bilingual kDiscretisation { "Discretization of calculations", "Discretization of calculations" };
 const Bilingual kNbDiv { "Number of divisions", "Nombre de divisions" };
 const Bilingual kPrecision { "Precision", "Precision" };
 const Bilingual kCustomPer { "Custom percentile", "Percentile des rejets" };
 const Bilingual kCautionTitle { "CAUTION", "ATTENTION" };
 const Bilingual kCautionText {
-    "The goal of this program is to give you help with the sizing but doesn't give a unique solution. The user must "
+    "The goal of this program is to give you help with the sizing but doesn't give a unique solution. The "
+    "user must "
     "take into account the generated results and the recommendations given by the guide.",
-    "Le logiciel a pour but de donner des éléments d'aide au dimensionnement, mais ne fige pas une solution unique. "
+    "Le logiciel a pour but de donner des éléments d'aide au dimensionnement, mais ne fige pas une solution "
+    "unique. "
     "L'utilisateur doit intégrer les résultats générés avec les préconisations données dans le guide."
 };
 const Bilingual kWetland { "Wetland will receive", "Le filtre traitera" };
@@ -48,12 +52,14 @@ const Bilingual kRegion { "Region", "Région climatique" };
 const Bilingual kLand { "Available land", "Surface disponible" };
 const Bilingual kOrifice { "Top to bottom orifice ratio", "Ratio des débits orifices haut/bas" };
 const Bilingual kPopulationGroup { "Population", "Caractéristiques du réseau unitaire" };
-const Bilingual kPopulation { "Population equivalent", "Population raccordée en équivalent habitant (unité EH et pas PE)" };
+const Bilingual kPopulation { "Population equivalent",
+    "Population raccordée en équivalent habitant (unité EH et pas PE)" };
 const Bilingual kOverflow { "Overflow occurs above", "Seuil de surverse" };
 const Bilingual kCatchment { "Catchment", "Caractéristique du bassin versant pluvial" };
-const Bilingual kLandUses[] = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
-                                { "Urbane area", "Zone urbaine" },         { "Industrial area", "Zone industrielle" },
-                                { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
+const Bilingual kLandUses[]
+    = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
+          { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
+          { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
 const Bilingual kCatchmentArea { "Catchment area", "Surface totale" };
 const Bilingual kLandUse { "Land use", "Ocupation des sols" };
 const Bilingual kImperviousness { "Imperviousness coefficient", "Coefficient d'imperméabilisation" };
@@ -69,8 +75,11 @@ const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
 const Bilingual kReadyTitle { "CALCULATION DONE", "CALCUL TERMINE" };
-const Bilingual kReady { "The calculation is complete: its results are in the result tables (RESULTAT, RESULTATB) of this page.",
-                         "Le calcul est terminé : ses résultats sont dans les tables de résultats (RESULTAT, RESULTATB) de cette page." };
+const Bilingual kReady {
+    "The calculation is complete: its results are in the result tables (RESULTAT, RESULTATB) of this page.",
+    "Le calcul est terminé : ses résultats sont dans les tables de résultats (RESULTAT, RESULTATB) de cette "
+    "page."
+};
 
 // A label, the field and its unit on one row.
 QWidget* WithUnit(QWidget* field, const char* unit, QWidget* parent)
@@ -154,17 +163,18 @@ void TFGesCalcul::BuildFields()
     EI_NbDiv = Integer(this);
     EI_Precision = Integer(this);
     EI_CustomPer = Integer(this);
-    for (QObject* field : { static_cast<QObject*>(EI_NbDiv), static_cast<QObject*>(EI_Precision), static_cast<QObject*>(EI_CustomPer) })
+    for (QObject* field : { static_cast<QObject*>(EI_NbDiv), static_cast<QObject*>(EI_Precision),
+             static_cast<QObject*>(EI_CustomPer) })
         field->installEventFilter(this);
 
-    const QList<std::pair<QWidget*, const char*>> names = {
-        { EF_F_out_max, "EF_F_out_max" }, { EF_V_design, "EF_V_design" }, { EF_A_land, "EF_A_land" },
+    const QList<std::pair<QWidget*, const char*>> names = { { EF_F_out_max, "EF_F_out_max" },
+        { EF_V_design, "EF_V_design" }, { EF_A_land, "EF_A_land" },
         { EF_A_ori_top_to_bottom, "EF_A_ori_top_to_bottom" }, { EI_COD_threshold, "EI_COD_threshold" },
         { EF_NH4_N_threshold, "EF_NH4_N_threshold" }, { EI_TSS_threshold, "EI_TSS_threshold" },
-        { EF_NO3_threshold, "EF_NO3_threshold" }, { CB_Coderegion, "CB_Coderegion" }, { RG_WetLand_type, "RG_WetLand_type" },
-        { CB_Landuse, "CB_Landuse" }, { CB_ImpCoef, "CB_ImpCoef" }, { EI_A_catch, "EI_A_catch" }, { EI_PE, "EI_PE" },
-        { EI_Flow_ret, "EI_Flow_ret" }, { EI_NbDiv, "EI_NbDiv" }, { EI_Precision, "EI_Precision" },
-        { EI_CustomPer, "EI_CustomPer" } };
+        { EF_NO3_threshold, "EF_NO3_threshold" }, { CB_Coderegion, "CB_Coderegion" },
+        { RG_WetLand_type, "RG_WetLand_type" }, { CB_Landuse, "CB_Landuse" }, { CB_ImpCoef, "CB_ImpCoef" },
+        { EI_A_catch, "EI_A_catch" }, { EI_PE, "EI_PE" }, { EI_Flow_ret, "EI_Flow_ret" },
+        { EI_NbDiv, "EI_NbDiv" }, { EI_Precision, "EI_Precision" }, { EI_CustomPer, "EI_CustomPer" } };
     for (const auto& [widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
@@ -176,7 +186,8 @@ void TFGesCalcul::BuildLayout()
 {
     P_Titre = new QLabel(this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
-    P_Titre->setStyleSheet(QStringLiteral("background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
+    P_Titre->setStyleSheet(QStringLiteral(
+        "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
 
     auto* own = new QGroupBox(this);
     own->setObjectName(QStringLiteral("GB_Own"));
@@ -219,8 +230,11 @@ void TFGesCalcul::BuildLayout()
     cautionText->setWordWrap(true);
     caution->addWidget(cautionText);
 
-    for (QGroupBox* box : { RG_WetLand_type, own, GB_Population, GB_Catchment, thresholds, GB_Discretisation, GB_Caution })
-        box->setStyleSheet(QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, QLineEdit, QComboBox, QRadioButton { font-size: 14px; font-weight: normal; }"));
+    for (QGroupBox* box :
+        { RG_WetLand_type, own, GB_Population, GB_Catchment, thresholds, GB_Discretisation, GB_Caution })
+        box->setStyleSheet(
+            QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, QLineEdit, QComboBox, "
+                           "QRadioButton { font-size: 14px; font-weight: normal; }"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(RG_WetLand_type);
@@ -295,7 +309,8 @@ void TFGesCalcul::ApplyCaptions()
         auto* form = qobject_cast<QFormLayout*>(box->layout());
         int row = 0;
         for (const Bilingual& text : texts)
-            qobject_cast<QLabel*>(form->itemAt(row++, QFormLayout::LabelRole)->widget())->setText(text.in(langue));
+            qobject_cast<QLabel*>(form->itemAt(row++, QFormLayout::LabelRole)->widget())
+                ->setText(text.in(langue));
     };
     auto* own = findChild<QGroupBox*>(QStringLiteral("GB_Own"));
     own->setTitle(kOwnParameters.in(l));
@@ -321,9 +336,15 @@ void TFGesCalcul::ApplyCaptions()
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
 }
 
-int TFGesCalcul::WetlandType() const { return RB_Combined->isChecked() ? 1 : 0; }
+int TFGesCalcul::WetlandType() const
+{
+    return RB_Combined->isChecked() ? 1 : 0;
+}
 
-void TFGesCalcul::SetWetlandType(int type) { (type == 1 ? RB_Combined : RB_Separate)->setChecked(true); }
+void TFGesCalcul::SetWetlandType(int type)
+{
+    (type == 1 ? RB_Combined : RB_Separate)->setChecked(true);
+}
 
 void TFGesCalcul::UpdateLayout()
 {
@@ -425,7 +446,7 @@ void TFGesCalcul::NextClick()
     }
     if (end != calc::CalculationEnd::ResultPage)
         return;
-    const calc::CalculationResults& r = driver_->results;
+    const calc::StudyRecord& r = driver_->results;
     if (mode_ == QLatin1String("AT")) {
         {
             TFGesVisuAT verdict(this, r.AreaFound, p.A_land, r.SolutionFound, p.Wetland_type);

@@ -29,15 +29,16 @@ namespace nimbel::gui {
 
 namespace {
 
-const Bilingual kTitle { " Own dataset - import", " Dimensionnement sur jeu de données - importation du jeu de données" };
+const Bilingual kTitle { " Own dataset - import",
+    " Dimensionnement sur jeu de données - importation du jeu de données" };
 const Bilingual kFileGroup { " Input file", "Fichier à importer" };
 const Bilingual kFile { "File (xlsx format)", "Fichier à ouvrir (format xlsx)" };
 const Bilingual kRows { "Rows", "Lignes" };
 const Bilingual kFirstRow { "First row containing data", "Première ligne contenant des données" };
 const Bilingual kColumns { "Columns", "Colonnes" };
-const Bilingual kColumnLabels[] = { { "Date", "Date" },           { "Time", "Heure" },          { "Inflow (m3/h)", "Débit (m3/h)" },
-                                    { "COD (mg/l)", "DCO (mg/l)" }, { "NH4-N (mg/l)", "N-NH4 (mg/l)" }, { "TSS (mg/l)", "MES (mg/l)" },
-                                    { "NO3", "NO3" } };
+const Bilingual kColumnLabels[] = { { "Date", "Date" }, { "Time", "Heure" },
+    { "Inflow (m3/h)", "Débit (m3/h)" }, { "COD (mg/l)", "DCO (mg/l)" }, { "NH4-N (mg/l)", "N-NH4 (mg/l)" },
+    { "TSS (mg/l)", "MES (mg/l)" }, { "NO3", "NO3" } };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kNext { "Next", "Suivant" };
@@ -67,7 +68,8 @@ TFGesImport::TFGesImport(QWidget* owner)
     const int l = DM().Langue;
 
     P_Titre = new QLabel(kTitle.in(l), this);
-    P_Titre->setStyleSheet(QStringLiteral("background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
+    P_Titre->setStyleSheet(QStringLiteral(
+        "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
     ES_Fichier = new TTextEdit(this);
     ES_Fichier->setObjectName(QStringLiteral("ES_Fichier"));
     B_Fichier = new QPushButton(QStringLiteral("..."), this);
@@ -94,11 +96,13 @@ TFGesImport::TFGesImport(QWidget* owner)
     rowForm->addRow(kFirstRow.in(l), SE_Firstline);
     auto* columnGroup = new QGroupBox(kColumns.in(l), this);
     auto* columnForm = new QFormLayout(columnGroup);
-    const TTextEdit* fields[] = { ES_ColDatemes, ES_ColTimemes, ES_ColInflow, ES_ColCOD, ES_ColTKN, ES_ColTSS, ES_ColNO3 };
+    const TTextEdit* fields[]
+        = { ES_ColDatemes, ES_ColTimemes, ES_ColInflow, ES_ColCOD, ES_ColTKN, ES_ColTSS, ES_ColNO3 };
     for (std::size_t i = 0; i < 7; ++i)
         columnForm->addRow(kColumnLabels[i].in(l), const_cast<TTextEdit*>(fields[i]));
     for (QGroupBox* box : { fileGroup, rowGroup, columnGroup })
-        box->setStyleSheet(QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, QLineEdit, QSpinBox { font-size: 14px; font-weight: normal; }"));
+        box->setStyleSheet(QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, "
+                                          "QLineEdit, QSpinBox { font-size: 14px; font-weight: normal; }"));
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);
@@ -149,7 +153,8 @@ TFGesImport::TFGesImport(QWidget* owner)
 
 void TFGesImport::ChooseFile()
 {
-    QFileDialog dialog(this, QString(), QFileInfo(ES_Fichier->text()).path(), QStringLiteral("Excel (*.xlsx)"));
+    QFileDialog dialog(
+        this, QString(), QFileInfo(ES_Fichier->text()).path(), QStringLiteral("Excel (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -31,7 +31,8 @@ TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* par
 
 } // namespace
 
-TFGesVisuAT::TFGesVisuAT(QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType)
+TFGesVisuAT::TFGesVisuAT(
+    QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("TFGesVisuAT"));
@@ -44,8 +45,10 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, double areaFound, double availableLand,
 
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
-    P_Titre->setStyleSheet(QStringLiteral("background: #00a300; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
-    const calc::Verdict verdict = calc::VerdictSentences(l, solutionFound, wetlandType, areaFound, availableLand);
+    P_Titre->setStyleSheet(QStringLiteral(
+        "background: #00a300; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
+    const calc::Verdict verdict
+        = calc::VerdictSentences(l, solutionFound, wetlandType, areaFound, availableLand);
     AMT_1 = VerdictTile(verdict.first, solutionFound ? QStringLiteral("green") : QStringLiteral("red"), this);
     AMT_1->setObjectName(QStringLiteral("AMT_1"));
     AMT_2 = VerdictTile(verdict.second, QStringLiteral("green"), this);

@@ -24,8 +24,9 @@ namespace {
 TFPrincipal* home = nullptr;
 
 const Bilingual kTitle { "Nimbel Talmère", "Nimbel Talmère" };
-const Bilingual kNotice { "This program is to be used after having familiarized yourself with the SORVANE guide and the user guide.",
-                          "Ce logiciel est à utiliser avec la connaissance du guide SORVANE et du manuel utilisateur fournni." };
+const Bilingual kNotice { "This program is to be used after having familiarized yourself with the SORVANE "
+                          "guide and the user guide.",
+    "Ce logiciel est à utiliser avec la connaissance du guide SORVANE et du manuel utilisateur fournni." };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kOwnDataset { "Own Dataset", "Dimensionnement sur jeu de données" };
 const Bilingual kApplicability { "Applicability tests", "Test de faisabilité" };
@@ -45,7 +46,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     setStyleSheet(QStringLiteral("#TFPrincipal { background: #1d1d1d; }"));
 
     P_Titre = new QLabel(this);
-    P_Titre->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 48px; padding: 24px;"));
+    P_Titre->setStyleSheet(
+        QStringLiteral("color: white; font-family: 'Segoe UI Light'; font-size: 48px; padding: 24px;"));
     P_Mention = new QLabel(this);
     P_Mention->setWordWrap(true);
     P_Mention->setAlignment(Qt::AlignCenter);
@@ -98,7 +100,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     connect(AMT_French, &QPushButton::clicked, this, [this] { SetLanguage(0); });
     connect(AMT_Fermer, &QPushButton::clicked, this, &TFPrincipal::Act_AppFermer);
     connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
-    connect(AMT_ApplicationTest, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("AT")); });
+    connect(AMT_ApplicationTest, &QPushButton::clicked, this,
+        [this] { OpenParameterPage(QStringLiteral("AT")); });
     ApplyTexts();
 }
 
@@ -108,7 +111,10 @@ TFPrincipal::~TFPrincipal()
         home = nullptr;
 }
 
-TFPrincipal* TFPrincipal::Instance() { return home; }
+TFPrincipal* TFPrincipal::Instance()
+{
+    return home;
+}
 
 void TFPrincipal::showEvent(QShowEvent* event)
 {
@@ -159,14 +165,16 @@ void TFPrincipal::OpenDataFolder()
 
 void TFPrincipal::OpenParameterPage(const QString& mode)
 {
-    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French), static_cast<QWidget*>(AMT_Fermer) })
+    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French),
+             static_cast<QWidget*>(AMT_Fermer) })
         tile->hide();
     {
         TFGesCalcul page(mode, this);
         page.setGeometry(geometry());
         page.exec();
     }
-    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French), static_cast<QWidget*>(AMT_Fermer) })
+    for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French),
+             static_cast<QWidget*>(AMT_Fermer) })
         tile->show();
 }
 

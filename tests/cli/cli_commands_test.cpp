@@ -23,8 +23,8 @@ CliRun RunCli(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral(NIMBEL_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-             QString::fromUtf8(process.readAllStandardError()) };
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError()) };
 }
 
 QByteArray Contents(const QString& path)
@@ -80,7 +80,8 @@ protected:
 
     QStringList Global() const
     {
-        return { "--base", root.file("base"), "--data", root.file("data"), "--params", root.file("params.ini") };
+        return { "--base", root.file("base"), "--data", root.file("data"), "--params",
+            root.file("params.ini") };
     }
 
     nimbel::test::TempDir root;
@@ -88,36 +89,48 @@ protected:
 
 TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
 {
-    const CliRun noData = RunCli(Global() << "--lang" << "en" << "study" << "--yes");
+    const CliRun noData = RunCli(Global() << "--lang"
+                                          << "en"
+                                          << "study"
+                                          << "--yes");
     EXPECT_EQ(noData.code, 1);
     EXPECT_TRUE(noData.err.contains("run nimbel-cli import WORKBOOK.xlsx first")) << noData.err.toStdString();
 
-    const CliRun import = RunCli(Global() << "--lang" << "en" << "import" << NIMBEL_SAMPLE_WORKBOOK);
+    const CliRun import = RunCli(Global() << "--lang"
+                                          << "en"
+                                          << "import" << NIMBEL_SAMPLE_WORKBOOK);
     ASSERT_EQ(import.code, 0) << import.err.toStdString();
     EXPECT_TRUE(import.out.contains("rows imported into")) << import.out.toStdString();
 
     // Data present: a second import and a study each want an answer.
-    const CliRun again = RunCli(Global() << "--lang" << "en" << "import" << NIMBEL_SAMPLE_WORKBOOK);
+    const CliRun again = RunCli(Global() << "--lang"
+                                         << "en"
+                                         << "import" << NIMBEL_SAMPLE_WORKBOOK);
     EXPECT_EQ(again.code, 1);
     EXPECT_TRUE(again.err.contains("Pass --yes or --no")) << again.err.toStdString();
     for (const char* langue : { "en", "fr" }) {
         const CliRun unanswered = RunCli(Global() << "--lang" << langue << "study");
         EXPECT_EQ(unanswered.code, 1) << langue;
         EXPECT_TRUE(unanswered.err.contains("--yes")) << unanswered.err.toStdString();
-        const CliRun newImport = RunCli(Global() << "--lang" << langue << "study" << "--no");
+        const CliRun newImport = RunCli(Global() << "--lang" << langue << "study"
+                                                 << "--no");
         EXPECT_EQ(newImport.code, 1) << langue;
         EXPECT_TRUE(newImport.err.contains("nimbel-cli import")) << newImport.err.toStdString();
     }
 
     // --yes goes on with the imported series in both languages, whose buttons are reversed.
-    const CliRun english = RunCli(Global() << "--lang" << "en" << "--json" << "study" << "--yes");
+    const CliRun english = RunCli(Global() << "--lang"
+                                           << "en"
+                                           << "--json"
+                                           << "study"
+                                           << "--yes");
     ASSERT_EQ(english.code, 0) << english.err.toStdString();
     QJsonParseError parseError;
     const QJsonObject json = QJsonDocument::fromJson(english.out, &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << english.out.toStdString();
-    for (const char* key : { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd", "HighestLoadWindows",
-                             "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs", "Thresholds",
-                             "RESULTAT" })
+    for (const char* key :
+        { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd", "HighestLoadWindows",
+            "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs", "Thresholds", "RESULTAT" })
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_DOUBLE_EQ(json["tstep"].toDouble(), 0.1);
     EXPECT_TRUE(QDate::fromString(json["SelectedYearStart"].toString(), "yyyy-MM-dd").isValid());
@@ -136,8 +149,12 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     std::map<QString, QByteArray> first;
     for (const char* threads : { "1", "2" }) {
         const QString keep = root.file(QStringLiteral("keep") + threads);
-        const CliRun run = RunCli(Global() << "--lang" << "fr" << "--debug" << "--threads" << threads << "study"
-                                        << "--yes" << "--keep" << keep);
+        const CliRun run = RunCli(Global() << "--lang"
+                                           << "fr"
+                                           << "--debug"
+                                           << "--threads" << threads << "study"
+                                           << "--yes"
+                                           << "--keep" << keep);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(QString::fromUtf8("Etude sur données propres").toUtf8()));
         for (const QString& table : tables) {
@@ -162,7 +179,12 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
 
 TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesTheImport)
 {
-    const CliRun run = RunCli(Global() << "--lang" << "en" << "--json" << "study" << "--mode" << "AT");
+    const CliRun run = RunCli(Global() << "--lang"
+                                       << "en"
+                                       << "--json"
+                                       << "study"
+                                       << "--mode"
+                                       << "AT");
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(run.out).object();
     ASSERT_TRUE(json.contains("SolutionFound")) << run.out.toStdString();
@@ -179,7 +201,10 @@ TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesThe
     EXPECT_GT(json["runs"].toInt(), 0);
 
     // The reference series does not stay behind as an imported one.
-    const CliRun after = RunCli(Global() << "--lang" << "en" << "study" << "--yes");
+    const CliRun after = RunCli(Global() << "--lang"
+                                         << "en"
+                                         << "study"
+                                         << "--yes");
     EXPECT_EQ(after.code, 1);
     EXPECT_TRUE(after.err.contains("run nimbel-cli import")) << after.err.toStdString();
 }
@@ -190,9 +215,14 @@ TEST_F(CliStudy, ApplicabilityTestWithoutItsReferenceFileFails)
     ASSERT_TRUE(params.open(QIODevice::Append));
     params.write("Imp_coef=33\n");
     params.close();
-    const CliRun run = RunCli(Global() << "--lang" << "fr" << "study" << "--mode" << "AT");
+    const CliRun run = RunCli(Global() << "--lang"
+                                       << "fr"
+                                       << "study"
+                                       << "--mode"
+                                       << "AT");
     EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant")))
+        << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Pas de solution")) << run.out.toStdString();
 }
 
@@ -201,10 +231,17 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
     ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK).code, 0);
 
     // Nothing stored yet: a surface of 0 is refused, with the entry to change.
-    const CliRun noSurface = RunCli(Global() << "--lang" << "en" << "micro" << "--yes");
+    const CliRun noSurface = RunCli(Global() << "--lang"
+                                             << "en"
+                                             << "micro"
+                                             << "--yes");
     EXPECT_EQ(noSurface.code, 1);
     EXPECT_TRUE(noSurface.err.contains("enter a surface above 0 m2")) << noSurface.err.toStdString();
-    const CliRun missing = RunCli(Global() << "--lang" << "en" << "micro" << "--yes" << "--mip" << root.file("none.ini"));
+    const CliRun missing = RunCli(Global() << "--lang"
+                                           << "en"
+                                           << "micro"
+                                           << "--yes"
+                                           << "--mip" << root.file("none.ini"));
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.err.contains("cannot be read")) << missing.err.toStdString();
 
@@ -215,8 +252,12 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
               "Mip_2_Type=1\nMip_2_Nom=0\nMip_2_CMed=2\nMip_2_CMax=5\nMip_2_CMin=1\nMip_2_Math=50\n");
     mip.close();
     const QString keep = root.file("kept");
-    const CliRun run = RunCli(Global() << "--lang" << "en" << "--json" << "micro" << "--yes" << "--mip"
-                                       << root.file("mip.ini") << "--keep" << keep);
+    const CliRun run = RunCli(Global() << "--lang"
+                                       << "en"
+                                       << "--json"
+                                       << "micro"
+                                       << "--yes"
+                                       << "--mip" << root.file("mip.ini") << "--keep" << keep);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QJsonArray list = QJsonDocument::fromJson(run.out).object()["micropollutants"].toArray();
     ASSERT_EQ(list.size(), 2) << run.out.toStdString();
@@ -233,10 +274,17 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
         EXPECT_FALSE(Contents(keep + '/' + name).isEmpty()) << name;
 
     // The entries were saved as the page saves them: the next run finds them in the settings.
-    const CliRun again = RunCli(Global() << "--lang" << "en" << "--json" << "micro" << "--yes");
+    const CliRun again = RunCli(Global() << "--lang"
+                                         << "en"
+                                         << "--json"
+                                         << "micro"
+                                         << "--yes");
     ASSERT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, run.out);
-    const CliRun text = RunCli(Global() << "--lang" << "fr" << "micro" << "--yes");
+    const CliRun text = RunCli(Global() << "--lang"
+                                        << "fr"
+                                        << "micro"
+                                        << "--yes");
     ASSERT_EQ(text.code, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.contains("Micropolluants - resultats")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QString::fromUtf8("Concentration entrée - Médianne").toUtf8()));

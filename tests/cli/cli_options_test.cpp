@@ -13,8 +13,8 @@ namespace {
 
 TEST(CliOptions, OptionsStandBeforeOrAfterTheCommandInBothForms)
 {
-    const ParseResult r = ParseCommandLine({ "--base=/b", "study", "--mode", "at", "--threads=3", "--keep", "/k",
-                                             "--yes", "--json", "--lang", "fr" });
+    const ParseResult r = ParseCommandLine({ "--base=/b", "study", "--mode", "at", "--threads=3", "--keep",
+        "/k", "--yes", "--json", "--lang", "fr" });
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.error.toStdString();
     EXPECT_EQ(r.options.command, "study");
     EXPECT_EQ(r.options.base, "/b");
@@ -25,12 +25,13 @@ TEST(CliOptions, OptionsStandBeforeOrAfterTheCommandInBothForms)
     EXPECT_TRUE(r.options.json);
     EXPECT_EQ(r.options.langue, 0);
 
-    const ParseResult i = ParseCommandLine({ "import", "w.xlsx", "--first-row", "3", "--columns", "h, i,J,k,L,m,AB" });
+    const ParseResult i
+        = ParseCommandLine({ "import", "w.xlsx", "--first-row", "3", "--columns", "h, i,J,k,L,m,AB" });
     ASSERT_EQ(i.kind, ParseResult::Kind::Run) << i.error.toStdString();
     EXPECT_EQ(i.options.workbook, "w.xlsx");
     EXPECT_EQ(i.options.firstRow, 3);
     EXPECT_EQ(intake::ImportMapping(i.options.columns),
-              QStringList({ "DATEMES=H", "TIMEMES=I", "INFLOW=J", "COD=K", "TKN=L", "TSS=M", "NO3=AB" }));
+        QStringList({ "DATEMES=H", "TIMEMES=I", "INFLOW=J", "COD=K", "TKN=L", "TSS=M", "NO3=AB" }));
     EXPECT_FALSE(i.options.langue.has_value());
 }
 
@@ -50,8 +51,9 @@ TEST(ParamsFile, GivenKeysOverrideTheStoredOnesAsThePageFieldsHoldThem)
     test::TempDir dir;
     QFile file(dir.file("params.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Other]\nV_Design=1\n[Parameters]\nV_Design=1140.127\nNH4_N_threshold=12,34\nCOD_threshold=95.5\n"
-               "Land_use=3\nNbdiv=4\nF_out_max=abc\n");
+    file.write(
+        "[Other]\nV_Design=1\n[Parameters]\nV_Design=1140.127\nNH4_N_threshold=12,34\nCOD_threshold=95.5\n"
+        "Land_use=3\nNbdiv=4\nF_out_max=abc\n");
     file.close();
     calc::ProjectParameters stored;
     stored.A_land = 321;

@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace nimbel;
@@ -23,7 +23,7 @@ namespace {
 const QString kReference = QStringLiteral(NIMBEL_BINARY_DIR "/src/gui/Source/125.csv");
 const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
 
-class CalculationPages : public test::GuiTest {};
+class CalculationPages : public test::GuiTest { };
 
 TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
 {
@@ -45,7 +45,8 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
         QTest::mouseClick(verdict->findChild<TMetroTile*>("AMT_Prev"), Qt::LeftButton);
     });
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
-    EXPECT_TRUE(first == "Stormwater wetland suggested" || first == "Reed planted vertical filter not suggested")
+    EXPECT_TRUE(
+        first == "Stormwater wetland suggested" || first == "Reed planted vertical filter not suggested")
         << first.toStdString();
     EXPECT_EQ(secondShown, first != "Reed planted vertical filter not suggested");
     EXPECT_EQ(page.result(), QDialog::Accepted); // the verdict closes the parameter page

@@ -50,7 +50,8 @@ protected:
         poll->setInterval(20);
         QPointer<QWidget> before = QApplication::activeModalWidget();
         QObject::connect(poll, &QTimer::timeout, [poll, action, before] {
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != before && modal->isVisible()) {
+            if (QWidget* modal = QApplication::activeModalWidget();
+                modal && modal != before && modal->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
                 action(modal);

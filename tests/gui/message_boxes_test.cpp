@@ -17,7 +17,7 @@ using namespace nimbel::gui;
 
 namespace {
 
-class MessageBoxes : public test::GuiTest {};
+class MessageBoxes : public test::GuiTest { };
 
 TEST_F(MessageBoxes, ButtonsAndEscGiveOneOrSeven)
 {
@@ -27,8 +27,11 @@ TEST_F(MessageBoxes, ButtonsAndEscGiveOneOrSeven)
         int expected;
     };
     const Case cases[] = {
-        { "first button", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); }, 1 },
-        { "second button", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); }, 7 },
+        { "first button",
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); }, 1 },
+        { "second button",
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); },
+            7 },
         { "Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 7 },
     };
     for (const Case& c : cases) {
@@ -91,7 +94,8 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
         try {
             c.raise();
         } catch (const Exception& e) {
-            ReportException(e, QString(c.what) == QLatin1String("with context") ? QStringLiteral("Import") : QString());
+            ReportException(
+                e, QString(c.what) == QLatin1String("with context") ? QStringLiteral("Import") : QString());
         }
         EXPECT_EQ(dialog, c.dialog) << c.what;
         EXPECT_EQ(text, c.text) << c.what;

@@ -8,8 +8,8 @@
 #include "gui_fixture.h"
 
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -51,7 +51,8 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
         EXPECT_TRUE(home.AMT_Fermer->isVisible());
 
         // "No" at the exit question keeps every window.
-        OnNextModal([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
+        OnNextModal(
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
         QTest::mouseClick(home.AMT_Fermer, Qt::LeftButton);
         EXPECT_TRUE(home.isVisible());
 
@@ -183,7 +184,7 @@ TEST_F(Pages, VerdictTexts)
         { 1, true, 0, 450, "Stormwater wetland suggested", "A system can be safely implemented" },
         { 1, true, 1, 451, "Combined sewer overflow suggested", "Further feasability studies are needed" },
         { 0, true, 1, 100, "Filtre vertical planté de roseau suggéré pour ce projet",
-          "Une installation peut être envisagée sans problèmes" },
+            "Une installation peut être envisagée sans problèmes" },
         { 1, false, 0, 0, "Reed planted vertical filter not suggested", "" },
     };
     for (const Case& c : cases) {

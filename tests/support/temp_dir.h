@@ -2,8 +2,8 @@
 // A fresh folder for one test, removed with everything in it when the test ends.
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace nimbel::test {

@@ -8,7 +8,10 @@ namespace nimbel::refgen {
 constexpr int kStepsPerDay = 240; // 6-minute steps
 constexpr double kStepHours = 0.1; // h
 
-inline bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+inline bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 inline int DaysInMonth(int year, int month)
 {
@@ -16,7 +19,10 @@ inline int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-inline int DaysInYear(int year) { return IsLeapYear(year) ? 366 : 365; }
+inline int DaysInYear(int year)
+{
+    return IsLeapYear(year) ? 366 : 365;
+}
 
 struct CivilDate {
     int year;

@@ -11,7 +11,8 @@ namespace nimbel::refgen {
 inline void AppendNumber(std::string& out, double value, int decimals)
 {
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    const auto end
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (text.back() == '0')

@@ -86,8 +86,8 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
     return true;
 }
 
-bool WriteRegionFiles(const TownNormals& town, const SharedColumns& shared, const std::filesystem::path& folder,
-                      TownFigures& figures)
+bool WriteRegionFiles(const TownNormals& town, const SharedColumns& shared,
+    const std::filesystem::path& folder, TownFigures& figures)
 {
     const std::vector<double> rain = GenerateRain(town, kReferenceYear, 1, town.seed);
     const StormWater water = GenerateStormWater(rain, CatchmentModel {}, town.seed ^ 0xA5A5A5A5A5A5A5A5ULL);
@@ -134,7 +134,8 @@ bool Mirror(const std::filesystem::path& from, const std::filesystem::path& to)
         return true;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     if (error)
-        std::fprintf(stderr, "nimbel-refgen: cannot copy %s: %s\n", to.string().c_str(), error.message().c_str());
+        std::fprintf(
+            stderr, "nimbel-refgen: cannot copy %s: %s\n", to.string().c_str(), error.message().c_str());
     return !error;
 }
 
@@ -148,7 +149,8 @@ bool WriteReferenceSeries(const std::vector<std::filesystem::path>& folders)
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error) {
-            std::fprintf(stderr, "nimbel-refgen: cannot make %s: %s\n", folder.string().c_str(), error.message().c_str());
+            std::fprintf(stderr, "nimbel-refgen: cannot make %s: %s\n", folder.string().c_str(),
+                error.message().c_str());
             return false;
         }
     }

@@ -51,8 +51,8 @@ bool WriteSampleWorkbook(const std::filesystem::path& path)
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
 
-    const char* header[] = { "Date", "Time", "Inflow (m3 per step)", "COD (mg/l)", "NH4-N (mg/l)", "TSS (mg/l)",
-                             "NO3 (mg/l)" };
+    const char* header[] = { "Date", "Time", "Inflow (m3 per step)", "COD (mg/l)", "NH4-N (mg/l)",
+        "TSS (mg/l)", "NO3 (mg/l)" };
     for (lxw_col_t c = 0; c < 7; ++c)
         worksheet_write_string(sheet, 0, c, header[c], bold);
     worksheet_set_column(sheet, 0, 1, 11, nullptr);
@@ -77,7 +77,8 @@ bool WriteSampleWorkbook(const std::filesystem::path& path)
     }
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {
-        std::fprintf(stderr, "nimbel-refgen: cannot write %s: %s\n", path.string().c_str(), lxw_strerror(closed));
+        std::fprintf(
+            stderr, "nimbel-refgen: cannot write %s: %s\n", path.string().c_str(), lxw_strerror(closed));
         return false;
     }
     return true;

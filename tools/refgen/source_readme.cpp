@@ -102,18 +102,20 @@ TownFigures SummariseRain(const TownNormals&, const std::vector<double>& rainMm)
 }
 
 std::string SourceReadme(const std::array<TownFigures, 5>& figures, const Population& population,
-                         const CatchmentModel& catchment, const StormModel& storms)
+    const CatchmentModel& catchment, const StormModel& storms)
 {
     std::string text = kIntro;
     text += "\n## Figures used\n\n### Rain (approximate climate normals 1991-2020)\n\n"
-            "| region | town | climate | rain per year (mm) | days >= 1 mm | generated 2024: rain (mm), days >= 1 mm, "
+            "| region | town | climate | rain per year (mm) | days >= 1 mm | generated 2024: rain (mm), days "
+            ">= 1 mm, "
             "storms |\n|---|---|---|---|---|---|\n";
     const auto& towns = RegionTowns();
     for (std::size_t r = 0; r < towns.size(); ++r) {
         const TownNormals& t = towns[r];
-        text += "| " + std::string(t.region) + " | " + t.town + " | " + t.climate + " | " + Fixed(t.YearRainMm(), 0)
-            + " | " + std::to_string(t.YearRainDays()) + " | " + Fixed(figures[r].yearRainMm, 0) + ", "
-            + std::to_string(figures[r].daysOverOneMm) + ", " + std::to_string(figures[r].storms) + " |\n";
+        text += "| " + std::string(t.region) + " | " + t.town + " | " + t.climate + " | "
+            + Fixed(t.YearRainMm(), 0) + " | " + std::to_string(t.YearRainDays()) + " | "
+            + Fixed(figures[r].yearRainMm, 0) + ", " + std::to_string(figures[r].daysOverOneMm) + ", "
+            + std::to_string(figures[r].storms) + " |\n";
     }
     text += "\nMonthly rainfall (mm) and days with at least 1 mm, January to December:\n\n"
             "| town | rainfall | days |\n|---|---|---|\n";
@@ -134,13 +136,13 @@ std::string SourceReadme(const std::array<TownFigures, 5>& figures, const Popula
     text += "\n### Storm water of separate sewers (event-mean concentrations, approximate)\n\n"
             "| pollutant | median (mg/l) | range kept (mg/l) |\n|---|---|---|\n";
     for (const PollutantRange& p : catchment.pollutants)
-        text += std::string("| ") + p.name + " | " + NumberText(p.median, 2) + " | " + NumberText(p.low, 2) + " to "
-            + NumberText(p.high, 2) + " |\n";
+        text += std::string("| ") + p.name + " | " + NumberText(p.median, 2) + " | " + NumberText(p.low, 2)
+            + " to " + NumberText(p.high, 2) + " |\n";
     text += "\nNO3 as nitrogen. Catchment " + Fixed(catchment.areaHa, 0) + " ha; linear reservoir of "
-        + Fixed(catchment.reservoirHours, 2) + " h; an event begins after " + Fixed(catchment.newEventDryHours, 0)
-        + " dry hours; spread of the log of the event means " + Fixed(catchment.emcSpread, 2)
-        + "; event means at " + Fixed(catchment.freshShare * 100, 0) + " % right after an event, 100 % after "
-        + Fixed(catchment.buildUpDays, 0)
+        + Fixed(catchment.reservoirHours, 2) + " h; an event begins after "
+        + Fixed(catchment.newEventDryHours, 0) + " dry hours; spread of the log of the event means "
+        + Fixed(catchment.emcSpread, 2) + "; event means at " + Fixed(catchment.freshShare * 100, 0)
+        + " % right after an event, 100 % after " + Fixed(catchment.buildUpDays, 0)
         + " dry days; first flush from " + Fixed(catchment.firstFlushPeak, 2) + " to "
         + Fixed(catchment.firstFlushTail, 2) + " event means, e-fold " + Fixed(catchment.firstFlushMm, 1)
         + " mm of runoff.\n";
@@ -152,8 +154,8 @@ std::string SourceReadme(const std::array<TownFigures, 5>& figures, const Popula
         + Fixed(population.litresPerDay, 0) + " l/day |\n";
     const char* names[] = { "TSS", "COD", "NH4-N", "NO3" };
     for (std::size_t k = 0; k < 4; ++k)
-        text += std::string("| ") + names[k] + " per population equivalent | " + NumberText(population.gramsPerDay[k], 2)
-            + " g/day |\n";
+        text += std::string("| ") + names[k] + " per population equivalent | "
+            + NumberText(population.gramsPerDay[k], 2) + " g/day |\n";
     std::string hourly;
     for (std::size_t h = 0; h < 24; ++h)
         hourly += (h ? " " : "") + Fixed(population.hourly[h], 2);

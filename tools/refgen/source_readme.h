@@ -22,6 +22,6 @@ struct TownFigures {
 TownFigures SummariseRain(const TownNormals& town, const std::vector<double>& rainMm);
 
 std::string SourceReadme(const std::array<TownFigures, 5>& figures, const Population& population,
-                         const CatchmentModel& catchment, const StormModel& storms);
+    const CatchmentModel& catchment, const StormModel& storms);
 
 } // namespace nimbel::refgen

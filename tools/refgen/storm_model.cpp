@@ -46,8 +46,8 @@ std::vector<bool> WetDays(int days, int rainDays, bool& wetBefore, RandomStream&
 
 } // namespace
 
-std::vector<double> GenerateRain(const TownNormals& town, int firstYear, int years, std::uint64_t seed,
-                                 const StormModel& model)
+std::vector<double> GenerateRain(
+    const TownNormals& town, int firstYear, int years, std::uint64_t seed, const StormModel& model)
 {
     RandomStream random(seed);
     int totalDays = 0;
@@ -89,7 +89,7 @@ std::vector<double> GenerateRain(const TownNormals& town, int firstYear, int yea
                     const std::size_t first = (dayIndex + static_cast<std::size_t>(d)) * kStepsPerDay
                         + static_cast<std::size_t>(startHour / kStepHours);
                     PlaceStorm(rain, first, static_cast<int>(std::lround(hours / kStepHours)),
-                               dayDepth * (s == 0 ? share : 1 - share), model.peakAt);
+                        dayDepth * (s == 0 ? share : 1 - share), model.peakAt);
                 }
             }
             dayIndex += static_cast<std::size_t>(days);

@@ -23,7 +23,7 @@ struct StormModel {
 };
 
 // mm of rain per 6-minute step from 1 January of `firstYear`, for `years` whole years.
-std::vector<double> GenerateRain(const TownNormals& town, int firstYear, int years, std::uint64_t seed,
-                                 const StormModel& model = {});
+std::vector<double> GenerateRain(
+    const TownNormals& town, int firstYear, int years, std::uint64_t seed, const StormModel& model = {});
 
 } // namespace nimbel::refgen

@@ -28,13 +28,15 @@ Quality DrawEventMeans(const CatchmentModel& model, double dryHours, RandomStrea
 
 } // namespace
 
-StormWater GenerateStormWater(const std::vector<double>& rainMm, const CatchmentModel& model, std::uint64_t seed)
+StormWater GenerateStormWater(
+    const std::vector<double>& rainMm, const CatchmentModel& model, std::uint64_t seed)
 {
     RandomStream random(seed);
     StormWater water;
     water.fullyImperviousM3.assign(rainMm.size(), 0.0);
     water.quality.assign(rainMm.size(), Quality {});
-    const double drain = 1 - std::exp(-kStepHours / model.reservoirHours); // share of the store leaving per step
+    const double drain
+        = 1 - std::exp(-kStepHours / model.reservoirHours); // share of the store leaving per step
     const double areaM2 = model.areaHa * 10000;
     const auto newEventSteps = static_cast<long>(model.newEventDryHours / kStepHours);
     double store = 0; // m3 in the reservoir

@@ -53,7 +53,8 @@ struct StormWater {
     std::vector<Quality> quality; // mg/l, 0 while there is no runoff
 };
 
-StormWater GenerateStormWater(const std::vector<double>& rainMm, const CatchmentModel& model, std::uint64_t seed);
+StormWater GenerateStormWater(
+    const std::vector<double>& rainMm, const CatchmentModel& model, std::uint64_t seed);
 
 struct Population {
     double equivalents = 2000;
@@ -61,7 +62,7 @@ struct Population {
     Quality gramsPerDay { 90, 120, 10, 0.1 }; // g per population equivalent and day: TSS, COD, NH4-N, NO3
     // Relative flow at each hour of the day (00:00 to 23:00); scaled to a mean of 1.
     std::array<double, 24> hourly { 0.70, 0.55, 0.45, 0.40, 0.40, 0.45, 0.65, 1.00, 1.35, 1.50, 1.45, 1.40,
-                                    1.35, 1.30, 1.20, 1.10, 1.05, 1.05, 1.15, 1.30, 1.35, 1.30, 1.15, 0.95 };
+        1.35, 1.30, 1.20, 1.10, 1.05, 1.05, 1.15, 1.30, 1.35, 1.30, 1.15, 0.95 };
     double loadSwing = 0.3; // concentrations rise with the flow by this share of its swing
 };
 

@@ -21,8 +21,8 @@ double DrainageDepth(double maxet, int droughtDays)
     return std::min(0.4, std::max(0.3, maxet * droughtDays));
 }
 
-AreaBounds ComputeAreaBounds(double V_design, double por_F, double hn, double h_max, double A_land, double F_out_max,
-                             double F_Limit_base)
+AreaBounds ComputeAreaBounds(double V_design, double por_F, double hn, double h_max, double A_land,
+    double F_out_max, double F_Limit_base)
 {
     AreaBounds b;
     b.A_min = V_design / (por_F * hn + h_max);
@@ -51,6 +51,9 @@ std::vector<int> BuildAreaList(const AreaBounds& bounds, int step)
     return areas;
 }
 
-int RunTotal(int materials, int areas) { return 2 * materials * areas + 2 * areas; }
+int RunTotal(int materials, int areas)
+{
+    return 2 * materials * areas + 2 * areas;
+}
 
 } // namespace nimbel::calc

@@ -19,8 +19,8 @@ struct AreaBounds {
     bool Sufficient() const { return A_min < A_max; }
 };
 
-AreaBounds ComputeAreaBounds(double V_design, double por_F, double hn, double h_max, double A_land, double F_out_max,
-                             double F_Limit_base);
+AreaBounds ComputeAreaBounds(double V_design, double por_F, double hn, double h_max, double A_land,
+    double F_out_max, double F_Limit_base);
 
 // m2: the precision when it is not 0, otherwise the whole-area range over the divisions rounded
 // with halves away from zero. 0 or below gives no grid (the caller refuses the run).

@@ -41,27 +41,32 @@ enum Text {
 const char* const kTexts[][2] = {
     { "WARNING", "ATTENTION" },
     { "You must fill in the minimum number of divisions or the precision",
-      "Vous devez saisir soit un nombre de divisions soit la précision" },
+        "Vous devez saisir soit un nombre de divisions soit la précision" },
     { "Operation canceled!", "Operation annulée!" },
     { "DATA FOUND", "DONNEES TROUVEES" },
     { "Data already exists in database. Do you want to make a new import?",
-      "Des données ont déjà été importées. Voulez-vous continuer avec ce jeu de données?" },
+        "Des données ont déjà été importées. Voulez-vous continuer avec ce jeu de données?" },
     { "REGION", "REGION" },
     { "This region does not exist", "Cette région n'existe pas" },
     { "CALCULATION IN PROGRESS", "CALCUL EN COURS" },
     { "The available land area is insufficient to detain the design load",
-      "La surface disponible est insuffisante pour traiter le volume choisi" },
-    { "The step between filter areas must be at least 1 m2: enter a precision above 0, or fewer divisions for this "
+        "La surface disponible est insuffisante pour traiter le volume choisi" },
+    { "The step between filter areas must be at least 1 m2: enter a precision above 0, or fewer divisions "
+      "for this "
       "range of areas",
-      "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure à 0, ou "
-      "moins de divisions pour cette plage de surfaces" },
+        "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure "
+        "à 0, ou "
+        "moins de divisions pour cette plage de surfaces" },
     { "DATA FILE", "FICHIER" },
     { "Data file not found", "Fichier de données inexistant" },
     { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" },
 };
 
-QString TextIn(int text, int langue) { return QString::fromUtf8(kTexts[text][langue == 1 ? 0 : 1]); }
+QString TextIn(int text, int langue)
+{
+    return QString::fromUtf8(kTexts[text][langue == 1 ? 0 : 1]);
+}
 
 // Run constants of each network type.
 struct NetworkConstants {
@@ -99,10 +104,13 @@ std::vector<engine::MaterialValues> ReadMaterials(store::Table& material)
 
 } // namespace
 
-QString WetlandTypeText(int wetlandType, int langue) { return TextIn(wetlandType == 1 ? Combined : Separate, langue); }
+QString WetlandTypeText(int wetlandType, int langue)
+{
+    return TextIn(wetlandType == 1 ? Combined : Separate, langue);
+}
 
-CalculationDriver::CalculationDriver(app::TDM& dm, tables::CalcPageTables& tables, QString mode, Prompt& prompt,
-                                     Progress& progress)
+CalculationDriver::CalculationDriver(
+    app::TDM& dm, tables::CalcPageTables& tables, QString mode, Prompt& prompt, Progress& progress)
     : dm_(dm)
     , tables_(tables)
     , mode_(std::move(mode))
@@ -111,7 +119,10 @@ CalculationDriver::CalculationDriver(app::TDM& dm, tables::CalcPageTables& table
 {
 }
 
-QString CalculationDriver::T(int text) const { return TextIn(text, dm_.Langue); }
+QString CalculationDriver::T(int text) const
+{
+    return TextIn(text, dm_.Langue);
+}
 
 bool CalculationDriver::Admit(const ProjectParameters& p)
 {
@@ -123,7 +134,8 @@ bool CalculationDriver::Admit(const ProjectParameters& p)
     }
     if (dm_.Tbl_Import.IsEmpty())
         return prompt_.RunImport();
-    const int answer = prompt_.AskConfirmation(T(DataFoundTitle), T(DataFoundText), dm_.CaptionYes, dm_.CaptionNo);
+    const int answer
+        = prompt_.AskConfirmation(T(DataFoundTitle), T(DataFoundText), dm_.CaptionYes, dm_.CaptionNo);
     // The English question offers a new import on its first button, the French one on its second.
     const bool newImport = dm_.Langue == 1 ? answer == 1 : answer == 7;
     return newImport ? prompt_.RunImport() : true;
@@ -140,7 +152,9 @@ CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
         prompt_.ShowError(T(Warning), T(Canceled));
         return CalculationEnd::Refused;
     }
-    results = CalculationResults {};
+    results = StudyRecord {};
+    results.mode = mode_;
+    results.parameters = p;
 
     if (!dm_.Tbl_Region.Seek(p.Coderegion)) {
         prompt_.ShowError(T(RegionTitle), T(NoRegion));
@@ -165,8 +179,8 @@ CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
     dm_.Engine.K = network.K;
     dm_.Engine.hn = HnFromCodThreshold(p.COD_threshold);
 
-    const AreaBounds bounds = ComputeAreaBounds(p.V_design, dm_.Engine.por_F, dm_.Engine.hn, dm_.Engine.h_max, p.A_land,
-                                                p.F_out_max, dm_.Engine.F_Limit_base);
+    const AreaBounds bounds = ComputeAreaBounds(p.V_design, dm_.Engine.por_F, dm_.Engine.hn, dm_.Engine.h_max,
+        p.A_land, p.F_out_max, dm_.Engine.F_Limit_base);
     results.A_min = bounds.A_min;
     results.A_max = bounds.A_max;
     results.hn = dm_.Engine.hn;
@@ -199,13 +213,14 @@ bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& l
 {
     intake::StepContext context { log, progress_, dm_.Format };
     if (mode_ == QLatin1String("AT")) {
-        const QString path = dm_.BasePath + QStringLiteral("Source/") + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
+        const QString path
+            = dm_.BasePath + QStringLiteral("Source/") + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
         if (!QFileInfo::exists(path)) {
             prompt_.ShowError(T(DataFileTitle), T(NoDataFile));
             return false;
         }
-        const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch), static_cast<double>(p.PE),
-                                                          static_cast<double>(p.Flow_ret), p.NetworkType() };
+        const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
+            static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
         if (!intake::LoadReferenceSeries(dm_.Tbl_Import, path, reference, context))
             return false;
     }
@@ -215,8 +230,8 @@ bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& l
     log.Integer(QStringLiteral("Drought_days = "), Drought_days);
     results.tstep = dm_.Engine.tstep;
 
-    const QDate x = intake::SelectHighestLoadWindow(tables_.Tbl_MesJour, intake::kLoadWindowDays,
-                                                    results.HighestLoadWindows, context);
+    const QDate x = intake::SelectHighestLoadWindow(
+        tables_.Tbl_MesJour, intake::kLoadWindowDays, results.HighestLoadWindows, context);
     if (!x.isValid())
         return false;
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
@@ -225,7 +240,8 @@ bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& l
     QDate start = s;
     QDate end = intake::YearWindowEnd(s);
     intake::AlignPeriodToRuns(tables_.Tbl_MesJour, start, end, context);
-    const QDate d = intake::FindLongestDryPeriod(tables_.Tbl_MesJour, start, end, dm_.Engine.LongestDryPeriod, context);
+    const QDate d
+        = intake::FindLongestDryPeriod(tables_.Tbl_MesJour, start, end, dm_.Engine.LongestDryPeriod, context);
     if (!d.isValid())
         return false;
     results.SelectedYearStart = start;
@@ -266,7 +282,8 @@ void CalculationDriver::RunGrid(const ProjectParameters& p, app::RunLog& log)
     study.settings = RunSettings(p);
     study.materials = ReadMaterials(tables_.Tbl_Material);
     study.areas = results.AreaList;
-    study.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    study.threads
+        = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     page.run_total = RunTotal(static_cast<int>(study.materials.size()), static_cast<int>(study.areas.size()));
     study.settings.page.run_total = page.run_total;
     const engine::ResultTables tables { &tables_.Tbl_EvInf, &tables_.Tbl_Resultat, &tables_.Tbl_Resultatb };

@@ -35,7 +35,8 @@ void BuildRuns(const GridStudy& study, std::vector<RunSpec>& runs, std::vector<C
             Cell cell;
             for (const char* code : { "TKN", "COD", "TSS", "NO3" }) {
                 const QString pollutant = QLatin1String(code);
-                const bool everyMaterial = pollutant == QLatin1String("TKN") || pollutant == QLatin1String("NO3");
+                const bool everyMaterial
+                    = pollutant == QLatin1String("TKN") || pollutant == QLatin1String("NO3");
                 if (!everyMaterial && study.materials[m].CODE != 1)
                     continue;
                 cell.runs.push_back(runs.size());
@@ -85,8 +86,7 @@ public:
     void Stop() { stop_ = true; }
 
     // Waits until run `run` is done or the study failed; reports the runs done meanwhile.
-    template <typename Report>
-    std::optional<engine::RunResult> Take(std::size_t run, Report&& report)
+    template <typename Report> std::optional<engine::RunResult> Take(std::size_t run, Report&& report)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -117,8 +117,8 @@ private:
 };
 
 // Runs one cell on its own copy of the working columns; returns the columns its "TKN" run left.
-engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell,
-                                int runTotal, RunBoard& board)
+engine::NitrogenColumns RunCell(
+    const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell, int runTotal, RunBoard& board)
 {
     engine::NitrogenColumns columns = study.series->nitrogen;
     NoProgress quiet;
@@ -127,9 +127,10 @@ engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpe
             break;
         const RunSpec& planned = runs[r];
         const engine::SizingEngine engine(CellSettings(study, planned.material, runTotal), *study.series);
-        engine::RunResult result = engine.Run({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
-                                                planned.run_index, &columns },
-                                              quiet);
+        engine::RunResult result
+            = engine.Run({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
+                             planned.run_index, &columns },
+                quiet);
         board.Put(r, std::move(result));
     }
     return columns;
@@ -138,7 +139,7 @@ engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpe
 } // namespace
 
 engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
-                                     const engine::ResultTables& tables, app::RunLog& log, Progress& progress)
+    const engine::ResultTables& tables, app::RunLog& log, Progress& progress)
 {
     std::vector<RunSpec> runs;
     std::vector<Cell> cells;

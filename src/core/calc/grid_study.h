@@ -34,6 +34,6 @@ struct GridStudy {
 // Progress and publishing happen on the caller's thread. An engine error stops the study and is
 // raised once the runs before it are published.
 engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
-                                     const engine::ResultTables& tables, app::RunLog& log, Progress& progress);
+    const engine::ResultTables& tables, app::RunLog& log, Progress& progress);
 
 } // namespace nimbel::calc

@@ -45,8 +45,12 @@ void ProjectParameters::LeavePrecision(int valueOnEntry)
 QStringList ImperviousnessChoices(const QString& landUse)
 {
     static const QStringList choices[] = {
-        { "25", "30", "40" },       { "30", "40", "50" },       { "50", "60", "70", "75" },
-        { "50", "60", "70", "75", "80" }, { "70", "75", "80", "90" }, { "70", "75", "80", "90" },
+        { "25", "30", "40" },
+        { "30", "40", "50" },
+        { "50", "60", "70", "75" },
+        { "50", "60", "70", "75", "80" },
+        { "70", "75", "80", "90" },
+        { "70", "75", "80", "90" },
     };
     bool ok = false;
     const int use = landUse.toInt(&ok);
@@ -56,8 +60,8 @@ QStringList ImperviousnessChoices(const QString& landUse)
 QStringList RegionNames()
 {
     return { QStringLiteral("Montagnard (Embrun)"), QStringLiteral("Océanique dégradé (Lille)"),
-             QStringLiteral("Semi-continental (Metz)"), QStringLiteral("Mediterranéen (Montélimar)"),
-             QStringLiteral("Océanique (Quimper)") };
+        QStringLiteral("Semi-continental (Metz)"), QStringLiteral("Mediterranéen (Montélimar)"),
+        QStringLiteral("Océanique (Quimper)") };
 }
 
 double AsFieldHolds(double value, int decimals)
@@ -72,8 +76,11 @@ ProjectParameters ReadProjectParameters(const app::SettingsFile& s, const QStrin
     const auto decimal = [&](const char* key, double fallback, int decimals) {
         return AsFieldHolds(s.ReadFloat(section, QLatin1String(key), fallback), decimals);
     };
-    const auto whole = [&](const char* key, int fallback) { return s.ReadInteger(section, QLatin1String(key), fallback); };
-    const auto text = [&](const char* key, const QString& fallback) { return s.ReadString(section, QLatin1String(key), fallback); };
+    const auto whole
+        = [&](const char* key, int fallback) { return s.ReadInteger(section, QLatin1String(key), fallback); };
+    const auto text = [&](const char* key, const QString& fallback) {
+        return s.ReadString(section, QLatin1String(key), fallback);
+    };
 
     p.F_out_max = decimal("F_out_max", p.F_out_max, 2);
     p.V_design = decimal("V_Design", p.V_design, 2);

@@ -13,24 +13,24 @@ class SettingsFile;
 namespace nimbel::calc {
 
 struct ProjectParameters {
-    double F_out_max = 80;           // m3/h, acceptable release rate into the water (2 decimals)
-    double V_design = 1140;          // m3, volume to be treated (2 decimals)
-    double A_land = 500;             // m2, available land (2 decimals)
-    double A_ori_top_to_bottom = 0;  // top to bottom orifice ratio (2 decimals)
-    int COD_threshold = 90;          // mg/L
-    double NH4_N_threshold = 10;     // mg/L (1 decimal)
-    int TSS_threshold = 90;          // mg/L
-    double NO3_threshold = 10;       // mg/L (1 decimal)
-    QString Coderegion = QStringLiteral("1");  // climate region "1".."5"
-    int Wetland_type = 0;            // 0 separate sewer outlet, 1 combined sewer overflow
-    QString Land_use = QStringLiteral("1");    // "1".."6"
-    QString Imp_coef = QStringLiteral("25");   // %, imperviousness coefficient (editable list)
-    int A_catch = 50;                // ha, catchment area
-    int PE = 2000;                   // population equivalent
-    int Flow_ret = 0;                // m3/h, overflow threshold
-    int NbDiv = 10;                  // number of divisions of the area range
-    int Precision = 0;               // m2, area step
-    int CustomPer = 20;              // %, custom percentile of the result pages
+    double F_out_max = 80; // m3/h, acceptable release rate into the water (2 decimals)
+    double V_design = 1140; // m3, volume to be treated (2 decimals)
+    double A_land = 500; // m2, available land (2 decimals)
+    double A_ori_top_to_bottom = 0; // top to bottom orifice ratio (2 decimals)
+    int COD_threshold = 90; // mg/L
+    double NH4_N_threshold = 10; // mg/L (1 decimal)
+    int TSS_threshold = 90; // mg/L
+    double NO3_threshold = 10; // mg/L (1 decimal)
+    QString Coderegion = QStringLiteral("1"); // climate region "1".."5"
+    int Wetland_type = 0; // 0 separate sewer outlet, 1 combined sewer overflow
+    QString Land_use = QStringLiteral("1"); // "1".."6"
+    QString Imp_coef = QStringLiteral("25"); // %, imperviousness coefficient (editable list)
+    int A_catch = 50; // ha, catchment area
+    int PE = 2000; // population equivalent
+    int Flow_ret = 0; // m3/h, overflow threshold
+    int NbDiv = 10; // number of divisions of the area range
+    int Precision = 0; // m2, area step
+    int CustomPer = 20; // %, custom percentile of the result pages
 
     // The "Default" tile: thresholds, volumes, region, wetland type, land use and imperviousness
     // back to their defaults; catchment, population, overflow, orifice ratio and discretisation kept.

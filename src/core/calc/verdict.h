@@ -13,6 +13,7 @@ struct Verdict {
 
 // The sentences in the language `langue` (1 English, 0 French). The filter fits safely when the
 // area found takes at most 90 % of the available land.
-Verdict VerdictSentences(int langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
+Verdict VerdictSentences(
+    int langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
 
 } // namespace nimbel::calc

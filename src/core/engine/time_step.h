@@ -17,8 +17,7 @@ namespace nimbel::engine {
 
 enum class StepContent { WaterAndPollutant, WaterOnly };
 
-template <StepContent content>
-void TimeStep(RunState& s)
+template <StepContent content> void TimeStep(RunState& s)
 {
     constexpr bool pollutant = content == StepContent::WaterAndPollutant;
     const bool cs = s.k.network == NetworkKind::CS;

@@ -18,7 +18,10 @@ namespace {
     throw EConvertError(text);
 }
 
-QString NumberText(double value, const CellReading& reading) { return reading.user.FloatToStr(value); }
+QString NumberText(double value, const CellReading& reading)
+{
+    return reading.user.FloatToStr(value);
+}
 
 // "2024-03-01T14:00:00" or "2024-03-01": the stored form of a date cell of type "d".
 QDateTime IsoMoment(const QString& text)
@@ -49,7 +52,10 @@ QDate TextDate(const QString& text, const CellReading& reading)
     return date;
 }
 
-bool IsSpaceLike(QChar c) { return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F); }
+bool IsSpaceLike(QChar c)
+{
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+}
 
 // A number typed as text: the user's grouping characters dropped (any blank counts as one when
 // the user groups with a blank), then read with the user's decimal separator.

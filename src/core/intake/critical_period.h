@@ -33,8 +33,8 @@ using HighestLoadWindows = std::array<HighestLoadWindow, 5>;
 // Walks MESJOUR with a sliding window of `loadWindowDays` days and returns the first day of the
 // window with the highest NH4-N load, or the date 0 when no window has a load above 0. Fills
 // `ranking` with the five highest windows (overlapping windows ranked like any others).
-QDate SelectHighestLoadWindow(store::Table& mesJour, int loadWindowDays, HighestLoadWindows& ranking,
-                              StepContext& context);
+QDate SelectHighestLoadWindow(
+    store::Table& mesJour, int loadWindowDays, HighestLoadWindows& ranking, StepContext& context);
 
 // The first day of the 365-day window of MESJOUR with the highest inflow volume among those that
 // hold the `loadWindowDays` days from `x`, or the date 0.
@@ -51,12 +51,12 @@ void AlignPeriodToRuns(store::Table& mesJour, QDate& start, QDate& end, StepCont
 // The last day of the longest dry period from `start` to `end` (a dry spell reaching `end` does
 // not count; the earlier of equal runs wins), or the date 0. Sets `LongestDryPeriod` (days) to
 // its length, 0 when there is none.
-QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDate& end, double& LongestDryPeriod,
-                           StepContext& context);
+QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDate& end,
+    double& LongestDryPeriod, StepContext& context);
 
 // Empties `mesure` (MESURE.DBF) and copies into it the rows of `import` (IMPORT.DBF) dated from
 // `lastDryDay` to `end`, then those from `start` to the day before `lastDryDay`, dates unchanged.
 void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& start, const QDate& end,
-                      const QDate& lastDryDay, StepContext& context);
+    const QDate& lastDryDay, StepContext& context);
 
 } // namespace nimbel::intake

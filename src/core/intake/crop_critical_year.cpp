@@ -1,9 +1,9 @@
 // The critical year copied into MESURE.DBF, rotated so that the engine starts its walk at the end
 // of the longest dry period, with the filter as dry as the year ever leaves it.
-#include "core/store/bulk_writes.h"
 #include "core/intake/critical_period.h"
-#include "core/store/table_order.h"
+#include "core/store/bulk_writes.h"
 #include "core/store/table.h"
+#include "core/store/table_order.h"
 
 #include <array>
 
@@ -11,7 +11,8 @@ namespace nimbel::intake {
 
 namespace {
 
-constexpr std::array<const char*, 7> kSeriesFields { "DATEMES", "TIMEMES", "INFLOW", "COD", "TKN", "TSS", "NO3" };
+constexpr std::array<const char*, 7> kSeriesFields { "DATEMES", "TIMEMES", "INFLOW", "COD", "TKN", "TSS",
+    "NO3" };
 
 class YearCopy {
 public:
@@ -62,11 +63,11 @@ private:
 } // namespace
 
 void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& start, const QDate& end,
-                      const QDate& lastDryDay, StepContext& context)
+    const QDate& lastDryDay, StepContext& context)
 {
     const auto& f = context.format;
-    context.log.Line(QStringLiteral("Cropping worst year : from ") + LogDate(start, f) + QStringLiteral(" to ")
-                     + LogDate(end, f));
+    context.log.Line(QStringLiteral("Cropping worst year : from ") + LogDate(start, f)
+        + QStringLiteral(" to ") + LogDate(end, f));
     context.progress.SetRange(0, static_cast<int>(start.daysTo(end)));
     ProgressSteps progress(context.progress);
     mesure.Zap();

@@ -2,8 +2,8 @@
 
 #include "core/app/seasons.h"
 #include "core/store/bulk_writes.h"
-#include "core/store/table_order.h"
 #include "core/store/table.h"
+#include "core/store/table_order.h"
 
 #include <algorithm>
 #include <vector>
@@ -106,7 +106,7 @@ public:
         table_.Post();
         if (context_.log.IsEnabled())
             context_.log.Line(LogDate(day.date, context_.format) + QLatin1Char(' ')
-                              + LogNumber(day.Q, 2, 20, context_.format));
+                + LogNumber(day.Q, 2, 20, context_.format));
     }
 
 private:
@@ -134,8 +134,8 @@ double TimeStepHours(const QString& t1, const QString& t2)
     return minutes / 60.0;
 }
 
-void BuildDailySeries(store::Table& import, store::Table& mesJour, double& tstep, int& Drought_days,
-                      StepContext& context)
+void BuildDailySeries(
+    store::Table& import, store::Table& mesJour, double& tstep, int& Drought_days, StepContext& context)
 {
     context.log.Line(QStringLiteral("Creating 1 day resolution"));
     context.progress.SetRange(0, 100);
@@ -152,7 +152,8 @@ void BuildDailySeries(store::Table& import, store::Table& mesJour, double& tstep
     DailyRows rows(mesJour, context);
     for (std::size_t i = 1; i + 1 < days.size(); ++i) {
         rows.Write(days[i]);
-        for (QDate missing = days[i].date.addDays(1); missing < days[i + 1].date; missing = missing.addDays(1))
+        for (QDate missing = days[i].date.addDays(1); missing < days[i + 1].date;
+             missing = missing.addDays(1))
             rows.Write({ missing });
     }
     bulk.End();

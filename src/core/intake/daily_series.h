@@ -29,7 +29,7 @@ double TimeStepHours(const QString& t1, const QString& t2);
 // `Drought_days` to the longest run of dry days (inflow exactly 0) of the series that touches
 // the warm season (23 June to 22 September). Days absent from the series neither count in a run
 // nor break it; the first and last dates do take part.
-void BuildDailySeries(store::Table& import, store::Table& mesJour, double& tstep, int& Drought_days,
-                      StepContext& context);
+void BuildDailySeries(
+    store::Table& import, store::Table& mesJour, double& tstep, int& Drought_days, StepContext& context);
 
 } // namespace nimbel::intake

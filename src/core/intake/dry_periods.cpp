@@ -7,7 +7,10 @@ namespace nimbel::intake {
 
 namespace {
 
-bool Wet(const DailyRow& row) { return row.inflow != 0; }
+bool Wet(const DailyRow& row)
+{
+    return row.inflow != 0;
+}
 
 constexpr long long kDaysOfYear = 365; // the progress bar's measure of a period
 
@@ -40,11 +43,12 @@ void AlignPeriodToRuns(store::Table& mesJour, QDate& start, QDate& end, StepCont
         }
         end = rows[j].date;
     }
-    context.log.Line(QStringLiteral("New period : ") + LogDate(start, f) + QLatin1Char(' ') + LogDate(end, f));
+    context.log.Line(
+        QStringLiteral("New period : ") + LogDate(start, f) + QLatin1Char(' ') + LogDate(end, f));
 }
 
-QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDate& end, double& LongestDryPeriod,
-                           StepContext& context)
+QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDate& end,
+    double& LongestDryPeriod, StepContext& context)
 {
     const auto& f = context.format;
     context.log.Line(QStringLiteral("Searching for longest dry period"));
@@ -81,7 +85,7 @@ QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDat
     }
     LongestDryPeriod = longest;
     context.log.Line(QStringLiteral("Last day of the longest dry period : ") + context.log.Number(longest)
-                     + QLatin1Char(' ') + LogDate(result, f));
+        + QLatin1Char(' ') + LogDate(result, f));
     if (!result.isValid())
         context.log.Line(QStringLiteral("Warning : no dry period"));
     return result;

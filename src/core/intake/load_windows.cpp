@@ -17,7 +17,8 @@ void Rank(HighestLoadWindows& ranking, const HighestLoadWindow& window)
 {
     for (std::size_t k = 0; k < ranking.size(); ++k) {
         if (ranking[k].Load < window.Load) {
-            std::move_backward(ranking.begin() + static_cast<std::ptrdiff_t>(k), ranking.end() - 1, ranking.end());
+            std::move_backward(
+                ranking.begin() + static_cast<std::ptrdiff_t>(k), ranking.end() - 1, ranking.end());
             ranking[k] = window;
             return;
         }
@@ -34,14 +35,14 @@ void LogRanking(const HighestLoadWindows& ranking, StepContext& context)
         if (!w.Begin.isValid())
             continue;
         context.log.Line(LogDate(w.Begin, f) + QLatin1Char(' ') + LogDate(w.End, f) + QLatin1Char(' ')
-                         + LogNumber(w.Load, 2, 12, f) + QLatin1Char(' ') + LogNumber(w.MeanFlow, 2, 12, f));
+            + LogNumber(w.Load, 2, 12, f) + QLatin1Char(' ') + LogNumber(w.MeanFlow, 2, 12, f));
     }
 }
 
 } // namespace
 
-QDate SelectHighestLoadWindow(store::Table& mesJour, int loadWindowDays, HighestLoadWindows& ranking,
-                              StepContext& context)
+QDate SelectHighestLoadWindow(
+    store::Table& mesJour, int loadWindowDays, HighestLoadWindows& ranking, StepContext& context)
 {
     context.log.Line(QStringLiteral("Selecting period with highest NH4 load"));
     const std::vector<DailyRow> rows = ReadDailyRows(mesJour);
@@ -100,7 +101,8 @@ QDate SelectWettestYear(store::Table& mesJour, const QDate& x, int loadWindowDay
         }
         progress.ShowDone(static_cast<long long>(i + 1), static_cast<long long>(rows.size()));
     }
-    context.log.Line(LogNumber(best, 6, 20, context.format) + QLatin1Char(' ') + LogDate(result, context.format));
+    context.log.Line(
+        LogNumber(best, 6, 20, context.format) + QLatin1Char(' ') + LogDate(result, context.format));
     return result;
 }
 

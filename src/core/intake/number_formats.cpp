@@ -70,7 +70,8 @@ NumberFormatKind FormatCodeKind(QStringView code)
             time = true;
         } else if (c == u'a') {
             const QStringView rest = code.mid(i);
-            if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive) || rest.startsWith(u"A/P", Qt::CaseInsensitive)) {
+            if (rest.startsWith(u"AM/PM", Qt::CaseInsensitive)
+                || rest.startsWith(u"A/P", Qt::CaseInsensitive)) {
                 time = true;
                 i += rest.startsWith(u"AM/PM", Qt::CaseInsensitive) ? 4 : 2;
             }
@@ -102,7 +103,8 @@ QDate SerialDay(long long day, bool date1904)
 QString TimeOfDayText(int secondOfDay, QChar separator)
 {
     const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(secondOfDay / 3600) + separator + two(secondOfDay / 60 % 60) + separator + two(secondOfDay % 60);
+    return two(secondOfDay / 3600) + separator + two(secondOfDay / 60 % 60) + separator
+        + two(secondOfDay % 60);
 }
 
 } // namespace nimbel::intake

@@ -16,7 +16,10 @@ NumberFormatKind BuiltInFormatKind(int id);
 // A format code such as "dd/mm/yyyy", "[h]:mm:ss" or "0.00": its first section decides.
 NumberFormatKind FormatCodeKind(QStringView code);
 
-inline bool ShowsDateOrTime(NumberFormatKind kind) { return kind != NumberFormatKind::General; }
+inline bool ShowsDateOrTime(NumberFormatKind kind)
+{
+    return kind != NumberFormatKind::General;
+}
 
 // A day number with its fraction rounded to the nearest second, split into day and second of
 // the day. False when the number is not finite or lies beyond the years 0 to 9999.

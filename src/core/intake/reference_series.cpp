@@ -52,21 +52,26 @@ int SplitLine(std::string_view line, LineFields& fields)
     }
 }
 
-QChar Character(char c) { return QChar::fromLatin1(c); }
-QChar Character(QChar c) { return c; }
+QChar Character(char c)
+{
+    return QChar::fromLatin1(c);
+}
+QChar Character(QChar c)
+{
+    return c;
+}
 
 // The commas of `text` turned into the thousands separator of `format` and its points into the
 // decimal separator, then read with `format`; on a buffer of the stack, as it runs for every
 // number of a file.
-template <class Text>
-double ReadMapped(const Text& text, bool& ok, const app::ProgramFormat& format)
+template <class Text> double ReadMapped(const Text& text, bool& ok, const app::ProgramFormat& format)
 {
     QVarLengthArray<QChar, 64> mapped;
     for (const auto c : text) {
         const QChar q = Character(c);
         mapped.append(q == QLatin1Char(',') ? format.ThousandSeparator
-                          : q == QLatin1Char('.')   ? format.DecimalSeparator
-                                                    : q);
+                : q == QLatin1Char('.')     ? format.DecimalSeparator
+                                            : q);
     }
     double value = 0;
     if (!format.TryStrToFloat(QString::fromRawData(mapped.constData(), mapped.size()), value)) {
@@ -81,7 +86,8 @@ bool ReadLine(const LineFields& fields, const app::ProgramFormat& format, Refere
     // Consecutive lines share their date: read it once.
     if (fields[B] != line.dateText) {
         line.dateText.assign(fields[B]);
-        if (!format.TryStrToDate(QString::fromLatin1(fields[B].data(), static_cast<qsizetype>(fields[B].size())), line.date))
+        if (!format.TryStrToDate(
+                QString::fromLatin1(fields[B].data(), static_cast<qsizetype>(fields[B].size())), line.date))
             line.date = QDate();
     }
     if (!line.date.isValid())
@@ -113,7 +119,7 @@ struct ImportFields {
 };
 
 void AppendRow(store::Table& import, const ImportFields& f, const ReferenceLine& line,
-               const ReferenceSeriesSettings& settings)
+    const ReferenceSeriesSettings& settings)
 {
     constexpr std::size_t Flow = 0, Tss = 1, Cod = 2, Nh4 = 3, No3 = 4;
     const auto& s = line.storm;
@@ -167,8 +173,8 @@ double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFor
     return ReadMapped(text, ok, format);
 }
 
-bool LoadReferenceSeries(store::Table& import, const QString& path, const ReferenceSeriesSettings& settings,
-                         StepContext& context)
+bool LoadReferenceSeries(
+    store::Table& import, const QString& path, const ReferenceSeriesSettings& settings, StepContext& context)
 {
     import.Zap();
     context.log.Line(QStringLiteral("Populating data : ") + path);
@@ -177,10 +183,12 @@ bool LoadReferenceSeries(store::Table& import, const QString& path, const Refere
     ProgressSteps progress(context.progress);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open the reference series %1: %2").arg(path, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot open the reference series %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
+        throw EInOutError(
+            QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
     const ImportFields fields(import);
     store::BulkAppend bulk(import);
     std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -38,7 +38,7 @@ double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFor
 // line was read; false at the first line that does not convert, the rows before it kept. Lines
 // blank or with fewer than 14 fields are passed over. Throws EInOutError when the file cannot
 // be opened.
-bool LoadReferenceSeries(store::Table& import, const QString& path, const ReferenceSeriesSettings& settings,
-                         StepContext& context);
+bool LoadReferenceSeries(
+    store::Table& import, const QString& path, const ReferenceSeriesSettings& settings, StepContext& context);
 
 } // namespace nimbel::intake

@@ -13,7 +13,10 @@ namespace {
 constexpr std::size_t kChunk = std::size_t(1) << 16; // bytes read at a time
 constexpr std::size_t kLongestToken = std::size_t(16) << 20; // bytes; a cell holds at most 32,767 characters
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s)
 {
@@ -49,7 +52,10 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-QString Quoted(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min<std::size_t>(s.size(), 40))); }
+QString Quoted(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min<std::size_t>(s.size(), 40)));
+}
 
 } // namespace
 
@@ -62,7 +68,8 @@ SheetXmlScanner::SheetXmlScanner(QIODevice& device, QString partName, int maxDep
     const std::string_view start(buffer_);
     if (start.starts_with("\xEF\xBB\xBF"))
         pos_ = 3;
-    else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") || (start.size() >= 2 && start[1] == '\0'))
+    else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")
+        || (start.size() >= 2 && start[1] == '\0'))
         Fail(QStringLiteral("the worksheet is not UTF-8 text"));
 }
 
@@ -147,9 +154,10 @@ void SheetXmlScanner::Decode(std::string_view raw, std::string& out) const
             const bool hex = entity[1] == 'x';
             const std::string_view digits = entity.substr(hex ? 2 : 1);
             std::uint32_t code = 0;
-            const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size() || code == 0
-                || code > 0x10FFFF)
+            const auto result
+                = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()
+                || code == 0 || code > 0x10FFFF)
                 Fail(QStringLiteral("the reference \"&%1;\" names no character").arg(Quoted(entity)));
             AppendUtf8(out, code);
         } else {
@@ -177,7 +185,8 @@ SheetXmlScanner::Token SheetXmlScanner::Next()
     for (;;) {
         if (!Ensure(1)) {
             if (depth_ > 0)
-                Fail(QStringLiteral("the part ends inside <%1>").arg(QString::fromStdString(open_[depth_ - 1])));
+                Fail(QStringLiteral("the part ends inside <%1>")
+                         .arg(QString::fromStdString(open_[depth_ - 1])));
             token_ = Token::EndOfDocument;
             return token_;
         }
@@ -214,8 +223,10 @@ bool SheetXmlScanner::ReadMarkup()
             const std::size_t encoding = instruction.find("encoding");
             if (encoding != std::string_view::npos) {
                 std::string name(Trim(instruction.substr(encoding + 8)));
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-                if (!name.starts_with("=\"utf-8\"") && !name.starts_with("='utf-8'") && !name.starts_with("= \"utf-8\""))
+                std::transform(
+                    name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                if (!name.starts_with("=\"utf-8\"") && !name.starts_with("='utf-8'")
+                    && !name.starts_with("= \"utf-8\""))
                     Fail(QStringLiteral("the worksheet is not UTF-8 text"));
             }
         }
@@ -351,6 +362,9 @@ void SheetXmlScanner::SkipElement()
     }
 }
 
-void SheetXmlScanner::Fail(const QString& detail) const { throw XlsxFault(XlsxFaultKind::Damaged, partName_, detail); }
+void SheetXmlScanner::Fail(const QString& detail) const
+{
+    throw XlsxFault(XlsxFaultKind::Damaged, partName_, detail);
+}
 
 } // namespace nimbel::intake

@@ -30,7 +30,10 @@ public:
     Token Next();
 
     Token token() const { return token_; }
-    bool IsStart(std::string_view localName) const { return token_ == Token::Start && localName_ == localName; }
+    bool IsStart(std::string_view localName) const
+    {
+        return token_ == Token::Start && localName_ == localName;
+    }
     bool IsEnd() const { return token_ == Token::End; }
     bool IsText() const { return token_ == Token::Text; }
     std::string_view name() const { return localName_; } // of the current start or end tag

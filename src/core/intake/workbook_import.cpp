@@ -1,12 +1,12 @@
 #include "core/intake/workbook_import.h"
 
 #include "core/exceptions.h"
-#include "core/store/bulk_writes.h"
 #include "core/intake/cell_values.h"
 #include "core/intake/import_texts.h"
 #include "core/intake/worksheet_rows.h"
 #include "core/intake/xlsx_workbook.h"
 #include "core/progress.h"
+#include "core/store/bulk_writes.h"
 #include "core/store/table.h"
 
 #include <QFileInfo>
@@ -84,15 +84,19 @@ EInOutError LocalisedFault(const XlsxFault& fault, const WorkbookImportSettings&
     case XlsxFaultKind::NoWorksheet:
         return EInOutError(Text(ImportText::NoWorksheet, settings.langue).arg(file));
     case XlsxFaultKind::TooLarge:
-        return EInOutError(
-            Text(ImportText::TooLarge, settings.langue).arg(file).arg(settings.limits.maxExpandedBytes / (1024 * 1024)));
+        return EInOutError(Text(ImportText::TooLarge, settings.langue)
+                               .arg(file)
+                               .arg(settings.limits.maxExpandedBytes / (1024 * 1024)));
     case XlsxFaultKind::Damaged:
         break;
     }
     return EInOutError(Text(ImportText::Damaged, settings.langue).arg(file, fault.part(), fault.detail()));
 }
 
-QString CellName(const MappedField& f, int row) { return ColumnLetters(f.column) + QString::number(row); }
+QString CellName(const MappedField& f, int row)
+{
+    return ColumnLetters(f.column) + QString::number(row);
+}
 
 FieldValue Convert(const MappedField& f, const SheetCell& cell, const CellReading& reading)
 {
@@ -195,8 +199,8 @@ private:
         try {
             return Convert(fields_[i], rows.cells()[i], reading);
         } catch (const EConvertError& e) {
-            throw EConvertError(
-                Text(ImportText::CellFault, settings_.langue).arg(CellName(fields_[i], rows.rowNumber()), e.message()));
+            throw EConvertError(Text(ImportText::CellFault, settings_.langue)
+                                    .arg(CellName(fields_[i], rows.rowNumber()), e.message()));
         }
     }
 
@@ -210,7 +214,8 @@ private:
         } catch (const Exception& e) {
             table_.Cancel();
             const QString reason = Text(ImportText::FieldRefused, settings_.langue).arg(e.message());
-            throw EConvertError(Text(ImportText::CellFault, settings_.langue).arg(CellName(fields_[i], row), reason));
+            throw EConvertError(
+                Text(ImportText::CellFault, settings_.langue).arg(CellName(fields_[i], row), reason));
         }
         table_.Post();
     }
@@ -226,9 +231,8 @@ private:
 QStringList ImportMapping(const ImportColumns& c)
 {
     return { QStringLiteral("DATEMES=") + c.date, QStringLiteral("TIMEMES=") + c.time,
-             QStringLiteral("INFLOW=") + c.inflow, QStringLiteral("COD=") + c.cod,
-             QStringLiteral("TKN=") + c.tkn,      QStringLiteral("TSS=") + c.tss,
-             QStringLiteral("NO3=") + c.no3 };
+        QStringLiteral("INFLOW=") + c.inflow, QStringLiteral("COD=") + c.cod, QStringLiteral("TKN=") + c.tkn,
+        QStringLiteral("TSS=") + c.tss, QStringLiteral("NO3=") + c.no3 };
 }
 
 int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress)

@@ -42,7 +42,10 @@ int ColumnOfReference(std::string_view reference)
     return value - 1;
 }
 
-QString Utf8(std::string_view bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QString Utf8(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 std::string_view TrimSpaces(std::string_view s)
 {
@@ -99,7 +102,8 @@ bool WorksheetRows::ReadUntilRow()
             return true;
         if (xml_->IsStart("dimension")) {
             const std::string_view ref = xml_->Attribute("ref");
-            const std::string_view last = ref.substr(ref.find(':') == std::string_view::npos ? 0 : ref.find(':') + 1);
+            const std::string_view last
+                = ref.substr(ref.find(':') == std::string_view::npos ? 0 : ref.find(':') + 1);
             const std::size_t digits = last.find_first_of("0123456789");
             lastRow_ = digits == std::string_view::npos ? 0 : RowNumberOf(last.substr(digits));
         }
@@ -116,7 +120,8 @@ bool WorksheetRows::Next()
     const std::string_view r = xml_->Attribute("r");
     const int row = r.empty() ? row_ + 1 : RowNumberOf(r);
     if (row <= 0 || row > kMaxRows)
-        xml_->Fail(QStringLiteral("row number \"%1\" is not valid").arg(r.empty() ? QString::number(row) : Utf8(r)));
+        xml_->Fail(
+            QStringLiteral("row number \"%1\" is not valid").arg(r.empty() ? QString::number(row) : Utf8(r)));
     row_ = row;
     column_ = -1;
     for (SheetCell& cell : cells_)
@@ -140,8 +145,9 @@ void WorksheetRows::ReadCell()
     if (column < 0 || column >= kMaxColumns)
         xml_->Fail(QStringLiteral("cell reference \"%1\" in row %2 is not valid").arg(Utf8(ref)).arg(row_));
     column_ = column;
-    const int slot
-        = static_cast<std::size_t>(column) < slotOfColumn_.size() ? slotOfColumn_[static_cast<std::size_t>(column)] : -1;
+    const int slot = static_cast<std::size_t>(column) < slotOfColumn_.size()
+        ? slotOfColumn_[static_cast<std::size_t>(column)]
+        : -1;
     if (slot < 0) {
         xml_->SkipElement();
         return;
@@ -161,7 +167,8 @@ void WorksheetRows::ReadCell()
         if (xml_->IsStart("v")) {
             hasValue = true;
             const int valueDepth = xml_->depth();
-            while (xml_->Next() != SheetXmlScanner::Token::EndOfDocument && !(xml_->IsEnd() && xml_->depth() == valueDepth))
+            while (xml_->Next() != SheetXmlScanner::Token::EndOfDocument
+                && !(xml_->IsEnd() && xml_->depth() == valueDepth))
                 if (xml_->IsText())
                     value_ += xml_->text();
         } else if (xml_->IsStart("is")) {
@@ -231,7 +238,8 @@ void WorksheetRows::SetValue(SheetCell& cell, std::string_view type, std::string
             digits.remove_prefix(1);
         double number = 0;
         const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        const bool ok = !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
+        const bool ok
+            = !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
         // Digits that do not read as a number go on as text and fail where a number is wanted.
         cell.kind = ok ? CellKind::Number : CellKind::Text;
         cell.number = ok ? number : 0;

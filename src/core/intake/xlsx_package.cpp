@@ -84,7 +84,7 @@ private:
 
 XlsxFault::XlsxFault(XlsxFaultKind kind, QString part, QString detail)
     : EInOutError(KindText(kind) + (part.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(part))
-          + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail))
+        + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail))
     , kind_(kind)
     , part_(std::move(part))
     , detail_(std::move(detail))
@@ -107,11 +107,20 @@ XlsxPackage::XlsxPackage(const QString& path, const XlsxLimits& limits)
 
 XlsxPackage::~XlsxPackage() = default;
 
-QString XlsxPackage::StoredName(const QString& name) const { return names_.value(name.toLower()); }
+QString XlsxPackage::StoredName(const QString& name) const
+{
+    return names_.value(name.toLower());
+}
 
-bool XlsxPackage::HasPart(const QString& name) const { return names_.contains(name.toLower()); }
+bool XlsxPackage::HasPart(const QString& name) const
+{
+    return names_.contains(name.toLower());
+}
 
-qint64 XlsxPackage::DeclaredSize(const QString& name) const { return sizes_.value(StoredName(name)); }
+qint64 XlsxPackage::DeclaredSize(const QString& name) const
+{
+    return sizes_.value(StoredName(name));
+}
 
 std::unique_ptr<QIODevice> XlsxPackage::OpenPart(const QString& name)
 {
@@ -132,7 +141,8 @@ void XlsxPackage::ThrowIfStreamFailed(QIODevice& device)
     if (part->overBudget)
         throw XlsxFault(XlsxFaultKind::TooLarge, part->name(), {});
     if (part->broken)
-        throw XlsxFault(XlsxFaultKind::Damaged, part->name(), QStringLiteral("the compressed data is broken"));
+        throw XlsxFault(
+            XlsxFaultKind::Damaged, part->name(), QStringLiteral("the compressed data is broken"));
 }
 
 QByteArray XlsxPackage::ReadPart(const QString& name)

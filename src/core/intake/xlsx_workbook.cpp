@@ -40,7 +40,10 @@ QString LastSegment(QStringView type)
     return type.mid(slash + 1).toString();
 }
 
-bool IsTrue(QStringView value) { return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0; }
+bool IsTrue(QStringView value)
+{
+    return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
+}
 
 int ToInt(QStringView text, int fallback)
 {
@@ -92,7 +95,7 @@ std::vector<XlsxWorkbook::Relation> XlsxWorkbook::ReadRelations(const QString& s
         if (!xml.IsStart(u"Relationship") || xml.Attribute(u"TargetMode") == u"External")
             continue;
         relations.push_back({ xml.Attribute(u"Id").toString(), LastSegment(xml.Attribute(u"Type")),
-                              ResolveTarget(sourcePart, xml.Attribute(u"Target").toString()) });
+            ResolveTarget(sourcePart, xml.Attribute(u"Target").toString()) });
     }
     return relations;
 }
@@ -122,7 +125,8 @@ void XlsxWorkbook::ReadWorkbook(const QString& workbookPart)
         if (!sheetPart_.isEmpty())
             break;
     }
-    if (sheetPart_.isEmpty() && relations.empty() && package_.HasPart(QStringLiteral("xl/worksheets/sheet1.xml")))
+    if (sheetPart_.isEmpty() && relations.empty()
+        && package_.HasPart(QStringLiteral("xl/worksheets/sheet1.xml")))
         sheetPart_ = QStringLiteral("xl/worksheets/sheet1.xml");
     if (sheetPart_.isEmpty())
         throw XlsxFault(XlsxFaultKind::NoWorksheet, workbookPart, {});
@@ -144,7 +148,8 @@ void XlsxWorkbook::ReadStyles(const QString& part)
     bool inCellXfs = false;
     while (xml.Next()) {
         if (xml.IsStart(u"numFmt")) {
-            customKinds.insert(ToInt(xml.Attribute(u"numFmtId"), -1), FormatCodeKind(xml.Attribute(u"formatCode")));
+            customKinds.insert(
+                ToInt(xml.Attribute(u"numFmtId"), -1), FormatCodeKind(xml.Attribute(u"formatCode")));
         } else if (xml.IsStart(u"cellXfs")) {
             inCellXfs = true;
         } else if (xml.IsEnd(u"cellXfs")) {

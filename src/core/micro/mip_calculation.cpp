@@ -50,7 +50,8 @@ MipFlowFrequencies FlowFrequencies(MipSeries& s, ProgressSteps& progress)
 
 // Steps 3 and 4: the inlet concentrations of all three micropollutants, each by its group's
 // law; groups beyond the number chosen have no law, only their lowest and highest values.
-void InletConcentrations(MipSeries& s, const MipFlowFrequencies& f, const MipParameters& p, ProgressSteps& progress)
+void InletConcentrations(
+    MipSeries& s, const MipFlowFrequencies& f, const MipParameters& p, ProgressSteps& progress)
 {
     std::array<MipFlowLaw, 3> laws {};
     for (int n = 0; n < p.Nb; ++n) {
@@ -136,8 +137,8 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
     for (int n = 0; n < p.Nb; ++n) {
         progress.SetInfo(InProgress(dm.Langue) + QStringLiteral(" - ") + QString::number(n + 1));
         ProgressSteps steps(progress);
-        const MipFateOutcome outcome = RunMipFate(series, water, settings, p.Surface,
-                                                  CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);
+        const MipFateOutcome outcome = RunMipFate(
+            series, water, settings, p.Surface, CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);
         dm.MipStock[static_cast<std::size_t>(n)] = outcome.MipStock;
         dm.MipQmat[static_cast<std::size_t>(n)] = outcome.MipQmat;
         WriteResMipRows(tables.Tbl_ResMip, n + 1, outcome.events);

@@ -17,7 +17,7 @@ struct Exchanged {
 // Sorption when the water is richer than the reference, desorption when poorer; `q_new` is the
 // working value that takes the new sorbed concentration.
 Exchanged Exchange(const MipCoefficients& c, const MipStepSettings& s, double C, double C_ref, double q_old,
-                   double QMAT, double& q_new)
+    double QMAT, double& q_new)
 {
     q_new = q_eq(c, C);
     Exchanged e;
@@ -50,7 +50,7 @@ double q_eq(const MipCoefficients& c, double C)
 }
 
 MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const MipWater& w, double C_in,
-                      double C_first, const MipCompartment& before, MipCompartment& working)
+    double C_first, const MipCompartment& before, MipCompartment& working)
 {
     const double Q = w.Q;
     if (w.V_D_new < w.V_D_max) {
@@ -64,15 +64,17 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
     if (w.V_P_new > 0 && w.V_pond_new == 0) {
         const double A = w.A;
         const double h_w
-            = w.V_P_new / ((c.rho_mat * A * 0.56 + A * (A * 0.5 * s.por_F)) * A / (c.rho_mat * A + A * 0.5)) + s.hD;
+            = w.V_P_new / ((c.rho_mat * A * 0.56 + A * (A * 0.5 * s.por_F)) * A / (c.rho_mat * A + A * 0.5))
+            + s.hD;
         working.QMAT_u = c.rho_mat * w.A_contact * (c.h_mat - (h_w - s.hD)) * 0.01;
         working.QMAT_s = c.rho_mat * w.A_contact * (h_w - s.hD) * 0.01;
         const Exchanged e1 = Exchange(c, s, C_in, C_first, before.q_in, working.QMAT_u, working.q_in);
         const double r = w.A_contact / A;
         // Without inflow or drainage water in contact nothing mixes: the pores keep the held water.
         const double mixed = w.V_D * r + Q;
-        const double C_m
-            = mixed != 0 ? (C_in * Q - e1.M_sorb + e1.M_desorb + before.CDISS * w.V_D * r) / mixed : before.CDISS;
+        const double C_m = mixed != 0
+            ? (C_in * Q - e1.M_sorb + e1.M_desorb + before.CDISS * w.V_D * r) / mixed
+            : before.CDISS;
         // The stored mass takes the exchange with the held water only; the first one changes the water.
         const Exchanged e = Exchange(c, s, C_m, before.CDISS, before.q_pore, working.QMAT_s, working.q_pore);
         working.MSTOCK = std::max(0.0, before.MSTOCK + e.M_sorb - e.M_desorb);
@@ -80,7 +82,8 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
             working.CDISS = (C_m * w.V_P_new * r - e.M_sorb + e.M_desorb + r * w.V_P * before.CDISS)
                 / ((w.V_P_new + w.V_D) * r + Q);
         else
-            working.CDISS = (C_m * w.V_P_new - e.M_sorb + e.M_desorb + before.CDISS * w.V_P) / (Q + w.V_P_new + w.V_D);
+            working.CDISS
+                = (C_m * w.V_P_new - e.M_sorb + e.M_desorb + before.CDISS * w.V_P) / (Q + w.V_P_new + w.V_D);
         working.C_out = PassingParticles(c, C_in) + before.CDISS;
         return MipWetCase::B1;
     }
@@ -97,8 +100,8 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
     return MipWetCase::None;
 }
 
-void MipDryStep(const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before,
-                MipCompartment& working)
+void MipDryStep(
+    const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before, MipCompartment& working)
 {
     if (c.Type == 1 && before.MSTOCK > 0)
         working.MSTOCK = before.MSTOCK * std::exp(-c.kbio / 1440 * s.tstep);

@@ -7,25 +7,25 @@ namespace nimbel::micro {
 
 // The inputs of one micropollutant that the fate run uses, as its fields hold them.
 struct MipCoefficients {
-    int Type = 0;      // 0 metallic, 1 organic
-    int Iso = 0;       // 0 linear, 1 Langmuir, 2 Freundlich
-    double K1 = 0;     // l/min, adsorption kinetics
-    double Kd = 0;     // L/g
-    double qm = 0;     // mg/g
-    double KL = 0;     // L/mg
+    int Type = 0; // 0 metallic, 1 organic
+    int Iso = 0; // 0 linear, 1 Langmuir, 2 Freundlich
+    double K1 = 0; // l/min, adsorption kinetics
+    double Kd = 0; // L/g
+    double qm = 0; // mg/g
+    double KL = 0; // L/mg
     double Kf = 0;
-    double n = 0;      // Freundlich exponent, not 0 (checked before the run)
-    double kbio = 0;   // 1/day
-    int Fp = 0;        // %, particulate fraction
-    int h_mat = 0;     // cm
-    int rho_mat = 0;   // kg/m3
+    double n = 0; // Freundlich exponent, not 0 (checked before the run)
+    double kbio = 0; // 1/day
+    int Fp = 0; // %, particulate fraction
+    int h_mat = 0; // cm
+    int rho_mat = 0; // kg/m3
 };
 
 // The engine settings the exchange needs (units of the engine settings).
 struct MipStepSettings {
-    double tstep = 0;     // h
-    double hD = 0;        // drainage-layer height
-    double por_F = 0;     // filter porosity
+    double tstep = 0; // h
+    double hD = 0; // drainage-layer height
+    double por_F = 0; // filter porosity
     double h_ori_top = 0; // height of the top orifice
 };
 
@@ -36,9 +36,9 @@ double q_eq(const MipCoefficients& c, double C);
 // values a step computes.
 struct MipCompartment {
     double MSTOCK = 0; // mass stored on the material
-    double CDISS = 0;  // ug/L, dissolved concentration of the held water
-    double C_out = 0;  // ug/L, total concentration of the outflow
-    double q_in = 0;   // sorbed concentration of the last exchange with the inflow
+    double CDISS = 0; // ug/L, dissolved concentration of the held water
+    double C_out = 0; // ug/L, total concentration of the outflow
+    double q_in = 0; // sorbed concentration of the last exchange with the inflow
     double q_pore = 0; // sorbed concentration of the last exchange with the held water
     double QMAT_u = 0; // kg, material in contact with the inflow
     double QMAT_s = 0; // kg, material in contact with the held water
@@ -46,14 +46,14 @@ struct MipCompartment {
 
 // What the water balance gives for the compartment in this step.
 struct MipWater {
-    double A = 0;         // m2, the compartment's area
+    double A = 0; // m2, the compartment's area
     double A_contact = 0; // contact area of the record's inflow
-    double Q = 0;         // inflow of the compartment
-    double V_P = 0, V_P_new = 0;   // pore-zone volume before and after
-    double V_D = 0, V_D_new = 0;   // drainage-layer volume before and after
-    double V_D_max = 0;            // drainage-layer capacity
-    double V_pond_new = 0;         // pond volume after
-    double V_basin_new = 0;        // basin volume after
+    double Q = 0; // inflow of the compartment
+    double V_P = 0, V_P_new = 0; // pore-zone volume before and after
+    double V_D = 0, V_D_new = 0; // drainage-layer volume before and after
+    double V_D_max = 0; // drainage-layer capacity
+    double V_pond_new = 0; // pond volume after
+    double V_basin_new = 0; // basin volume after
 };
 
 enum class MipWetCase { A, B1, B2, None };
@@ -62,11 +62,11 @@ enum class MipWetCase { A, B1, B2, None };
 // what the case computes is written to `working`, the rest keeps its working value. `C_in` and
 // `C_first` are total inlet concentrations. Returns the case that applied.
 MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const MipWater& w, double C_in,
-                      double C_first, const MipCompartment& before, MipCompartment& working);
+    double C_first, const MipCompartment& before, MipCompartment& working);
 
 // A dry step: an organic micropollutant's stored mass decays at `kbio` (per day, over 1440 as
 // the model was fitted); a metal's stays.
 void MipDryStep(const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before,
-                MipCompartment& working);
+    MipCompartment& working);
 
 } // namespace nimbel::micro

@@ -22,23 +22,24 @@ constexpr double FieldLimit = 1e13;
 // water holds (strong sorption on a ponded filter): the values then swing with a growing
 // amplitude until no field can hold them. The run stops there with what to change, instead of
 // writing the swing or failing on a field.
-void RequireHeld(const MipCompartment& m, double CTOT, int n, const QDate& date, const QString& time, int langue)
+void RequireHeld(
+    const MipCompartment& m, double CTOT, int n, const QDate& date, const QString& time, int langue)
 {
     for (const double v : { m.MSTOCK, m.CDISS, m.QMAT_u + m.QMAT_s, CTOT }) {
         if (std::fabs(v) < FieldLimit)
             continue;
         const QString when = date.toString(QStringLiteral("dd/MM/yyyy"));
-        throw EInvalidOperation(
-            (langue == 1 ? QStringLiteral("Micropollutant %1: the fate calculation diverges on %2 at %3: the sorption "
-                                          "exchange of a step exceeds what the water holds. Lower the adsorption "
-                                          "kinetics K1, the isotherm coefficient or the height of absorbent material "
-                                          "of this micropollutant.")
-                         : QStringLiteral("Micropolluant %1 : le calcul du devenir diverge le %2 à %3 : l'échange de "
-                                          "sorption d'un pas dépasse ce que l'eau contient. Diminuez la cinétique "
-                                          "d'adsorption K1, le coefficient de l'isotherme ou la hauteur de matériau "
-                                          "absorbant de ce micropolluant."))
-                .arg(n + 1)
-                .arg(when, time));
+        throw EInvalidOperation((langue == 1
+                ? QStringLiteral("Micropollutant %1: the fate calculation diverges on %2 at %3: the sorption "
+                                 "exchange of a step exceeds what the water holds. Lower the adsorption "
+                                 "kinetics K1, the isotherm coefficient or the height of absorbent material "
+                                 "of this micropollutant.")
+                : QStringLiteral("Micropolluant %1 : le calcul du devenir diverge le %2 à %3 : l'échange de "
+                                 "sorption d'un pas dépasse ce que l'eau contient. Diminuez la cinétique "
+                                 "d'adsorption K1, le coefficient de l'isotherme ou la hauteur de matériau "
+                                 "absorbant de ce micropolluant."))
+                                    .arg(n + 1)
+                                    .arg(when, time));
     }
 }
 
@@ -66,8 +67,8 @@ struct InitialState {
     double QMAT_u = 0; // f1's working value
 };
 
-InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c, const app::EngineConstants& e,
-                        bool combined, double V_D)
+InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c,
+    const app::EngineConstants& e, bool combined, double V_D)
 {
     InitialState i;
     const std::size_t first = series.byDate.front();
@@ -155,8 +156,9 @@ engine::MesureSeries WaterSeriesOf(const MipSeries& series)
     return water;
 }
 
-MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, const engine::EngineSettings& settings,
-                          double surface, const MipCoefficients& c, int n, ProgressSteps& progress)
+MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
+    const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
+    ProgressSteps& progress)
 {
     MipFateOutcome outcome;
     MipEventList events;
@@ -166,7 +168,8 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, 
     const bool combined = balance.combined();
     const MipStepSettings stepSettings { e.tstep, e.hD, e.por_F, e.h_ori_top };
     const std::size_t rows = series.byDate.size();
-    const auto showRow = [&](std::size_t r) { progress.ShowDone(static_cast<long long>(r), static_cast<long long>(rows)); };
+    const auto showRow
+        = [&](std::size_t r) { progress.ShowDone(static_cast<long long>(r), static_cast<long long>(rows)); };
 
     MipCompartment state[2];
     MipCompartment working[2];
@@ -197,11 +200,11 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, 
 
         if (w.V_in > e.WetInflowThreshold) {
             if (!combined || w.f1.Grew())
-                MipWetStep(c, stepSettings, WaterOf(w.f1, w.V_in, A_contact, w.V_basin_new), C_in, C_first, state[0],
-                           working[0]);
+                MipWetStep(c, stepSettings, WaterOf(w.f1, w.V_in, A_contact, w.V_basin_new), C_in, C_first,
+                    state[0], working[0]);
             if (combined && w.f2.Grew())
                 MipWetStep(c, stepSettings, WaterOf(w.f2, w.V_cc_in, A_contact, w.V_basin_new), C_in, C_first,
-                           state[1], working[1]);
+                    state[1], working[1]);
         } else {
             MipDryStep(c, stepSettings, state[0], working[0]);
             if (combined && w.V_cc_in == 0)

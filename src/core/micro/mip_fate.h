@@ -32,7 +32,8 @@ struct MipFateOutcome {
 // Runs micropollutant `n` (0 to 2) over `series` (its inlet columns filled), writing its columns
 // and the water-balance columns; `water` is WaterSeriesOf(series). `settings` carries the network,
 // the engine constants and the region; `surface` is the net filter area (m2, above 0).
-MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water, const engine::EngineSettings& settings,
-                          double surface, const MipCoefficients& c, int n, ProgressSteps& progress);
+MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
+    const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
+    ProgressSteps& progress);
 
 } // namespace nimbel::micro

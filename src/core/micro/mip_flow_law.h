@@ -8,12 +8,13 @@
 namespace nimbel::micro {
 
 struct MipFlowFrequencies {
-    std::vector<double> VAL;  // per record of the INF order: length of a run of equal inflows on its last record, else 0
+    std::vector<double>
+        VAL; // per record of the INF order: length of a run of equal inflows on its last record, else 0
     std::vector<double> FREQ; // %, cumulative, as the N 20.6 field holds it
-    double Q10 = 0;           // high flow exceeded by 10 % of the wet steps
-    double Q90 = 0;           // low flow exceeded by 90 % of them
-    double Qmid = 0;          // middle flow
-    bool Computed = false;    // false when no inflow is above 0: no law, every concentration 0
+    double Q10 = 0; // high flow exceeded by 10 % of the wet steps
+    double Q90 = 0; // low flow exceeded by 90 % of them
+    double Qmid = 0; // middle flow
+    bool Computed = false; // false when no inflow is above 0: no law, every concentration 0
 };
 
 // `inflows`: the non-zero inflows in the INF order (largest first), as MESMIP holds them.
@@ -30,9 +31,13 @@ struct MipFlowLaw {
 MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, int Cmed, int Cmax, int Cmin);
 
 // Total inlet concentration (ug/L) of an inflow `Q`; 0 for a dry step.
-double MipInletConcentration(double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, int Cmax, int Cmin);
+double MipInletConcentration(
+    double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, int Cmax, int Cmin);
 
 // The dissolved share of a total concentration with `Fp` % of particles.
-inline double MipDissolvedConcentration(double C, int Fp) { return C * (100 - Fp) / 100; }
+inline double MipDissolvedConcentration(double C, int Fp)
+{
+    return C * (100 - Fp) / 100;
+}
 
 } // namespace nimbel::micro

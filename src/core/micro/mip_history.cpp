@@ -4,8 +4,8 @@
 
 namespace nimbel::micro {
 
-MipHistoryRow ComputeMipHistoryRow(const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock,
-                                   double mipQmat)
+MipHistoryRow ComputeMipHistoryRow(
+    const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock, double mipQmat)
 {
     MipHistoryRow row;
     const auto box = [&](int first, const MipBoxStatistics& s) {
@@ -37,8 +37,10 @@ QStringList MipHistoryHeader(int row, int langue)
 {
     const bool en = langue == 1;
     if (row == 0) {
-        const QString in = en ? QStringLiteral("Inlet concentration") : QStringLiteral("Concentration entrée");
-        const QString out = en ? QStringLiteral("Outlet concentration") : QStringLiteral("Concentration sortie");
+        const QString in
+            = en ? QStringLiteral("Inlet concentration") : QStringLiteral("Concentration entrée");
+        const QString out
+            = en ? QStringLiteral("Outlet concentration") : QStringLiteral("Concentration sortie");
         QStringList h;
         for (int i = 0; i < 7; ++i)
             h << in;
@@ -49,10 +51,10 @@ QStringList MipHistoryHeader(int row, int langue)
           << (en ? QStringLiteral("Stored mass") : QStringLiteral("Masse stockée"));
         return h;
     }
-    const QStringList stats = en
-        ? QStringList { "Min", "Max", "Median", "Average", "25th percentile", "75th percentile", "User defined percentile" }
-        : QStringList { "Min", "Max", "Médianne", "Moyenne", "25ième centile", "75ième centile",
-                        "Centile demandé par l'utilisateur" };
+    const QStringList stats = en ? QStringList { "Min", "Max", "Median", "Average", "25th percentile",
+        "75th percentile", "User defined percentile" }
+                                 : QStringList { "Min", "Max", "Médianne", "Moyenne", "25ième centile",
+                                       "75ième centile", "Centile demandé par l'utilisateur" };
     QStringList h = stats + stats;
     if (en)
         h[13] = QStringLiteral("User deficed percentile"); // the outlet column's caption as users know it
@@ -66,11 +68,14 @@ QString MipNoMaterialMessage(int n, int langue)
     return langue == 1
         ? QStringLiteral("Micropollutant %1: no absorbent material was in contact with the water, so the "
                          "saturation rate cannot be computed. Enter a surface, a height and a density of the "
-                         "absorbent material above 0, or use a series with rain events.").arg(n)
-        : QStringLiteral("Micropolluant %1 : aucun matériau absorbant n'a été au contact de l'eau, le taux de "
-                         "saturation ne peut pas être calculé. Saisissez une surface, une hauteur et une masse "
-                         "volumique du matériau absorbant supérieures à 0, ou utilisez une série avec des "
-                         "événements pluvieux.").arg(n);
+                         "absorbent material above 0, or use a series with rain events.")
+              .arg(n)
+        : QStringLiteral(
+            "Micropolluant %1 : aucun matériau absorbant n'a été au contact de l'eau, le taux de "
+            "saturation ne peut pas être calculé. Saisissez une surface, une hauteur et une masse "
+            "volumique du matériau absorbant supérieures à 0, ou utilisez une série avec des "
+            "événements pluvieux.")
+              .arg(n);
 }
 
 } // namespace nimbel::micro

@@ -19,8 +19,8 @@ constexpr int MipHistoryColumns = 17; // data columns 1 to 17; column 0 holds th
 using MipHistoryRow = std::array<std::optional<double>, MipHistoryColumns>;
 
 // `mipStock` and `mipQmat` as the run leaves them (MipStock[n], MipQmat[n]).
-MipHistoryRow ComputeMipHistoryRow(const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock,
-                                   double mipQmat);
+MipHistoryRow ComputeMipHistoryRow(
+    const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock, double mipQmat);
 
 // A cell as the grid writes it: fixed point, 6 decimals, in the program's format; empty when absent.
 QString MipHistoryCellText(const std::optional<double>& value);

@@ -160,7 +160,8 @@ QString Key(int group, const char* name)
 
 void ReadGroup(const app::SettingsFile& s, const QString& section, int group, TMip& m)
 {
-    const auto whole = [&](const char* name, int fallback) { return s.ReadInteger(section, Key(group, name), fallback); };
+    const auto whole
+        = [&](const char* name, int fallback) { return s.ReadInteger(section, Key(group, name), fallback); };
     const auto text = [&](const char* name) { return s.ReadString(section, Key(group, name), QString()); };
     const auto decimal = [&](const char* name, double fallback, int decimals) {
         return AsMipFieldHolds(s.ReadFloat(section, Key(group, name), fallback), decimals);
@@ -193,8 +194,10 @@ void ReadGroup(const app::SettingsFile& s, const QString& section, int group, TM
 void WriteGroup(app::SettingsFile& s, const QString& section, int group, const TMip& m)
 {
     const auto whole = [&](const char* name, int value) { s.WriteInteger(section, Key(group, name), value); };
-    const auto text = [&](const char* name, const QString& value) { s.WriteString(section, Key(group, name), value); };
-    const auto decimal = [&](const char* name, double value) { s.WriteFloat(section, Key(group, name), value); };
+    const auto text
+        = [&](const char* name, const QString& value) { s.WriteString(section, Key(group, name), value); };
+    const auto decimal
+        = [&](const char* name, double value) { s.WriteFloat(section, Key(group, name), value); };
 
     whole("Type", m.Type);
     whole("Nom", m.Nom);

@@ -37,29 +37,29 @@ double AsMipFieldHolds(double value, int decimals);
 // on "Rainclean" and that material's density, so that a group stored unread never holds a
 // material without mass.
 struct TMip {
-    int Type = Metallic;       // item index of the kind list
-    int Nom = 0;               // item index of the kind's substance list, -1 when none is chosen
-    QString NomAutre;          // name of an "other" substance
+    int Type = Metallic; // item index of the kind list
+    int Nom = 0; // item index of the kind's substance list, -1 when none is chosen
+    QString NomAutre; // name of an "other" substance
     bool NomAutreEnabled = false;
-    int CMed = 0;              // ug/L
-    int CMax = 0;              // ug/L
-    int CMin = 0;              // ug/L
-    int Fp = 0;                // %, particulate fraction
-    int Mat = Rainclean;       // item index of the material list, -1 when none is chosen
-    QString MatA;              // name of an "other" material
+    int CMed = 0; // ug/L
+    int CMax = 0; // ug/L
+    int CMin = 0; // ug/L
+    int Fp = 0; // %, particulate fraction
+    int Mat = Rainclean; // item index of the material list, -1 when none is chosen
+    QString MatA; // name of an "other" material
     bool MatAEnabled = false;
-    int Math = 0;              // cm, height of the absorbent material
+    int Math = 0; // cm, height of the absorbent material
     int RhoMat = RaincleanDensity; // kg/m3, density of the absorbent material
     bool RhoMatEnabled = false;
-    int Iso = Linear;          // item index of the isotherm list, -1 when none is chosen
+    int Iso = Linear; // item index of the isotherm list, -1 when none is chosen
     bool IsoEnabled = false;
-    MipField K1;               // l/min, adsorption kinetics (5 decimals)
-    MipField Kd;               // L/g, linear partition coefficient (whole number)
+    MipField K1; // l/min, adsorption kinetics (5 decimals)
+    MipField Kd; // L/g, linear partition coefficient (whole number)
     MipField Qm { 0, false, false }; // mg/g, Langmuir capacity (2 decimals)
     MipField KL { 0, false, false }; // L/mg, Langmuir constant (4 decimals)
     MipField Kf { 0, false, false }; // Freundlich coefficient (2 decimals)
-    MipField N { 0, false, false };  // Freundlich exponent (2 decimals)
-    MipField K { 0, false, false };  // 1/day, first-order biodegradation (3 decimals)
+    MipField N { 0, false, false }; // Freundlich exponent (2 decimals)
+    MipField K { 0, false, false }; // 1/day, first-order biodegradation (3 decimals)
 
     bool IsListed() const { return Nom >= 0 && Nom < ListedCount(Type); }
     bool IsOther() const { return IsOtherSubstance(Type, Nom); }
@@ -81,9 +81,9 @@ struct TMip {
 };
 
 struct MipParameters {
-    int Surface = 0;    // m2, filter surface to simulate
+    int Surface = 0; // m2, filter surface to simulate
     int Percentile = 0; // %, user percentile of the results
-    int Nb = 1;         // number of micropollutants, 1 to 3
+    int Nb = 1; // number of micropollutants, 1 to 3
     std::array<TMip, 3> Mip;
 
     // The spin box keeps the number within 1 to 3.

@@ -31,8 +31,8 @@ QString MipName(const MipParameters& p, int group, int langue)
     return m.Nom >= 0 && m.Nom < names.size() ? names[m.Nom] : QString();
 }
 
-std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p, const std::array<double, 3>& mipStock,
-                                      const std::array<double, 3>& mipQmat, int langue)
+std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
+    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat, int langue)
 {
     std::vector<MipResult> results;
     for (int n = 1; n <= p.Nb; ++n) {

@@ -36,7 +36,7 @@ struct MipResult {
 
 // One result per micropollutant of the calculation, from RESMIP.DBF and the summary values of
 // the run (index n - 1).
-std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p, const std::array<double, 3>& mipStock,
-                                      const std::array<double, 3>& mipQmat, int langue);
+std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
+    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat, int langue);
 
 } // namespace nimbel::micro

@@ -22,7 +22,9 @@ struct ColumnField {
 std::vector<ColumnField> WrittenColumns(const store::Table& t, const MipSeries& s)
 {
     std::vector<ColumnField> c;
-    const auto add = [&](const char* name, const MipColumn& column) { c.push_back({ &column, t.CheckedFieldNo(name) }); };
+    const auto add = [&](const char* name, const MipColumn& column) {
+        c.push_back({ &column, t.CheckedFieldNo(name) });
+    };
     add("VAL", s.VAL);
     add("FREQ", s.FREQ);
     add("CMIP1", s.CMIP[0]);
@@ -85,7 +87,8 @@ MipSeries CopyMesure(store::Table& mesure, ProgressSteps& progress)
     long long done = 0;
     for (mesure.First(); !mesure.Eof(); mesure.Next()) {
         progress.ShowDone(done, total);
-        s.AppendRow(mesure.AsDate(date), mesure.AsString(time), engine::AsStoredN206(mesure.AsFloat(inflow), "INFLOW"));
+        s.AppendRow(mesure.AsDate(date), mesure.AsString(time),
+            engine::AsStoredN206(mesure.AsFloat(inflow), "INFLOW"));
         ++done;
     }
     s.byDate = DateOrder(s.DATEMES);
@@ -99,7 +102,8 @@ std::vector<std::size_t> DateOrder(const std::vector<QDate>& dates)
     std::iota(order.begin(), order.end(), std::size_t { 0 });
     // An empty date has the blank key, before every date.
     const auto day = [&](std::size_t r) { return dates[r].isValid() ? dates[r].toJulianDay() : LLONG_MIN; };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return day(a) < day(b); });
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return day(a) < day(b); });
     return order;
 }
 
@@ -110,7 +114,8 @@ std::vector<std::size_t> InflowOrder(const MipColumn& inflows)
         if (inflows[r] != 0)
             order.push_back(r);
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return inflows[a] > inflows[b]; });
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return inflows[a] > inflows[b]; });
     return order;
 }
 

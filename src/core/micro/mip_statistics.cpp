@@ -37,7 +37,7 @@ int PercentilePosition(int count, int percentile)
 MipBoxStatistics ComputeMipBoxStatistics(std::vector<MipEventValue> events, int percentile)
 {
     std::stable_sort(events.begin(), events.end(),
-                     [](const MipEventValue& a, const MipEventValue& b) { return a.Value < b.Value; });
+        [](const MipEventValue& a, const MipEventValue& b) { return a.Value < b.Value; });
     MipBoxStatistics s;
     for (const MipEventValue& e : events) {
         s.Sum += e.Value;

@@ -23,9 +23,9 @@ struct MipBoxStatistics {
     std::optional<double> Maximum;
     std::optional<double> UserPercentile;
     std::optional<double> Average; // Sum / Count
-    double Sum = 0;                // of the values, in increasing order
+    double Sum = 0; // of the values, in increasing order
     int Count = 0;
-    double InflowSum = 0;          // of the loads, same order (used by the inlet box)
+    double InflowSum = 0; // of the loads, same order (used by the inlet box)
 };
 
 // Positions count from 1 in increasing order; every division is an integer one.

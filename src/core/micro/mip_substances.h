@@ -13,16 +13,16 @@ enum MipMaterial { Rainclean = 0, OtherMaterial = 1 };
 struct MipSubstance {
     const char* name;
     int isotherm; // MipIsotherm
-    double K1;    // l/min, adsorption kinetics
-    double Kd;    // L/g, linear partition coefficient
-    double qm;    // mg/g, Langmuir capacity
-    double KL;    // L/mg, Langmuir constant
-    double Kf;    // Freundlich coefficient
-    double n;     // Freundlich exponent
-    double k;     // 1/day, first-order biodegradation
+    double K1; // l/min, adsorption kinetics
+    double Kd; // L/g, linear partition coefficient
+    double qm; // mg/g, Langmuir capacity
+    double KL; // L/mg, Langmuir constant
+    double Kf; // Freundlich coefficient
+    double n; // Freundlich exponent
+    double k; // 1/day, first-order biodegradation
 };
 
-constexpr int RaincleanDensity = 950;      // kg/m3, fixed
+constexpr int RaincleanDensity = 950; // kg/m3, fixed
 constexpr int OtherMaterialDensity = 1500; // kg/m3, proposed and editable
 
 // The listed substances of a kind, without the "other" item; empty for an unknown kind.
@@ -33,6 +33,9 @@ const MipSubstance& ListedSubstance(int kind, int index); // index below ListedC
 QStringList SubstanceNames(int kind, int langue);
 
 // Item `index` of the kind's list is the "other" substance (the last item).
-inline bool IsOtherSubstance(int kind, int index) { return index == ListedCount(kind); }
+inline bool IsOtherSubstance(int kind, int index)
+{
+    return index == ListedCount(kind);
+}
 
 } // namespace nimbel::micro

@@ -13,18 +13,18 @@
 namespace nimbel::store {
 
 struct CdxEntry {
-    std::string key;      // exactly keyLength bytes, trailing filler restored
+    std::string key; // exactly keyLength bytes, trailing filler restored
     std::uint32_t record; // 1-based record number
 };
 
 struct CdxTag {
-    std::string name;          // upper case, at most 10 characters
+    std::string name; // upper case, at most 10 characters
     std::string keyExpression; // as given when the tag was made
     std::string forExpression; // empty when the tag has no FOR condition
     bool descending = false;
     bool unique = false;
     int keyLength = 0;
-    char filler = ' ';         // trailing filler of the keys: ' ' for character keys, 0 otherwise
+    char filler = ' '; // trailing filler of the keys: ' ' for character keys, 0 otherwise
     std::vector<CdxEntry> entries; // strictly ascending by (key bytes as unsigned, record)
 };
 

@@ -56,14 +56,19 @@ constexpr int kLeafTrailBits = 22;
 constexpr int kLeafEntryBytes = 23;
 constexpr int kLeafEntries = 24;
 
-inline std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint16_t Le16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 inline std::uint32_t Le32(const unsigned char* p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+        | std::uint32_t(p[3]) << 24;
 }
 inline std::uint32_t Be32(const unsigned char* p)
 {
-    return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[0]) << 24;
+    return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16
+        | std::uint32_t(p[0]) << 24;
 }
 inline void PutLe16(unsigned char* p, std::uint32_t v)
 {
@@ -81,9 +86,15 @@ inline void PutBe32(unsigned char* p, std::uint32_t v)
         p[3 - i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-inline int InteriorCapacity(int keyLength) { return kInteriorSpace / (keyLength + 8); }
+inline int InteriorCapacity(int keyLength)
+{
+    return kInteriorSpace / (keyLength + 8);
+}
 
-inline std::uint64_t Mask(int bits) { return (std::uint64_t(1) << bits) - 1; }
+inline std::uint64_t Mask(int bits)
+{
+    return (std::uint64_t(1) << bits) - 1;
+}
 
 // Bit widths of one leaf page's entries: recBits + dupBits + trailBits = 8 * bytes.
 struct LeafWidths {

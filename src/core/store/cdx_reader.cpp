@@ -35,7 +35,10 @@ struct Child {
     std::uint32_t lastRecord;
 };
 
-QString Hex(std::uint32_t v) { return QStringLiteral("0x%1").arg(v, 0, 16); }
+QString Hex(std::uint32_t v)
+{
+    return QStringLiteral("0x%1").arg(v, 0, 16);
+}
 
 class CdxReader {
 public:
@@ -58,12 +61,14 @@ private:
     void CheckSize() const;
     const unsigned char* Claim(std::uint32_t offset, const char* what);
     HeaderInfo ReadHeader(std::uint32_t offset, bool indexHeader);
-    std::string PoolText(const unsigned char* header, int offsetField, int lengthField, std::uint32_t at) const;
+    std::string PoolText(
+        const unsigned char* header, int offsetField, int lengthField, std::uint32_t at) const;
     void ReadFreeList(std::uint32_t head);
     void ReadTree(std::uint32_t root, int keyLength, char filler, std::vector<CdxEntry>& out);
     std::vector<Child> ReadInteriorLevel(const std::vector<Child>& level, int keyLength);
     void CheckLevelChain(const std::vector<Child>& level, bool& leaves);
-    void CheckLastEntry(const Child& page, const unsigned char* key, std::uint32_t record, int keyLength) const;
+    void CheckLastEntry(
+        const Child& page, const unsigned char* key, std::uint32_t record, int keyLength) const;
     void DecodeLeaf(const Child& page, int keyLength, char filler, std::vector<CdxEntry>& out);
     std::vector<std::pair<std::string, std::uint32_t>> ReadDirectory(std::uint32_t root, int keyLength);
 
@@ -92,12 +97,14 @@ const unsigned char* CdxReader::Claim(std::uint32_t offset, const char* what)
         Fail(QStringLiteral("%1 at %2 is not a page of the file").arg(QLatin1String(what), Hex(offset)));
     const std::size_t page = offset / kPageSize;
     if (claimed_[page])
-        Fail(QStringLiteral("%1 at %2 is reached twice (loop or shared page)").arg(QLatin1String(what), Hex(offset)));
+        Fail(QStringLiteral("%1 at %2 is reached twice (loop or shared page)")
+                 .arg(QLatin1String(what), Hex(offset)));
     claimed_[page] = true;
     return data_ + offset;
 }
 
-std::string CdxReader::PoolText(const unsigned char* header, int offsetField, int lengthField, std::uint32_t at) const
+std::string CdxReader::PoolText(
+    const unsigned char* header, int offsetField, int lengthField, std::uint32_t at) const
 {
     const int offset = Le16(header + offsetField);
     const int length = Le16(header + lengthField);
@@ -122,13 +129,17 @@ HeaderInfo CdxReader::ReadHeader(std::uint32_t offset, bool indexHeader)
     h.keyLength = Le16(p + kHdrKeyLength);
     h.options = p[kHdrOptions];
     if (h.keyLength < 1 || h.keyLength > kMaxKeyLength)
-        Fail(QStringLiteral("%1 at %2 has key length %3").arg(QLatin1String(what), Hex(offset)).arg(h.keyLength));
+        Fail(QStringLiteral("%1 at %2 has key length %3")
+                 .arg(QLatin1String(what), Hex(offset))
+                 .arg(h.keyLength));
     if ((h.options & kOptCompact) == 0 || p[kHdrSignature] != kSignature)
         Fail(QStringLiteral("%1 at %2 is not a compact index header (options %3, signature %4)")
                  .arg(QLatin1String(what), Hex(offset), Hex(h.options), Hex(p[kHdrSignature])));
     const int descending = Le16(p + kHdrDescending);
     if (descending > 1)
-        Fail(QStringLiteral("%1 at %2 has order word %3").arg(QLatin1String(what), Hex(offset)).arg(descending));
+        Fail(QStringLiteral("%1 at %2 has order word %3")
+                 .arg(QLatin1String(what), Hex(offset))
+                 .arg(descending));
     h.descending = descending == 1;
     h.keyExpression = PoolText(p, kHdrKeyOffset, kHdrKeyExprLength, offset);
     h.forExpression = PoolText(p, kHdrForOffset, kHdrForLength, offset);
@@ -147,7 +158,8 @@ void CdxReader::ReadFreeList(std::uint32_t head)
     }
 }
 
-void CdxReader::CheckLastEntry(const Child& page, const unsigned char* key, std::uint32_t record, int keyLength) const
+void CdxReader::CheckLastEntry(
+    const Child& page, const unsigned char* key, std::uint32_t record, int keyLength) const
 {
     if (page.lastKey == nullptr)
         return;
@@ -165,7 +177,10 @@ std::vector<Child> CdxReader::ReadInteriorLevel(const std::vector<Child>& level,
         const unsigned char* p = data_ + page.offset;
         const int count = Le16(p + kNodeCount);
         if (count < 1 || count > capacity)
-            Fail(QStringLiteral("interior page %1 holds %2 keys (1 to %3 fit)").arg(Hex(page.offset)).arg(count).arg(capacity));
+            Fail(QStringLiteral("interior page %1 holds %2 keys (1 to %3 fit)")
+                     .arg(Hex(page.offset))
+                     .arg(count)
+                     .arg(capacity));
         for (int i = 0; i < count; ++i) {
             const unsigned char* e = p + kInteriorEntries + i * entrySize;
             const std::uint32_t child = Be32(e + keyLength + 4);
@@ -187,7 +202,9 @@ void CdxReader::CheckLevelChain(const std::vector<Child>& level, bool& leaves)
         const unsigned char* p = Claim(level[i].offset, "tree page");
         const int attribute = Le16(p + kNodeAttribute);
         if (attribute != 0 && attribute != kAttrLeaf)
-            Fail(QStringLiteral("page %1 has attribute %2 below the root").arg(Hex(level[i].offset)).arg(attribute));
+            Fail(QStringLiteral("page %1 has attribute %2 below the root")
+                     .arg(Hex(level[i].offset))
+                     .arg(attribute));
         if (i == 0)
             leaves = attribute == kAttrLeaf;
         else if (leaves != (attribute == kAttrLeaf))
@@ -251,7 +268,10 @@ void CdxReader::DecodeLeaf(const Child& page, int keyLength, char filler, std::v
         std::swap(key, previous);
     }
     if (Le16(p + kLeafFree) != runStart - entryEnd)
-        Fail(QStringLiteral("leaf %1 says %2 free bytes, holds %3").arg(at).arg(Le16(p + kLeafFree)).arg(runStart - entryEnd));
+        Fail(QStringLiteral("leaf %1 says %2 free bytes, holds %3")
+                 .arg(at)
+                 .arg(Le16(p + kLeafFree))
+                 .arg(runStart - entryEnd));
     if (count > 0)
         CheckLastEntry(page, previous, out.back().record, keyLength);
 }
@@ -295,7 +315,8 @@ std::vector<std::pair<std::string, std::uint32_t>> CdxReader::ReadDirectory(std:
         while (!name.empty() && (name.back() == ' ' || name.back() == '\0'))
             name.pop_back();
         if (name.empty() || !seen.insert(name).second)
-            Fail(QStringLiteral("tag directory holds an empty or repeated name \"%1\"").arg(QString::fromLatin1(name)));
+            Fail(QStringLiteral("tag directory holds an empty or repeated name \"%1\"")
+                     .arg(QString::fromLatin1(name)));
         if (entry.record < kHeaderSize)
             Fail(QStringLiteral("tag %1 points into the index header").arg(QString::fromLatin1(name)));
         tags.emplace_back(std::move(name), entry.record);

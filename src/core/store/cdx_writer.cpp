@@ -43,7 +43,10 @@ struct TreePlan {
 
 class CdxWriter {
 public:
-    explicit CdxWriter(const QString& path) : path_(path) {}
+    explicit CdxWriter(const QString& path)
+        : path_(path)
+    {
+    }
     void Write(const std::vector<CdxTag>& tags);
 
 private:
@@ -54,8 +57,8 @@ private:
 
     std::string CheckTag(const CdxTag& tag) const;
     TreePlan PlanTree(const std::vector<CdxEntry>& entries, int keyLength, char filler) const;
-    std::vector<CdxEntry> PlanDirectory(const std::vector<std::string>& names, const std::vector<TreePlan>& plans,
-        std::vector<std::uint32_t>& headerOffsets, TreePlan& plan) const;
+    std::vector<CdxEntry> PlanDirectory(const std::vector<std::string>& names,
+        const std::vector<TreePlan>& plans, std::vector<std::uint32_t>& headerOffsets, TreePlan& plan) const;
     static std::uint32_t WriteTree(unsigned char* file, std::uint32_t base, const TreePlan& plan,
         const std::vector<CdxEntry>& entries, int keyLength);
     static void WriteLeaf(unsigned char* p, const LeafPlan& leaf, const TreePlan& plan,
@@ -87,12 +90,17 @@ std::string CdxWriter::CheckTag(const CdxTag& tag) const
     for (std::size_t i = 0; i < tag.entries.size(); ++i) {
         const CdxEntry& e = tag.entries[i];
         if (e.key.size() != k || e.record == 0)
-            Fail(QStringLiteral("tag %1 entry %2 has a key of %3 bytes or record 0").arg(shown).arg(i).arg(e.key.size()));
+            Fail(QStringLiteral("tag %1 entry %2 has a key of %3 bytes or record 0")
+                     .arg(shown)
+                     .arg(i)
+                     .arg(e.key.size()));
         if (i > 0) {
             const CdxEntry& p = tag.entries[i - 1];
             const int order = std::memcmp(p.key.data(), e.key.data(), k);
             if (order > 0 || (order == 0 && p.record >= e.record))
-                Fail(QStringLiteral("tag %1 entries are not strictly ascending at entry %2").arg(shown).arg(i));
+                Fail(QStringLiteral("tag %1 entries are not strictly ascending at entry %2")
+                         .arg(shown)
+                         .arg(i));
         }
     }
     return name;
@@ -124,9 +132,12 @@ TreePlan CdxWriter::PlanTree(const std::vector<CdxEntry>& entries, int keyLength
         previousTrail = trail;
         LeafWidths widths = page.widths;
         if (!WidenFor(widths, entries[i].record))
-            Fail(QStringLiteral("record number %1 does not fit a key of %2 bytes").arg(entries[i].record).arg(keyLength));
+            Fail(QStringLiteral("record number %1 does not fit a key of %2 bytes")
+                     .arg(entries[i].record)
+                     .arg(keyLength));
         if (page.count > 0
-            && kLeafEntries + (page.count + 1) * widths.bytes + runBytes + keyLength - dup - trail > int(kPageSize)) {
+            && kLeafEntries + (page.count + 1) * widths.bytes + runBytes + keyLength - dup - trail
+                > int(kPageSize)) {
             plan.leaves.push_back(page);
             page = { i, 0, base };
             runBytes = 0;
@@ -227,7 +238,8 @@ std::uint32_t CdxWriter::WriteTree(unsigned char* file, std::uint32_t base, cons
         PutLe16(p + kNodeAttribute, level == 0 ? attribute | kAttrRoot : attribute);
         PutLe16(p + kNodeCount, std::uint32_t(count));
         PutLe32(p + kNodeLeft, i == 0 ? kNoPage : levelBase[level] + std::uint32_t((i - 1) * kPageSize));
-        PutLe32(p + kNodeRight, i + 1 == pages ? kNoPage : levelBase[level] + std::uint32_t((i + 1) * kPageSize));
+        PutLe32(
+            p + kNodeRight, i + 1 == pages ? kNoPage : levelBase[level] + std::uint32_t((i + 1) * kPageSize));
         return p;
     };
 
@@ -301,15 +313,19 @@ void CdxWriter::Write(const std::vector<CdxTag>& tags)
     TreePlan directoryPlan;
     const std::vector<CdxEntry> directory = PlanDirectory(names, plans, headerOffsets, directoryPlan);
 
-    const std::size_t size = tags.empty() ? kHeaderSize + directoryPlan.pageCount * kPageSize
-                                          : headerOffsets.back() + kHeaderSize + plans.back().pageCount * kPageSize;
+    const std::size_t size = tags.empty()
+        ? kHeaderSize + directoryPlan.pageCount * kPageSize
+        : headerOffsets.back() + kHeaderSize + plans.back().pageCount * kPageSize;
     QByteArray bytes(qsizetype(size), '\0');
     auto* file = reinterpret_cast<unsigned char*>(bytes.data());
-    const std::uint32_t directoryRoot = WriteTree(file, kHeaderSize, directoryPlan, directory, kDirectoryKeyLength);
-    WriteHeader(file, directoryRoot, kDirectoryKeyLength, kOptStructural | kOptCompound | kOptCompact, false, {}, {});
+    const std::uint32_t directoryRoot
+        = WriteTree(file, kHeaderSize, directoryPlan, directory, kDirectoryKeyLength);
+    WriteHeader(
+        file, directoryRoot, kDirectoryKeyLength, kOptStructural | kOptCompound | kOptCompact, false, {}, {});
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const CdxTag& tag = tags[i];
-        const std::uint32_t root = WriteTree(file, headerOffsets[i] + kHeaderSize, plans[i], tag.entries, tag.keyLength);
+        const std::uint32_t root
+            = WriteTree(file, headerOffsets[i] + kHeaderSize, plans[i], tag.entries, tag.keyLength);
         std::uint8_t options = kOptCompound | kOptCompact;
         if (!tag.forExpression.empty())
             options |= kOptFor;

@@ -8,8 +8,38 @@ namespace {
 
 // 0x80..0x9F differ from Latin-1; 0 marks the five unassigned bytes.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC,
+    0,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0,
+    0x017D,
+    0,
+    0,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0,
+    0x017E,
+    0x0178,
 };
 
 char ToByte(char16_t c)
@@ -31,7 +61,8 @@ QString FromCp1252(std::string_view bytes)
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char b : bytes) {
         const auto u = static_cast<unsigned char>(b);
-        const char16_t c = (u >= 0x80 && u < 0xA0 && kHighControls[u - 0x80] != 0) ? kHighControls[u - 0x80] : u;
+        const char16_t c
+            = (u >= 0x80 && u < 0xA0 && kHighControls[u - 0x80] != 0) ? kHighControls[u - 0x80] : u;
         text.append(QChar(c));
     }
     return text;

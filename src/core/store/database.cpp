@@ -24,6 +24,9 @@ void Database::Attach(Table* table)
         tables_.push_back(table);
 }
 
-void Database::Detach(Table* table) { tables_.erase(std::remove(tables_.begin(), tables_.end(), table), tables_.end()); }
+void Database::Detach(Table* table)
+{
+    tables_.erase(std::remove(tables_.begin(), tables_.end(), table), tables_.end());
+}
 
 } // namespace nimbel::store

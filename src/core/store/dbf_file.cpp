@@ -41,7 +41,10 @@ std::uint32_t GetU32(const unsigned char* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t GetU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t GetU16(const unsigned char* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Bytes 1-3 of the header: the date of the last update as year - 1900 (two digits for visual
 // tables), month, day.
@@ -53,7 +56,10 @@ void PutUpdateDate(unsigned char* header, const QDate& today, unsigned char vers
     header[3] = static_cast<unsigned char>(today.day());
 }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 bool ValidFieldName(const std::string& name)
 {
@@ -96,8 +102,8 @@ void DbfFile::Create(const QString& path, FieldList fields)
                                      .arg(f.width)
                                      .arg(f.decimals));
         if (FindField(fields, f.name) != &f - fields.data())
-            throw EDatabaseError(
-                QStringLiteral("Table %1: field %2 appears twice").arg(table, QString::fromStdString(f.name)));
+            throw EDatabaseError(QStringLiteral("Table %1: field %2 appears twice")
+                                     .arg(table, QString::fromStdString(f.name)));
         f.offset = offset;
         offset += f.width;
     }
@@ -125,7 +131,8 @@ void DbfFile::Create(const QString& path, FieldList fields)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
         || !file.flush())
-        throw EDatabaseError(QStringLiteral("Table %1: cannot create the file (%2)").arg(path, file.errorString()));
+        throw EDatabaseError(
+            QStringLiteral("Table %1: cannot create the file (%2)").arg(path, file.errorString()));
 }
 
 void DbfFile::Open(const QString& path, bool exclusive)
@@ -166,7 +173,7 @@ void DbfFile::MapHeader()
 
 void DbfFile::ReadHeader()
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd_, &st) != 0)
         Fail(SystemError());
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
@@ -199,7 +206,8 @@ void DbfFile::ReadHeader()
         if (f.type == 'F')
             f.type = 'N';
         if ((f.type != 'C' && f.type != 'N' && f.type != 'D') || f.width == 0 || f.name.empty())
-            Fail(QStringLiteral("field %1 has an unsupported type or width").arg(QString::fromLatin1(f.name)));
+            Fail(
+                QStringLiteral("field %1 has an unsupported type or width").arg(QString::fromLatin1(f.name)));
         offset += f.width;
         fields_.push_back(std::move(f));
     }
@@ -211,7 +219,9 @@ void DbfFile::ReadHeader()
     const std::uint64_t room = fileSize - static_cast<std::uint64_t>(headerLength_);
     const std::uint64_t present = room / static_cast<std::uint64_t>(recordLength_);
     if (present < recordCount_)
-        Fail(QStringLiteral("the file is truncated (%1 rows announced, %2 present)").arg(recordCount_).arg(present));
+        Fail(QStringLiteral("the file is truncated (%1 rows announced, %2 present)")
+                 .arg(recordCount_)
+                 .arg(present));
     if (present > recordCount_ && room % static_cast<std::uint64_t>(recordLength_) <= 1)
         recordCount_ = static_cast<std::uint32_t>(present);
 }
@@ -254,7 +264,8 @@ void DbfFile::ReadAll(std::string& records) const
     records.resize(size);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd_, records.data() + done, size - done, headerLength_ + static_cast<off_t>(done));
+        const ssize_t n
+            = ::pread(fd_, records.data() + done, size - done, headerLength_ + static_cast<off_t>(done));
         if (n <= 0)
             Fail(QStringLiteral("cannot read the rows"));
         done += static_cast<std::size_t>(n);
@@ -267,7 +278,7 @@ void DbfFile::WriteRecord(std::uint32_t recno, const char* record)
     if (recno == 0 || recno > recordCount_)
         Fail(QStringLiteral("row %1 does not exist").arg(recno));
     WriteAt(headerLength_ + static_cast<std::uint64_t>(recno - 1) * recordLength_, record,
-            static_cast<std::size_t>(recordLength_));
+        static_cast<std::size_t>(recordLength_));
 }
 
 void DbfFile::WriteRecords(std::uint32_t first, std::uint32_t count, const char* records)
@@ -278,7 +289,7 @@ void DbfFile::WriteRecords(std::uint32_t first, std::uint32_t count, const char*
     if (first == 0 || first + count - 1 > recordCount_)
         Fail(QStringLiteral("rows %1 to %2 do not exist").arg(first).arg(first + count - 1));
     WriteAt(headerLength_ + static_cast<std::uint64_t>(first - 1) * recordLength_, records,
-            static_cast<std::size_t>(count) * static_cast<std::size_t>(recordLength_));
+        static_cast<std::size_t>(count) * static_cast<std::size_t>(recordLength_));
 }
 
 std::uint32_t DbfFile::AppendRecord(const char* record)
@@ -292,7 +303,8 @@ std::uint32_t DbfFile::AppendRecord(const char* record)
     // Record and end-of-file mark in one write, then the count: never a count beyond the data.
     std::string block(record, static_cast<std::size_t>(recordLength_));
     block.push_back(kEndOfFile);
-    WriteAt(headerLength_ + static_cast<std::uint64_t>(recordCount_) * recordLength_, block.data(), block.size());
+    WriteAt(
+        headerLength_ + static_cast<std::uint64_t>(recordCount_) * recordLength_, block.data(), block.size());
     ++recordCount_;
     WriteHeaderCount();
     return recordCount_;

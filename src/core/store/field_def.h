@@ -7,11 +7,11 @@
 namespace nimbel::store {
 
 struct FieldDef {
-    std::string name;   // upper case, at most 10 characters
-    char type = 'C';    // 'C' character, 'N' numeric, 'D' date
-    int width = 0;      // bytes in the record
-    int decimals = 0;   // N fields only
-    int offset = 0;     // position in the record buffer; 1 for the first field (byte 0 is the deletion flag)
+    std::string name; // upper case, at most 10 characters
+    char type = 'C'; // 'C' character, 'N' numeric, 'D' date
+    int width = 0; // bytes in the record
+    int decimals = 0; // N fields only
+    int offset = 0; // position in the record buffer; 1 for the first field (byte 0 is the deletion flag)
 };
 
 using FieldList = std::vector<FieldDef>;

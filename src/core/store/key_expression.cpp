@@ -15,7 +15,6 @@
 
 namespace nimbel::store {
 
-
 namespace expr {
 
 enum class Type : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = 'L' };
@@ -23,11 +22,15 @@ enum class Type : char { Character = 'C', Numeric = 'N', Date = 'D', Logical = '
 // One node of a parsed expression. Types are settled by the parser, so a node is only ever asked
 // for the value of its own type; the other accessors are never reached.
 struct Node {
-    Node(Type t, int len) : type(t), length(len) {}
+    Node(Type t, int len)
+        : type(t)
+        , length(len)
+    {
+    }
     virtual ~Node() = default;
     virtual double Number(const char* /*record*/) const { return 0.0; }
     virtual long long Day(const char* /*record*/) const { return 0; }
-    virtual void Write(const char* /*record*/, char* /*out*/) const {} // exactly `length` bytes
+    virtual void Write(const char* /*record*/, char* /*out*/) const { } // exactly `length` bytes
     virtual bool Truth(const char* /*record*/) const { return false; }
 
     const Type type;
@@ -48,7 +51,11 @@ constexpr int kMaxDepth = 100;
 // --- values -------------------------------------------------------------------------------
 
 struct CharField final : Node {
-    CharField(int offset, int width) : Node(Type::Character, width), offset(offset) {}
+    CharField(int offset, int width)
+        : Node(Type::Character, width)
+        , offset(offset)
+    {
+    }
     void Write(const char* rec, char* out) const override
     {
         std::memcpy(out, rec + offset, static_cast<size_t>(length));
@@ -57,7 +64,12 @@ struct CharField final : Node {
 };
 
 struct NumField final : Node {
-    NumField(int offset, int width) : Node(Type::Numeric, 0), offset(offset), width(width) {}
+    NumField(int offset, int width)
+        : Node(Type::Numeric, 0)
+        , offset(offset)
+        , width(width)
+    {
+    }
     double Number(const char* rec) const override
     {
         // Asterisks (a value that overflowed its field) read as 0, as a blank field does.
@@ -69,7 +81,12 @@ struct NumField final : Node {
 };
 
 struct DateField final : Node {
-    DateField(int offset, int width) : Node(Type::Date, 0), offset(offset), width(width) {}
+    DateField(int offset, int width)
+        : Node(Type::Date, 0)
+        , offset(offset)
+        , width(width)
+    {
+    }
     long long Day(const char* rec) const override
     {
         // A date that is not a calendar date reads as the empty date.
@@ -81,19 +98,31 @@ struct DateField final : Node {
 };
 
 struct TextLiteral final : Node {
-    explicit TextLiteral(std::string_view s) : Node(Type::Character, static_cast<int>(s.size())), text(s) {}
+    explicit TextLiteral(std::string_view s)
+        : Node(Type::Character, static_cast<int>(s.size()))
+        , text(s)
+    {
+    }
     void Write(const char*, char* out) const override { std::memcpy(out, text.data(), text.size()); }
     std::string text;
 };
 
 struct NumberLiteral final : Node {
-    explicit NumberLiteral(double v) : Node(Type::Numeric, 0), value(v) {}
+    explicit NumberLiteral(double v)
+        : Node(Type::Numeric, 0)
+        , value(v)
+    {
+    }
     double Number(const char*) const override { return value; }
     double value;
 };
 
 struct LogicalLiteral final : Node {
-    explicit LogicalLiteral(bool v) : Node(Type::Logical, 0), value(v) {}
+    explicit LogicalLiteral(bool v)
+        : Node(Type::Logical, 0)
+        , value(v)
+    {
+    }
     bool Truth(const char*) const override { return value; }
     bool value;
 };
@@ -102,7 +131,11 @@ struct LogicalLiteral final : Node {
 
 struct Concat final : Node {
     Concat(NodePtr l, NodePtr r)
-        : Node(Type::Character, l->length + r->length), left(std::move(l)), right(std::move(r)) {}
+        : Node(Type::Character, l->length + r->length)
+        , left(std::move(l))
+        , right(std::move(r))
+    {
+    }
     void Write(const char* rec, char* out) const override
     {
         left->Write(rec, out);
@@ -113,7 +146,12 @@ struct Concat final : Node {
 
 struct Arithmetic final : Node {
     Arithmetic(NodePtr l, NodePtr r, bool minus)
-        : Node(Type::Numeric, 0), left(std::move(l)), right(std::move(r)), minus(minus) {}
+        : Node(Type::Numeric, 0)
+        , left(std::move(l))
+        , right(std::move(r))
+        , minus(minus)
+    {
+    }
     double Number(const char* rec) const override
     {
         const double a = left->Number(rec);
@@ -125,7 +163,11 @@ struct Arithmetic final : Node {
 };
 
 struct Negate final : Node {
-    explicit Negate(NodePtr x) : Node(Type::Numeric, 0), operand(std::move(x)) {}
+    explicit Negate(NodePtr x)
+        : Node(Type::Numeric, 0)
+        , operand(std::move(x))
+    {
+    }
     double Number(const char* rec) const override { return -operand->Number(rec); }
     NodePtr operand;
 };
@@ -133,7 +175,12 @@ struct Negate final : Node {
 // date ± days; the fraction of a day is dropped, as xBase date arithmetic does.
 struct DateShift final : Node {
     DateShift(NodePtr date, NodePtr days, bool minus)
-        : Node(Type::Date, 0), date(std::move(date)), days(std::move(days)), minus(minus) {}
+        : Node(Type::Date, 0)
+        , date(std::move(date))
+        , days(std::move(days))
+        , minus(minus)
+    {
+    }
     long long Day(const char* rec) const override
     {
         const auto n = static_cast<long long>(std::trunc(days->Number(rec)));
@@ -144,7 +191,12 @@ struct DateShift final : Node {
 };
 
 struct DateDifference final : Node {
-    DateDifference(NodePtr l, NodePtr r) : Node(Type::Numeric, 0), left(std::move(l)), right(std::move(r)) {}
+    DateDifference(NodePtr l, NodePtr r)
+        : Node(Type::Numeric, 0)
+        , left(std::move(l))
+        , right(std::move(r))
+    {
+    }
     double Number(const char* rec) const override
     {
         return static_cast<double>(left->Day(rec) - right->Day(rec));
@@ -153,14 +205,23 @@ struct DateDifference final : Node {
 };
 
 struct Dtos final : Node {
-    explicit Dtos(NodePtr d) : Node(Type::Character, 8), date(std::move(d)) {}
+    explicit Dtos(NodePtr d)
+        : Node(Type::Character, 8)
+        , date(std::move(d))
+    {
+    }
     void Write(const char* rec, char* out) const override { detail::FormatDtos(date->Day(rec), out); }
     NodePtr date;
 };
 
 // DTOS of a D field is the field's own text when that is a date: no round trip through the day.
 struct DtosOfField final : Node {
-    DtosOfField(int offset, int width) : Node(Type::Character, 8), offset(offset), width(width) {}
+    DtosOfField(int offset, int width)
+        : Node(Type::Character, 8)
+        , offset(offset)
+        , width(width)
+    {
+    }
     void Write(const char* rec, char* out) const override
     {
         long long day = 0;
@@ -175,7 +236,12 @@ struct DtosOfField final : Node {
 
 struct StrCall final : Node {
     StrCall(NodePtr n, int width, int decimals, bool zeros)
-        : Node(Type::Character, width), number(std::move(n)), decimals(decimals), zeros(zeros) {}
+        : Node(Type::Character, width)
+        , number(std::move(n))
+        , decimals(decimals)
+        , zeros(zeros)
+    {
+    }
     void Write(const char* rec, char* out) const override
     {
         const double v = number->Number(rec);
@@ -196,18 +262,23 @@ enum class Relation { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 bool Holds(Relation rel, int order)
 {
     switch (rel) {
-    case Relation::Equal: return order == 0;
-    case Relation::NotEqual: return order != 0;
-    case Relation::Less: return order < 0;
-    case Relation::Greater: return order > 0;
-    case Relation::LessEqual: return order <= 0;
-    case Relation::GreaterEqual: return order >= 0;
+    case Relation::Equal:
+        return order == 0;
+    case Relation::NotEqual:
+        return order != 0;
+    case Relation::Less:
+        return order < 0;
+    case Relation::Greater:
+        return order > 0;
+    case Relation::LessEqual:
+        return order <= 0;
+    case Relation::GreaterEqual:
+        return order >= 0;
     }
     return false;
 }
 
-template <typename T>
-int Order(T a, T b)
+template <typename T> int Order(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -216,20 +287,28 @@ std::string_view RightTrimmed(const char* p, int n)
 {
     while (n > 0 && p[n - 1] == ' ')
         --n;
-    return {p, static_cast<size_t>(n)};
+    return { p, static_cast<size_t>(n) };
 }
 
 struct Comparison final : Node {
     Comparison(NodePtr l, NodePtr r, Relation rel)
-        : Node(Type::Logical, 0), left(std::move(l)), right(std::move(r)), relation(rel) {}
+        : Node(Type::Logical, 0)
+        , left(std::move(l))
+        , right(std::move(r))
+        , relation(rel)
+    {
+    }
     bool Truth(const char* rec) const override { return Holds(relation, Compare(rec)); }
 
     int Compare(const char* rec) const
     {
         switch (left->type) {
-        case Type::Numeric: return Order(left->Number(rec), right->Number(rec));
-        case Type::Date: return Order(left->Day(rec), right->Day(rec));
-        default: return CompareText(rec);
+        case Type::Numeric:
+            return Order(left->Number(rec), right->Number(rec));
+        case Type::Date:
+            return Order(left->Day(rec), right->Day(rec));
+        default:
+            return CompareText(rec);
         }
     }
 
@@ -259,7 +338,12 @@ struct Comparison final : Node {
 
 struct Logic final : Node {
     Logic(NodePtr l, NodePtr r, bool isAnd)
-        : Node(Type::Logical, 0), left(std::move(l)), right(std::move(r)), isAnd(isAnd) {}
+        : Node(Type::Logical, 0)
+        , left(std::move(l))
+        , right(std::move(r))
+        , isAnd(isAnd)
+    {
+    }
     bool Truth(const char* rec) const override
     {
         return isAnd ? (left->Truth(rec) && right->Truth(rec)) : (left->Truth(rec) || right->Truth(rec));
@@ -269,7 +353,11 @@ struct Logic final : Node {
 };
 
 struct NotNode final : Node {
-    explicit NotNode(NodePtr x) : Node(Type::Logical, 0), operand(std::move(x)) {}
+    explicit NotNode(NodePtr x)
+        : Node(Type::Logical, 0)
+        , operand(std::move(x))
+    {
+    }
     bool Truth(const char* rec) const override { return !operand->Truth(rec); }
     NodePtr operand;
 };
@@ -277,21 +365,48 @@ struct NotNode final : Node {
 // --- tokens -------------------------------------------------------------------------------
 
 enum class Tok {
-    End, Name, Number, String, LParen, RParen, Comma, Plus, Minus,
-    Equal, ExactEqual, NotEqual, Less, Greater, LessEqual, GreaterEqual,
-    And, Or, Not, True, False
+    End,
+    Name,
+    Number,
+    String,
+    LParen,
+    RParen,
+    Comma,
+    Plus,
+    Minus,
+    Equal,
+    ExactEqual,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or,
+    Not,
+    True,
+    False
 };
 
 struct Token {
     Tok kind = Tok::End;
     std::string_view text; // names: the name; strings: the contents without quotes
     double number = 0.0;
-    size_t pos = 0;        // 0-based offset in the expression text
+    size_t pos = 0; // 0-based offset in the expression text
 };
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -315,10 +430,14 @@ std::string Upper(std::string_view s)
 const char* TypeName(Type t)
 {
     switch (t) {
-    case Type::Character: return "character";
-    case Type::Numeric: return "numeric";
-    case Type::Date: return "date";
-    case Type::Logical: return "logical";
+    case Type::Character:
+        return "character";
+    case Type::Numeric:
+        return "numeric";
+    case Type::Date:
+        return "date";
+    case Type::Logical:
+        return "logical";
     }
     return "unknown";
 }
@@ -328,7 +447,9 @@ const char* TypeName(Type t)
 class Parser {
 public:
     Parser(const std::string& text, const FieldList& fields, const char* what)
-        : text_(text), fields_(fields), what_(what)
+        : text_(text)
+        , fields_(fields)
+        , what_(what)
     {
         Advance();
     }
@@ -352,7 +473,7 @@ private:
     {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
             ++pos_;
-        tok_ = Token{};
+        tok_ = Token {};
         tok_.pos = pos_;
         if (pos_ >= text_.size())
             return;
@@ -382,15 +503,16 @@ private:
         const size_t start = pos_;
         while (pos_ < text_.size() && IsDigit(text_[pos_]))
             ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == '.' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1])) {
+        if (pos_ < text_.size() && text_[pos_] == '.' && pos_ + 1 < text_.size()
+            && IsDigit(text_[pos_ + 1])) {
             ++pos_;
             while (pos_ < text_.size() && IsDigit(text_[pos_]))
                 ++pos_;
         }
         tok_.kind = Tok::Number;
         tok_.text = std::string_view(text_).substr(start, pos_ - start);
-        std::from_chars(tok_.text.data(), tok_.text.data() + tok_.text.size(), tok_.number,
-                        std::chars_format::fixed);
+        std::from_chars(
+            tok_.text.data(), tok_.text.data() + tok_.text.size(), tok_.number, std::chars_format::fixed);
     }
 
     void LexDotted()
@@ -399,8 +521,8 @@ private:
         const std::string_view word = close == std::string::npos
             ? std::string_view()
             : std::string_view(text_).substr(pos_ + 1, close - pos_ - 1);
-        static constexpr std::pair<std::string_view, Tok> words[] = {
-            {"AND", Tok::And}, {"OR", Tok::Or}, {"NOT", Tok::Not}, {"T", Tok::True}, {"F", Tok::False}};
+        static constexpr std::pair<std::string_view, Tok> words[] = { { "AND", Tok::And }, { "OR", Tok::Or },
+            { "NOT", Tok::Not }, { "T", Tok::True }, { "F", Tok::False } };
         for (const auto& [name, kind] : words) {
             if (!word.empty() && SameName(word, name)) {
                 tok_.kind = kind;
@@ -428,17 +550,38 @@ private:
         Tok kind = Tok::End;
         size_t len = 1;
         switch (c) {
-        case '(': kind = Tok::LParen; break;
-        case ')': kind = Tok::RParen; break;
-        case ',': kind = Tok::Comma; break;
-        case '+': kind = Tok::Plus; break;
-        case '-': kind = Tok::Minus; break;
-        case '#': kind = Tok::NotEqual; break;
-        case '=': kind = next == '=' ? Tok::ExactEqual : Tok::Equal; break;
-        case '!': kind = next == '=' ? Tok::NotEqual : Tok::Not; break;
-        case '<': kind = next == '=' ? Tok::LessEqual : (next == '>' ? Tok::NotEqual : Tok::Less); break;
-        case '>': kind = next == '=' ? Tok::GreaterEqual : Tok::Greater; break;
-        default: Fail(std::string("unexpected character '") + c + "' at position " + std::to_string(pos_ + 1));
+        case '(':
+            kind = Tok::LParen;
+            break;
+        case ')':
+            kind = Tok::RParen;
+            break;
+        case ',':
+            kind = Tok::Comma;
+            break;
+        case '+':
+            kind = Tok::Plus;
+            break;
+        case '-':
+            kind = Tok::Minus;
+            break;
+        case '#':
+            kind = Tok::NotEqual;
+            break;
+        case '=':
+            kind = next == '=' ? Tok::ExactEqual : Tok::Equal;
+            break;
+        case '!':
+            kind = next == '=' ? Tok::NotEqual : Tok::Not;
+            break;
+        case '<':
+            kind = next == '=' ? Tok::LessEqual : (next == '>' ? Tok::NotEqual : Tok::Less);
+            break;
+        case '>':
+            kind = next == '=' ? Tok::GreaterEqual : Tok::Greater;
+            break;
+        default:
+            Fail(std::string("unexpected character '") + c + "' at position " + std::to_string(pos_ + 1));
         }
         if ((c == '=' || c == '!' || c == '<' || c == '>') && (next == '=' || (c == '<' && next == '>')))
             len = 2;
@@ -460,7 +603,7 @@ private:
     {
         if (tok_.kind != kind)
             Fail(std::string("expected ") + what + ", found " + Describe(tok_) + " at position "
-                 + std::to_string(tok_.pos + 1));
+                + std::to_string(tok_.pos + 1));
         Advance();
     }
 
@@ -507,20 +650,33 @@ private:
         Relation rel;
         switch (tok_.kind) {
         case Tok::Equal:
-        case Tok::ExactEqual: rel = Relation::Equal; break;
-        case Tok::NotEqual: rel = Relation::NotEqual; break;
-        case Tok::Less: rel = Relation::Less; break;
-        case Tok::Greater: rel = Relation::Greater; break;
-        case Tok::LessEqual: rel = Relation::LessEqual; break;
-        case Tok::GreaterEqual: rel = Relation::GreaterEqual; break;
-        default: return left;
+        case Tok::ExactEqual:
+            rel = Relation::Equal;
+            break;
+        case Tok::NotEqual:
+            rel = Relation::NotEqual;
+            break;
+        case Tok::Less:
+            rel = Relation::Less;
+            break;
+        case Tok::Greater:
+            rel = Relation::Greater;
+            break;
+        case Tok::LessEqual:
+            rel = Relation::LessEqual;
+            break;
+        case Tok::GreaterEqual:
+            rel = Relation::GreaterEqual;
+            break;
+        default:
+            return left;
         }
         const std::string op(tok_.text);
         Advance();
         NodePtr right = ParseSum();
         if (left->type != right->type || left->type == Type::Logical)
             Fail(std::string("cannot compare ") + TypeName(left->type) + " with " + TypeName(right->type)
-                 + " using " + op);
+                + " using " + op);
         return std::make_unique<Comparison>(std::move(left), std::move(right), rel);
     }
 
@@ -555,10 +711,16 @@ private:
     {
         const Token t = tok_;
         switch (t.kind) {
-        case Tok::Number: Advance(); return std::make_unique<NumberLiteral>(t.number);
-        case Tok::String: Advance(); return std::make_unique<TextLiteral>(t.text);
+        case Tok::Number:
+            Advance();
+            return std::make_unique<NumberLiteral>(t.number);
+        case Tok::String:
+            Advance();
+            return std::make_unique<TextLiteral>(t.text);
         case Tok::True:
-        case Tok::False: Advance(); return std::make_unique<LogicalLiteral>(t.kind == Tok::True);
+        case Tok::False:
+            Advance();
+            return std::make_unique<LogicalLiteral>(t.kind == Tok::True);
         case Tok::LParen: {
             Advance();
             NodePtr inner = ParseOr();
@@ -610,7 +772,7 @@ private:
         const Token t = tok_;
         if (t.kind != Tok::Number || t.number != std::floor(t.number) || t.number < low || t.number > high)
             Fail(fn + " " + what + " must be a whole number from " + std::to_string(low) + " to "
-                 + std::to_string(high) + ", found " + Describe(t));
+                + std::to_string(high) + ", found " + Describe(t));
         Advance();
         return static_cast<int>(t.number);
     }
@@ -622,10 +784,15 @@ private:
             Fail("unknown field " + Upper(name));
         const FieldDef& f = fields_[static_cast<size_t>(index)];
         switch (f.type) {
-        case 'C': return std::make_unique<CharField>(f.offset, f.width);
-        case 'N': return std::make_unique<NumField>(f.offset, f.width);
-        case 'D': return std::make_unique<DateField>(f.offset, f.width);
-        default: Fail("field " + f.name + " has type " + std::string(1, f.type) + ", which expressions do not support");
+        case 'C':
+            return std::make_unique<CharField>(f.offset, f.width);
+        case 'N':
+            return std::make_unique<NumField>(f.offset, f.width);
+        case 'D':
+            return std::make_unique<DateField>(f.offset, f.width);
+        default:
+            Fail("field " + f.name + " has type " + std::string(1, f.type)
+                + ", which expressions do not support");
         }
     }
 
@@ -643,8 +810,8 @@ private:
             return std::make_unique<DateShift>(std::move(right), std::move(left), false);
         if (minus && a == Type::Date && b == Type::Date)
             return std::make_unique<DateDifference>(std::move(left), std::move(right));
-        Fail(std::string("cannot ") + (minus ? "subtract " : "add ") + TypeName(b) + (minus ? " from " : " to ")
-             + TypeName(a));
+        Fail(std::string("cannot ") + (minus ? "subtract " : "add ") + TypeName(b)
+            + (minus ? " from " : " to ") + TypeName(a));
     }
 
     NodePtr MakeLogic(NodePtr left, NodePtr right, bool isAnd) const
@@ -692,7 +859,7 @@ KeyExpression KeyExpression::Parse(const std::string& text, const FieldList& fie
             parser.Fail("the key is empty");
         if (key.length_ > kMaxKeyLength)
             parser.Fail("the key is " + std::to_string(key.length_) + " bytes long, more than "
-                        + std::to_string(kMaxKeyLength));
+                + std::to_string(kMaxKeyLength));
         break;
     case Type::Numeric:
         key.type_ = KeyType::Numeric;
@@ -702,7 +869,8 @@ KeyExpression KeyExpression::Parse(const std::string& text, const FieldList& fie
         key.type_ = KeyType::Date;
         key.length_ = 8;
         break;
-    case Type::Logical: parser.Fail("a logical expression cannot be an index key");
+    case Type::Logical:
+        parser.Fail("a logical expression cannot be an index key");
     }
     key.root_ = std::move(root);
     return key;
@@ -713,9 +881,12 @@ std::string KeyExpression::Evaluate(const char* record) const
     if (!root_)
         return {};
     switch (type_) {
-    case KeyType::Numeric: return NumericKey(root_->Number(record));
-    case KeyType::Date: return NumericKey(static_cast<double>(root_->Day(record)));
-    case KeyType::Character: break;
+    case KeyType::Numeric:
+        return NumericKey(root_->Number(record));
+    case KeyType::Date:
+        return NumericKey(static_cast<double>(root_->Day(record)));
+    case KeyType::Character:
+        break;
     }
     std::string key(static_cast<size_t>(length_), ' ');
     root_->Write(record, key.data());

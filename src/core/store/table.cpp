@@ -18,8 +18,8 @@ QString Companion(const QString& path, const QString& ext)
     const QFileInfo info(path);
     const QDir dir = info.absoluteDir();
     const QString base = info.completeBaseName();
-    const QStringList names = dir.entryList({ base + QLatin1Char('.') + ext }, QDir::Files | QDir::Hidden | QDir::System,
-                                            QDir::Name | QDir::IgnoreCase);
+    const QStringList names = dir.entryList({ base + QLatin1Char('.') + ext },
+        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (QFileInfo(name).completeBaseName() == base)
             return dir.filePath(name);
@@ -146,7 +146,8 @@ void Table::CreateTable(const QString& path, const FieldList& fields)
 
 void Table::DeleteTable(const QString& path)
 {
-    for (const QString& ext : { QStringLiteral("cdx"), QStringLiteral("fpt"), QStringLiteral("dbt"), QStringLiteral("lfn") }) {
+    for (const QString& ext :
+        { QStringLiteral("cdx"), QStringLiteral("fpt"), QStringLiteral("dbt"), QStringLiteral("lfn") }) {
         const QString companion = Companion(path, ext);
         if (!companion.isEmpty() && !QFile::remove(companion))
             throw EDatabaseError(QStringLiteral("Table %1: cannot delete %2").arg(path, companion));
@@ -161,13 +162,17 @@ const FieldList& Table::fields() const
     return dbf_.fields();
 }
 
-int Table::FieldNo(std::string_view name) const { return FindField(fields(), name); }
+int Table::FieldNo(std::string_view name) const
+{
+    return FindField(fields(), name);
+}
 
 int Table::CheckedFieldNo(std::string_view name) const
 {
     const int no = FieldNo(name);
     if (no < 0)
-        Fail(QStringLiteral("unknown field %1").arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
+        Fail(QStringLiteral("unknown field %1")
+                 .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
     return no;
 }
 
@@ -291,14 +296,16 @@ void Table::UpdateIndexes(std::uint32_t recno)
         indexDirty_ = true;
 }
 
-void Table::IndexTag(const QString& name, const QString& keyExpression, const QString& forExpression, bool descending)
+void Table::IndexTag(
+    const QString& name, const QString& keyExpression, const QString& forExpression, bool descending)
 {
     RequireBrowse("add a tag");
     const std::string tagName = name.trimmed().toUpper().toStdString();
     if (tagName.empty() || tagName.size() > 10)
         Fail(QStringLiteral("invalid tag name \"%1\"").arg(name));
     auto index = std::make_unique<TableIndex>(
-        TagDef { tagName, keyExpression.toStdString(), forExpression.toStdString(), descending }, dbf_.fields());
+        TagDef { tagName, keyExpression.toStdString(), forExpression.toStdString(), descending },
+        dbf_.fields());
     index->Rebuild(records_, dbf_.recordLength(), dbf_.recordCount());
     std::size_t slot = 0;
     while (slot < indexes_.size() && indexes_[slot]->def().name != tagName)
@@ -339,7 +346,9 @@ void Table::setIndexOrder(const QString& tagName)
 
 QString Table::indexOrder() const
 {
-    return activeTag_ < 0 ? QString() : QString::fromStdString(indexes_[static_cast<std::size_t>(activeTag_)]->def().name);
+    return activeTag_ < 0
+        ? QString()
+        : QString::fromStdString(indexes_[static_cast<std::size_t>(activeTag_)]->def().name);
 }
 
 QStringList Table::TagNames() const
@@ -363,7 +372,8 @@ const TableIndex* Table::Tag(const QString& name) const
 void Table::RequireActive(const char* action) const
 {
     if (!active())
-        throw EDatabaseError(QStringLiteral("Table %1: cannot %2, the table is closed").arg(filePath(), QLatin1String(action)));
+        throw EDatabaseError(QStringLiteral("Table %1: cannot %2, the table is closed")
+                                 .arg(filePath(), QLatin1String(action)));
 }
 
 void Table::RequireBrowse(const char* action) const

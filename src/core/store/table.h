@@ -68,7 +68,7 @@ public:
 
     // ----- index
     void IndexTag(const QString& name, const QString& keyExpression, const QString& forExpression = {},
-                  bool descending = false);
+        bool descending = false);
     void setIndexOrder(const QString& tagName); // empty: record order
     QString indexOrder() const;
     QStringList TagNames() const;
@@ -122,7 +122,10 @@ public:
     QString AsString(std::string_view name) const { return AsString(CheckedFieldNo(name)); }
     QDate AsDate(std::string_view name) const { return AsDate(CheckedFieldNo(name)); }
     void SetFloat(std::string_view name, double value) { SetFloat(CheckedFieldNo(name), value); }
-    void SetInteger(std::string_view name, long long value) { SetFloat(CheckedFieldNo(name), static_cast<double>(value)); }
+    void SetInteger(std::string_view name, long long value)
+    {
+        SetFloat(CheckedFieldNo(name), static_cast<double>(value));
+    }
     void SetString(std::string_view name, const QString& value) { SetString(CheckedFieldNo(name), value); }
     void SetDate(std::string_view name, const QDate& value) { SetDate(CheckedFieldNo(name), value); }
 
@@ -139,11 +142,17 @@ private:
     using Entries = std::set<IndexEntry>;
     using Iter = Entries::const_iterator;
 
-    const FieldDef& Field(std::string_view name) const { return fields()[static_cast<std::size_t>(CheckedFieldNo(name))]; }
+    const FieldDef& Field(std::string_view name) const
+    {
+        return fields()[static_cast<std::size_t>(CheckedFieldNo(name))];
+    }
     const FieldDef& WritableField(int field);
     std::string_view FieldText(int field) const;
     const char* CurrentRecord() const;
-    char* Row(std::uint32_t recno) { return records_.data() + static_cast<std::size_t>(recno - 1) * RecordLength(); }
+    char* Row(std::uint32_t recno)
+    {
+        return records_.data() + static_cast<std::size_t>(recno - 1) * RecordLength();
+    }
     const char* Row(std::uint32_t recno) const
     {
         return records_.data() + static_cast<std::size_t>(recno - 1) * RecordLength();
@@ -162,12 +171,19 @@ private:
     QString IndexFilePath() const;
 
     // Cursor over the active tag: [begin, end) is the scoped range in ascending key order.
-    TableIndex* ActiveTag() const { return activeTag_ < 0 ? nullptr : indexes_[static_cast<std::size_t>(activeTag_)].get(); }
+    TableIndex* ActiveTag() const
+    {
+        return activeTag_ < 0 ? nullptr : indexes_[static_cast<std::size_t>(activeTag_)].get();
+    }
     Iter RangeBegin() const;
     Iter RangeEnd() const;
     Iter Locate() const;
     bool SeekKey(std::string key, bool soft);
-    void MoveTo(std::uint32_t recno) { recno_ = recno; eof_ = bof_ = false; }
+    void MoveTo(std::uint32_t recno)
+    {
+        recno_ = recno;
+        eof_ = bof_ = false;
+    }
     void SetEof();
     void SetBof();
     std::uint32_t NextVisible(std::uint32_t from, bool forward) const;

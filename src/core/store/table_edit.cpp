@@ -22,7 +22,8 @@ std::string_view TrimRight(std::string_view text)
 
 QString FieldLabel(const FieldDef& f)
 {
-    QString label = QStringLiteral("%1 (%2 %3").arg(QString::fromStdString(f.name), QChar(f.type)).arg(f.width);
+    QString label
+        = QStringLiteral("%1 (%2 %3").arg(QString::fromStdString(f.name), QChar(f.type)).arg(f.width);
     if (f.type == 'N')
         label += QStringLiteral(".%1").arg(f.decimals);
     return label + QLatin1Char(')');
@@ -88,7 +89,8 @@ void Table::Delete()
         Fail(QStringLiteral("there is no current row to delete"));
     const std::uint32_t gone = recno_;
     const std::uint32_t following = ActiveTag() ? StepTagged(true, false) : NextVisible(gone + 1, true);
-    const std::uint32_t preceding = following ? 0 : (ActiveTag() ? StepTagged(false, false) : NextVisible(gone - 1, false));
+    const std::uint32_t preceding
+        = following ? 0 : (ActiveTag() ? StepTagged(false, false) : NextVisible(gone - 1, false));
     char* row = Row(gone);
     row[0] = '*';
     dbf_.WriteRecord(gone, row);
@@ -177,14 +179,17 @@ std::uint32_t Table::AppendFrom(const QString& sourcePath)
                 if (match[i] < 0)
                     continue;
                 const FieldDef& f = from[static_cast<std::size_t>(match[i])];
-                const std::string_view text = TrimRight(std::string_view(row + f.offset, static_cast<std::size_t>(f.width)));
+                const std::string_view text
+                    = TrimRight(std::string_view(row + f.offset, static_cast<std::size_t>(f.width)));
                 if (text.find_first_not_of(' ') == std::string_view::npos)
                     continue; // empty stays empty
                 const int field = static_cast<int>(i);
                 if (to[i].type == 'N') {
                     double value = 0;
                     if (!ParseNumericField(text, value))
-                        Fail(QStringLiteral("row %1 of %2: field %3 is not a number").arg(r + 1).arg(sourcePath, QString::fromStdString(f.name)));
+                        Fail(QStringLiteral("row %1 of %2: field %3 is not a number")
+                                 .arg(r + 1)
+                                 .arg(sourcePath, QString::fromStdString(f.name)));
                     SetFloat(field, value);
                 } else if (to[i].type == 'D' && f.type == 'D') {
                     std::memcpy(buffer_.data() + to[i].offset, row + f.offset, 8);
@@ -238,7 +243,10 @@ double Table::AsFloat(int field) const
     return value;
 }
 
-long long Table::AsInteger(int field) const { return std::llround(AsFloat(field)); }
+long long Table::AsInteger(int field) const
+{
+    return std::llround(AsFloat(field));
+}
 
 QString Table::AsString(int field) const
 {
@@ -328,7 +336,8 @@ void Table::SetDate(int field, const QDate& value)
     if (f.type != 'D')
         Fail(QStringLiteral("field %1 does not take a date").arg(FieldLabel(f)));
     if (value.isValid() && (value.year() < 1 || value.year() > 9999))
-        Fail(QStringLiteral("the date %1 does not fit field %2").arg(value.toString(Qt::ISODate), FieldLabel(f)));
+        Fail(QStringLiteral("the date %1 does not fit field %2")
+                 .arg(value.toString(Qt::ISODate), FieldLabel(f)));
     const std::string text = value.isValid() ? DtosFromJulian(value.toJulianDay()) : std::string(8, ' ');
     std::memcpy(buffer_.data() + f.offset, text.data(), 8);
 }

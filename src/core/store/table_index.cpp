@@ -73,10 +73,12 @@ void TableIndex::Rebuild(const std::string& records, int recordLength, std::uint
         sorted.push_back(IndexEntry { keyOf_[recno], recno });
     }
     std::sort(sorted.begin(), sorted.end());
-    entries_ = std::set<IndexEntry>(std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
+    entries_ = std::set<IndexEntry>(
+        std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
 }
 
-bool TableIndex::Adopt(const CdxTag& stored, const std::string& records, int recordLength, std::uint32_t count)
+bool TableIndex::Adopt(
+    const CdxTag& stored, const std::string& records, int recordLength, std::uint32_t count)
 {
     if (stored.keyLength != key_.length())
         return false;

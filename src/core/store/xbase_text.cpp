@@ -13,13 +13,12 @@
 
 namespace nimbel::store {
 
-
 namespace {
 
 using Wide = unsigned __int128;
 
 constexpr std::array<Wide, 24> kPow10 = [] {
-    std::array<Wide, 24> table{};
+    std::array<Wide, 24> table {};
     Wide p = 1;
     for (Wide& t : table) {
         t = p;
@@ -28,7 +27,10 @@ constexpr std::array<Wide, 24> kPow10 = [] {
     return table;
 }();
 
-std::uint64_t Pow10(int n) { return static_cast<std::uint64_t>(kPow10[static_cast<size_t>(n)]); }
+std::uint64_t Pow10(int n)
+{
+    return static_cast<std::uint64_t>(kPow10[static_cast<size_t>(n)]);
+}
 
 // |value| cut to 16 significant decimal digits: digits * 10^(exponent - 15), where digits has
 // exactly 16 digits (or is 0 for a zero value).
@@ -61,16 +63,16 @@ bool Scale(std::uint64_t mantissa, int shift, int scale, Scaled& out)
     if (scale >= 0) {
         if (scale >= static_cast<int>(kPow10.size()) - 1 || shift > 120 || shift < -64)
             return false;
-        const Wide n = Wide{mantissa} * kPow10[static_cast<size_t>(scale)]; // below 2^127
+        const Wide n = Wide { mantissa } * kPow10[static_cast<size_t>(scale)]; // below 2^127
         if (shift <= 0)
             return (n >> (127 + shift)) == 0 && Settle(n << -shift, false, false, out);
-        const Wide rest = n & ((Wide{1} << shift) - 1);
-        const Wide half = Wide{1} << (shift - 1);
+        const Wide rest = n & ((Wide { 1 } << shift) - 1);
+        const Wide half = Wide { 1 } << (shift - 1);
         return Settle(n >> shift, rest > half, rest == half, out);
     }
     if (-scale >= static_cast<int>(kPow10.size()) || shift > 0 || shift < -70)
         return false;
-    const Wide n = Wide{mantissa} << -shift; // an integer below 2^123
+    const Wide n = Wide { mantissa } << -shift; // an integer below 2^123
     const Wide divisor = kPow10[static_cast<size_t>(-scale)];
     const Wide twice = (n % divisor) * 2;
     return Settle(n / divisor, twice > divisor, twice == divisor, out);
@@ -86,7 +88,7 @@ bool ToDecimal16Exact(double value, Decimal16& dec)
     // magnitude = mantissa * 2^-shift = (mantissa / 2^53) * 2^binaryExp
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const auto biased = static_cast<int>(bits >> 52);
-    const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const std::uint64_t mantissa = (bits & ((std::uint64_t { 1 } << 52) - 1)) | (std::uint64_t { 1 } << 52);
     const int shift = 1075 - biased;
     const int binaryExp = biased - 1022;
     // floor(log10(2^(binaryExp-1))): the decimal exponent or one less, never more.
@@ -143,12 +145,15 @@ int DigitCount(std::uint64_t n) // n below 10^19
     return count;
 }
 
-void FillOverflow(char* out, int width) { std::memset(out, '*', static_cast<size_t>(width)); }
+void FillOverflow(char* out, int width)
+{
+    std::memset(out, '*', static_cast<size_t>(width));
+}
 
 bool JulianFromDigits(const char* text, long long& julianDay)
 {
-    int parts[3] = {0, 0, 0};
-    const int widths[3] = {4, 2, 2};
+    int parts[3] = { 0, 0, 0 };
+    const int widths[3] = { 4, 2, 2 };
     for (int part = 0, pos = 0; part < 3; ++part) {
         for (int i = 0; i < widths[part]; ++i, ++pos) {
             const char c = text[pos];
@@ -315,8 +320,8 @@ bool ParseNumericField(std::string_view text, double& value)
         return false;
     decimals = std::max(decimals, 0);
     // Both operands exact, so one division is correctly rounded; longer texts go to from_chars.
-    static constexpr double kExact10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kExact10[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
     if (count <= 15 && decimals <= 22) {
         const double magnitude = static_cast<double>(digits) / kExact10[decimals];
         value = *begin == '-' ? -magnitude : magnitude;
@@ -348,7 +353,7 @@ bool JulianFromDateField(std::string_view text, long long& julianDay)
 
 std::string NumericKey(double value)
 {
-    constexpr std::uint64_t top = std::uint64_t{1} << 63;
+    constexpr std::uint64_t top = std::uint64_t { 1 } << 63;
     std::uint64_t bits = value == 0.0 ? 0 : std::bit_cast<std::uint64_t>(value); // -0 is +0
     bits = (bits & top) ? ~bits : (bits | top);
     std::string key(8, '\0');
@@ -359,7 +364,7 @@ std::string NumericKey(double value)
 
 double NumericKeyValue(std::string_view key)
 {
-    constexpr std::uint64_t top = std::uint64_t{1} << 63;
+    constexpr std::uint64_t top = std::uint64_t { 1 } << 63;
     std::uint64_t bits = 0;
     for (size_t i = 0; i < 8 && i < key.size(); ++i)
         bits = (bits << 8) | static_cast<unsigned char>(key[i]);

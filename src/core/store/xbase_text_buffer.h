@@ -4,8 +4,8 @@
 
 namespace nimbel::store::detail {
 
-void FormatStr(double value, int width, int decimals, char* out);     // `width` bytes
+void FormatStr(double value, int width, int decimals, char* out); // `width` bytes
 void FormatStrZero(double value, int width, int decimals, char* out); // `width` bytes
-void FormatDtos(long long julianDay, char* out);                     // 8 bytes
+void FormatDtos(long long julianDay, char* out); // 8 bytes
 
 } // namespace nimbel::store::detail

@@ -30,8 +30,10 @@ void CalcPageTables::Create(const QString& dataFolder, int dev, int langue)
             CreateWorkTable(Tbl_Resultat, TempName(langue), ResultatLayout(), ResultatTags());
             CreateWorkTable(Tbl_Resultatb, TempName(langue), ResultatbLayout(), ResultatbTags());
         } else if (dev == 1) {
-            CreateWorkTable(Tbl_Resultat, folder.filePath(QStringLiteral("RESULTAT.DBF")), ResultatLayout(), ResultatTags());
-            CreateWorkTable(Tbl_Resultatb, folder.filePath(QStringLiteral("RESULTATB.DBF")), ResultatbLayout(), ResultatbTags());
+            CreateWorkTable(Tbl_Resultat, folder.filePath(QStringLiteral("RESULTAT.DBF")), ResultatLayout(),
+                ResultatTags());
+            CreateWorkTable(Tbl_Resultatb, folder.filePath(QStringLiteral("RESULTATB.DBF")),
+                ResultatbLayout(), ResultatbTags());
         } else {
             OpenWorkTable(Tbl_Resultat, folder.filePath(QStringLiteral("RESULTAT.DBF")), ResultatTags());
             OpenWorkTable(Tbl_Resultatb, folder.filePath(QStringLiteral("RESULTATB.DBF")), ResultatbTags());
@@ -57,7 +59,8 @@ void CalcPageTables::Remove() noexcept
     RemoveWorkTable(Tbl_Resultatb, dev_ == 0);
     RemoveWorkTable(Tbl_CodPerf, true);
     RemoveWorkTable(Tbl_Material, true);
-    for (store::Table* t : { &Tbl_MesJour, &Tbl_Resultat, &Tbl_Resultatb, &Tbl_EvInf, &Tbl_CodPerf, &Tbl_Material })
+    for (store::Table* t :
+        { &Tbl_MesJour, &Tbl_Resultat, &Tbl_Resultatb, &Tbl_EvInf, &Tbl_CodPerf, &Tbl_Material })
         t->setTableName(QString());
 }
 

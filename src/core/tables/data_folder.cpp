@@ -20,14 +20,16 @@ const QString kRegion = QStringLiteral("REGION.DBF");
 
 bool HasImportNumberLayout(const store::Table& t, std::string_view field)
 {
-    return t.FieldExists(field) && t.FieldType(field) == 'N' && t.FieldWidth(field) == 20 && t.FieldDecimals(field) == 6;
+    return t.FieldExists(field) && t.FieldType(field) == 'N' && t.FieldWidth(field) == 20
+        && t.FieldDecimals(field) == 6;
 }
 
 // The index file beside a .DBF, whatever the case of its extension; empty when there is none.
 QString IndexFileOf(const QString& dbfPath)
 {
     const QFileInfo info(dbfPath);
-    for (const QString& name : info.absoluteDir().entryList({ info.completeBaseName() + QStringLiteral(".cdx") }, QDir::Files)) {
+    for (const QString& name :
+        info.absoluteDir().entryList({ info.completeBaseName() + QStringLiteral(".cdx") }, QDir::Files)) {
         if (QFileInfo(name).completeBaseName() == info.completeBaseName())
             return info.absoluteDir().filePath(name);
     }

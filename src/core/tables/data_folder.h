@@ -17,7 +17,7 @@ public:
     store::Table Tbl_Import;
     store::Table Tbl_Mesure;
     store::Table Tbl_Region;
-    store::Table Tbl_Temp;    // scratch table of the IMPORT layout check
+    store::Table Tbl_Temp; // scratch table of the IMPORT layout check
     store::Table Tbl_TempMaj; // scratch table of the IMPORT rebuild
 
     // Opens the folder at `path`, creating it with its parents when missing: makes the missing

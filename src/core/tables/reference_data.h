@@ -12,10 +12,10 @@ namespace nimbel::tables {
 
 struct RegionRow {
     const char* code;
-    double chaud, inter, froid;    // seasonal factors
+    double chaud, inter, froid; // seasonal factors
     double tchaud, tinter, tfroid; // seasonal temperatures, degC
-    double maxet;                  // m/d
-    std::array<double, 12> ieet;   // January to December
+    double maxet; // m/d
+    std::array<double, 12> ieet; // January to December
 };
 
 const std::array<RegionRow, 5>& RegionRows();

@@ -13,7 +13,7 @@ void CreateWorkTable(store::Table& table, const QString& path, const FieldList& 
     table.Open();
     for (const store::TagDef& tag : tags)
         table.IndexTag(QString::fromStdString(tag.name), QString::fromStdString(tag.keyExpression),
-                       QString::fromStdString(tag.forExpression), tag.descending);
+            QString::fromStdString(tag.forExpression), tag.descending);
     if (!tags.empty())
         table.setIndexOrder(QString::fromStdString(tags.front().name));
 }

@@ -21,7 +21,8 @@ protected:
     StartUpTest()
     {
         environment_ = test::ProgramFolders(root_, QStringLiteral("alpha"));
-        environment_.UserDataFolder = root_.file(QStringLiteral("home/.local/share/nimbel")) + QLatin1Char('/');
+        environment_.UserDataFolder
+            = root_.file(QStringLiteral("home/.local/share/nimbel")) + QLatin1Char('/');
     }
 
     QString ProgramFolder() const { return root_.file(QStringLiteral("program")) + QLatin1Char('/'); }
@@ -206,7 +207,8 @@ TEST(ButtonCaptions, FollowTheLanguage)
 
 TEST_F(StartUpTest, LanguageIsKeptPerComputerAndTheDataFolderOpensUnderFilesPath)
 {
-    test::WriteText(SettingsPath(), "[Application]\nFilesPath=" + root_.file(QStringLiteral("data")).toUtf8() + "\n");
+    test::WriteText(
+        SettingsPath(), "[Application]\nFilesPath=" + root_.file(QStringLiteral("data")).toUtf8() + "\n");
     {
         auto dm = StartedUp();
         dm->ReadLanguage();

@@ -89,8 +89,9 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     p.Precision = 0;
     CalculationDriver driver(dm, tables, "OD", prompt, progress);
     EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
-    EXPECT_EQ(prompt.errors, (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
-                                            "ATTENTION: Operation annulée!" }));
+    EXPECT_EQ(prompt.errors,
+        (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
+            "ATTENTION: Operation annulée!" }));
 
     // Empty IMPORT.DBF: the import opens; cancelled, the request is refused.
     p.NbDiv = 10;
@@ -115,7 +116,8 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         p.Coderegion = "9"; // stop at the region check, right after admission
         const CalculationEnd end = driver.Next(p);
         EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
-        EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped) << c.langue << " " << c.answer;
+        EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
+            << c.langue << " " << c.answer;
     }
 }
 
@@ -130,7 +132,8 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     p.Coderegion = "1";
     p.A_land = 100;
     EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
-    EXPECT_EQ(prompt.errors.last(), "WARNING: The available land area is insufficient to detain the design load");
+    EXPECT_EQ(
+        prompt.errors.last(), "WARNING: The available land area is insufficient to detain the design load");
     EXPECT_NEAR(driver.results.A_min, 123.94, 0.005);
 
     // A grid step of 0: refused with a message instead of an endless grid.
@@ -141,7 +144,8 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     p.Precision = 0;
     prompt.answer = 7; // keep the data
     EXPECT_EQ(od.Next(p), CalculationEnd::Stopped);
-    EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas")) << prompt.errors.last().toStdString();
+    EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas"))
+        << prompt.errors.last().toStdString();
 
     // The parameters were stored once the region check passed.
     QFile ini(dm.SettingsFileName());
@@ -156,7 +160,7 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     p.Wetland_type = 0;
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
     ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-    const CalculationResults& r = driver.results;
+    const StudyRecord& r = driver.results;
     EXPECT_TRUE(r.Prepared);
     EXPECT_TRUE(prompt.errors.isEmpty());
     EXPECT_NEAR(r.tstep, 0.1, 1e-12);
@@ -195,14 +199,18 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
         CalculationDriver driver(dm, tables, "OD", prompt, progress);
         driver.threads = threads;
         ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-        EXPECT_EQ(driver.results.runs, static_cast<int>(4 * 2 * driver.results.AreaList.size() + 2 * driver.results.AreaList.size()));
+        EXPECT_EQ(driver.results.runs,
+            static_cast<int>(4 * 2 * driver.results.AreaList.size() + 2 * driver.results.AreaList.size()));
         EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(driver.results.runs));
-        for (store::Table* t : { &tables.Tbl_Resultat, &tables.Tbl_Resultatb, &tables.Tbl_EvInf, &tables.Tbl_MesJour })
+        for (store::Table* t :
+            { &tables.Tbl_Resultat, &tables.Tbl_Resultatb, &tables.Tbl_EvInf, &tables.Tbl_MesJour })
             t->Flush();
         dm.Tbl_Mesure.Flush();
         std::map<QString, QByteArray> files {
-            { "RESULTAT", Bytes(tables.Tbl_Resultat.filePath()) }, { "RESULTATB", Bytes(tables.Tbl_Resultatb.filePath()) },
-            { "EVINF", Bytes(tables.Tbl_EvInf.filePath()) },       { "MESURE", Bytes(dm.Tbl_Mesure.filePath()) },
+            { "RESULTAT", Bytes(tables.Tbl_Resultat.filePath()) },
+            { "RESULTATB", Bytes(tables.Tbl_Resultatb.filePath()) },
+            { "EVINF", Bytes(tables.Tbl_EvInf.filePath()) },
+            { "MESURE", Bytes(dm.Tbl_Mesure.filePath()) },
             { "LOG", Bytes(dm.LogFileName()) },
         };
         if (threads == 1) {

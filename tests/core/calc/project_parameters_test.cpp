@@ -20,25 +20,26 @@ using test::WriteText;
 TEST(ProjectParameters, ReadingTakesDefaultsForMissingOrUnconvertibleValuesAndRoundsAsFieldsShow)
 {
     test::TempDir dir;
-    WriteText(dir.file("nimbel.ini"), "[CN_ALPHA]\n"
-                                      "V_Design=1140,127\n"
-                                      "F_out_max=abc\n"
-                                      "NH4_N_threshold=7,25\n"
-                                      "COD_threshold=12,5\n"
-                                      "PE=3000\n"
-                                      "Land_use=3\n"
-                                      "Imp_coef=33\n"
-                                      "NO3_threshold=12,5\n"
-                                      "[CN_BETA]\nPE=1\n");
+    WriteText(dir.file("nimbel.ini"),
+        "[CN_ALPHA]\n"
+        "V_Design=1140,127\n"
+        "F_out_max=abc\n"
+        "NH4_N_threshold=7,25\n"
+        "COD_threshold=12,5\n"
+        "PE=3000\n"
+        "Land_use=3\n"
+        "Imp_coef=33\n"
+        "NO3_threshold=12,5\n"
+        "[CN_BETA]\nPE=1\n");
     const app::SettingsFile settings(dir.file("nimbel.ini"));
     const ProjectParameters p = ReadProjectParameters(settings, kSection);
     EXPECT_DOUBLE_EQ(p.V_design, 1140.13);
-    EXPECT_EQ(p.F_out_max, 80);          // did not convert
+    EXPECT_EQ(p.F_out_max, 80); // did not convert
     EXPECT_DOUBLE_EQ(p.NH4_N_threshold, 7.3); // one decimal, the half away from zero
-    EXPECT_EQ(p.COD_threshold, 90);      // a decimal text in a whole-number key
+    EXPECT_EQ(p.COD_threshold, 90); // a decimal text in a whole-number key
     EXPECT_EQ(p.PE, 3000);
     EXPECT_EQ(p.Land_use, "3");
-    EXPECT_EQ(p.Imp_coef, "33");         // kept although land use 3 offers 50..75
+    EXPECT_EQ(p.Imp_coef, "33"); // kept although land use 3 offers 50..75
     EXPECT_DOUBLE_EQ(p.NO3_threshold, 12.5);
     EXPECT_EQ(p.A_catch, 50);
     EXPECT_EQ(p.NbDiv, 10);
@@ -150,20 +151,11 @@ TEST(ProjectParameters, UserInputBlockOfTheRunLog)
     QFile f(dir.file("nimbel.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    const QStringList expected { "User input",
-                                 "F_out_max = 80,000000",
-                                 "V_design = 1140,000000",
-                                 "A_ori_top_to_bottom = 0,000000",
-                                 "Nb. divisions = 10",
-                                 "Precision = 0",
-                                 "Custom Per. = 20",
-                                 "wetland_type = Seperate sewer outlet",
-                                 "A_land = 500,000000",
-                                 "COD_threshold = 90,000000",
-                                 "NH4_N_threshold = 10,000000",
-                                 "TSS_threshold = 90,000000",
-                                 "NO3_threshold = 10,000000",
-                                 "Climate = 3" };
+    const QStringList expected { "User input", "F_out_max = 80,000000", "V_design = 1140,000000",
+        "A_ori_top_to_bottom = 0,000000", "Nb. divisions = 10", "Precision = 0", "Custom Per. = 20",
+        "wetland_type = Seperate sewer outlet", "A_land = 500,000000", "COD_threshold = 90,000000",
+        "NH4_N_threshold = 10,000000", "TSS_threshold = 90,000000", "NO3_threshold = 10,000000",
+        "Climate = 3" };
     EXPECT_EQ(lines, expected);
 }
 

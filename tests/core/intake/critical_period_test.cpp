@@ -34,7 +34,8 @@ TEST_F(CriticalPeriod, HighestLoadWindowRanksFiveWindowsAndTheEarlierOfEqualLoad
     LoadDays({ 10, 10, 10, 10, 10, 0, 0, 0, 0, 0, 10, 10, 10, 10, 10 });
     test::LoggedContext logged(tables.dir);
     EXPECT_EQ(SelectHighestLoadWindow(tables.mesJour, kLoadWindowDays, ranking, logged.context), Day(0));
-    const std::vector<std::tuple<int, int, double>> expected { // begin, end, load
+    const std::vector<std::tuple<int, int, double>> expected {
+        // begin, end, load
         { 0, 4, 50 }, // the earlier of the two equal windows
         { 10, 14, 50 }, // the later one passes the 40 g that held second place
         { 0, 3, 40 }, // a partial window
@@ -152,11 +153,12 @@ TEST_F(CriticalPeriod, LongestDryPeriodLeavesOutTheFinalSpellAndKeepsTheEarlierO
     tables.AddDays(kStart, { 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0 });
     test::LoggedContext logged(tables.dir);
     double LongestDryPeriod = -1;
-    EXPECT_EQ(FindLongestDryPeriod(tables.mesJour, Day(0), Day(13), LongestDryPeriod, logged.context), Day(3));
+    EXPECT_EQ(
+        FindLongestDryPeriod(tables.mesJour, Day(0), Day(13), LongestDryPeriod, logged.context), Day(3));
     EXPECT_EQ(LongestDryPeriod, 3);
-    EXPECT_EQ(logged.Lines(), QStringList({ "Searching for longest dry period", "3,000000 04/01/2023",
-                                            "3,000000 08/01/2023",
-                                            "Last day of the longest dry period : 3,000000 04/01/2023" }));
+    EXPECT_EQ(logged.Lines(),
+        QStringList({ "Searching for longest dry period", "3,000000 04/01/2023", "3,000000 08/01/2023",
+            "Last day of the longest dry period : 3,000000 04/01/2023" }));
 }
 
 TEST_F(CriticalPeriod, APeriodWithoutDryDayHasNoDryPeriod)
@@ -165,11 +167,12 @@ TEST_F(CriticalPeriod, APeriodWithoutDryDayHasNoDryPeriod)
     test::LoggedContext logged(tables.dir);
     double LongestDryPeriod = 5;
     // Days 2 to 4 only: all wet. The dry days around lie outside the period.
-    EXPECT_FALSE(FindLongestDryPeriod(tables.mesJour, Day(2), Day(4), LongestDryPeriod, logged.context).isValid());
+    EXPECT_FALSE(
+        FindLongestDryPeriod(tables.mesJour, Day(2), Day(4), LongestDryPeriod, logged.context).isValid());
     EXPECT_EQ(LongestDryPeriod, 0);
-    EXPECT_EQ(logged.Lines(), QStringList({ "Searching for longest dry period",
-                                            "Last day of the longest dry period : 0,000000 30/12/1899",
-                                            "Warning : no dry period" }));
+    EXPECT_EQ(logged.Lines(),
+        QStringList({ "Searching for longest dry period",
+            "Last day of the longest dry period : 0,000000 30/12/1899", "Warning : no dry period" }));
 }
 
 TEST_F(CriticalPeriod, TheYearIsCopiedRotatedToStartOnTheLastDryDay)

@@ -17,7 +17,8 @@ TEST(TimeStep, ComesFromWholeMinutesAcrossMidnightToo)
     EXPECT_EQ(TimeStepHours(QStringLiteral("12:54:00"), QStringLiteral("13:00:00")), 0.1);
     EXPECT_EQ(TimeStepHours(QStringLiteral("10:00:00"), QStringLiteral("11:00:00")), 1.0);
     EXPECT_EQ(TimeStepHours(QStringLiteral("23:00:00"), QStringLiteral("00:00:00")), 1.0);
-    EXPECT_EQ(TimeStepHours(QStringLiteral("00:05:00"), QStringLiteral("00:10:59")), 5 / 60.0); // seconds play no part
+    EXPECT_EQ(TimeStepHours(QStringLiteral("00:05:00"), QStringLiteral("00:10:59")),
+        5 / 60.0); // seconds play no part
     // A time whose hours or minutes do not read counts as 0:00.
     EXPECT_EQ(MinutesOfTimeText(QStringLiteral("9:05:00")), 0); // "9:" is not a number
     EXPECT_EQ(MinutesOfTimeText(QStringLiteral("14h")), 0);
@@ -28,16 +29,20 @@ TEST(TimeStep, ComesFromWholeMinutesAcrossMidnightToo)
 class DailySeries : public ::testing::Test {
 protected:
     // Rows of one day, each `step` minutes from `first` to `last` (inclusive), each with `inflow`.
-    void AddSteps(const QDate& day, const QTime& first, const QTime& last, int step, double inflow, double cod = 0,
-                  double tkn = 0)
+    void AddSteps(const QDate& day, const QTime& first, const QTime& last, int step, double inflow,
+        double cod = 0, double tkn = 0)
     {
         for (QTime t = first; t.isValid() && t <= last; t = t.addSecs(step * 60)) {
-            tables.AddImport(day, t.toString(QStringLiteral("hh:mm:ss")), inflow, cod, tkn, 2 * cod, cod / 10);
+            tables.AddImport(
+                day, t.toString(QStringLiteral("hh:mm:ss")), inflow, cod, tkn, 2 * cod, cod / 10);
             if (t.addSecs(step * 60) < t)
                 break; // past midnight
         }
     }
-    void AddDay(const QDate& day, double inflowPerHour) { AddSteps(day, QTime(0, 0), QTime(23, 0), 60, inflowPerHour); }
+    void AddDay(const QDate& day, double inflowPerHour)
+    {
+        AddSteps(day, QTime(0, 0), QTime(23, 0), 60, inflowPerHour);
+    }
 
     struct DayRow {
         QDate date;
@@ -50,7 +55,7 @@ protected:
         t.setIndexOrder(QStringLiteral("PK"));
         for (t.First(); !t.Eof(); t.Next())
             rows.push_back({ t.AsDate("DATEMES"), t.AsFloat("INFLOW"), t.AsFloat("COD"), t.AsFloat("TKN"),
-                             t.AsFloat("TSS"), t.AsFloat("NO3") });
+                t.AsFloat("TSS"), t.AsFloat("NO3") });
         return rows;
     }
 
@@ -103,7 +108,8 @@ TEST_F(DailySeries, FillsAMissingDayWithZerosExceptAfterTheFirstDate)
     std::vector<QDate> dates;
     for (const DayRow& d : Days())
         dates.push_back(d.date);
-    EXPECT_EQ(dates, (std::vector<QDate> { QDate(2024, 3, 2), QDate(2024, 3, 3), QDate(2024, 3, 4), QDate(2024, 3, 5) }));
+    EXPECT_EQ(dates,
+        (std::vector<QDate> { QDate(2024, 3, 2), QDate(2024, 3, 3), QDate(2024, 3, 4), QDate(2024, 3, 5) }));
     const DayRow filled = Days()[2];
     EXPECT_EQ(filled.inflow, 0);
     EXPECT_EQ(filled.tkn, 0);
@@ -157,21 +163,27 @@ TEST_F(DailySeries, DroughtIsTheLongestDryRunTouchingSummer)
     const int y = 2024;
     const std::vector<Case> cases {
         { "1 to 20 June, before summer",
-          join({ span({ y, 5, 30 }, { y, 5, 31 }, 1), span({ y, 6, 1 }, { y, 6, 20 }, 0), span({ y, 6, 21 }, { y, 6, 22 }, 1) }),
-          0, 0 },
-        { "20 to 25 June", join({ span({ y, 6, 18 }, { y, 6, 19 }, 1), span({ y, 6, 20 }, { y, 6, 25 }, 0), span({ y, 6, 26 }, { y, 6, 27 }, 1) }),
-          0, 6 },
+            join({ span({ y, 5, 30 }, { y, 5, 31 }, 1), span({ y, 6, 1 }, { y, 6, 20 }, 0),
+                span({ y, 6, 21 }, { y, 6, 22 }, 1) }),
+            0, 0 },
+        { "20 to 25 June",
+            join({ span({ y, 6, 18 }, { y, 6, 19 }, 1), span({ y, 6, 20 }, { y, 6, 25 }, 0),
+                span({ y, 6, 26 }, { y, 6, 27 }, 1) }),
+            0, 6 },
         { "a run spanning absent days counts the days present",
-          join({ span({ y, 7, 1 }, { y, 7, 1 }, 1), span({ y, 7, 2 }, { y, 7, 4 }, 0), span({ y, 7, 8 }, { y, 7, 9 }, 0),
-                 span({ y, 7, 10 }, { y, 7, 11 }, 1) }),
-          0, 5 },
+            join({ span({ y, 7, 1 }, { y, 7, 1 }, 1), span({ y, 7, 2 }, { y, 7, 4 }, 0),
+                span({ y, 7, 8 }, { y, 7, 9 }, 0), span({ y, 7, 10 }, { y, 7, 11 }, 1) }),
+            0, 5 },
         { "the first and last dates take part",
-          join({ span({ y, 9, 20 }, { y, 9, 22 }, 0), span({ y, 9, 23 }, { y, 9, 23 }, 1), span({ y, 12, 30 }, { y, 12, 31 }, 0) }),
-          0, 3 },
-        { "a run reaching the end of the series counts", join({ span({ y, 8, 1 }, { y, 8, 1 }, 1), span({ y, 8, 2 }, { y, 8, 11 }, 0) }),
-          0, 10 },
-        { "the value only grows", join({ span({ y, 8, 1 }, { y, 8, 1 }, 1), span({ y, 8, 2 }, { y, 8, 3 }, 0), span({ y, 8, 4 }, { y, 8, 4 }, 1) }),
-          12, 12 },
+            join({ span({ y, 9, 20 }, { y, 9, 22 }, 0), span({ y, 9, 23 }, { y, 9, 23 }, 1),
+                span({ y, 12, 30 }, { y, 12, 31 }, 0) }),
+            0, 3 },
+        { "a run reaching the end of the series counts",
+            join({ span({ y, 8, 1 }, { y, 8, 1 }, 1), span({ y, 8, 2 }, { y, 8, 11 }, 0) }), 0, 10 },
+        { "the value only grows",
+            join({ span({ y, 8, 1 }, { y, 8, 1 }, 1), span({ y, 8, 2 }, { y, 8, 3 }, 0),
+                span({ y, 8, 4 }, { y, 8, 4 }, 1) }),
+            12, 12 },
     };
     for (const Case& c : cases) {
         tables.import.Zap();

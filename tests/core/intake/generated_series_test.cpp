@@ -21,7 +21,8 @@ TEST(GeneratedSeries, EveryRegionAndImperviousnessHasItsFile)
 {
     for (const char* region : { "1", "2", "3", "4", "5" })
         for (const int imperviousness : { 25, 30, 40, 50, 60, 70, 75, 80, 90 })
-            EXPECT_TRUE(QFile::exists(kSource + QStringLiteral("/%1%2.csv").arg(QLatin1String(region)).arg(imperviousness)))
+            EXPECT_TRUE(QFile::exists(
+                kSource + QStringLiteral("/%1%2.csv").arg(QLatin1String(region)).arg(imperviousness)))
                 << region << imperviousness;
     QFile readme(kSource + QStringLiteral("/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
@@ -34,7 +35,8 @@ TEST(GeneratedSeries, AReferenceFileLoadsWholeAndYieldsACriticalYear)
     test::LoggedContext logged(tables.dir, false);
     ReferenceSeriesSettings settings;
     settings.A_catch = 25;
-    ASSERT_TRUE(LoadReferenceSeries(tables.import, kSource + QStringLiteral("/350.csv"), settings, logged.context));
+    ASSERT_TRUE(
+        LoadReferenceSeries(tables.import, kSource + QStringLiteral("/350.csv"), settings, logged.context));
     EXPECT_EQ(tables.import.RecordCount(), 87840u);
 
     double tstep = 0;

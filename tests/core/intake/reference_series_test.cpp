@@ -15,7 +15,12 @@ TEST(ParseReferenceNumber, ReadsAPointAsTheDecimalMarkAndNothingElse)
 {
     const app::ProgramFormat program = app::ProgramFormat::Program();
     const std::vector<std::pair<const char*, double>> good {
-        { "1.5", 1.5 }, { "12", 12 }, { "-0.25", -0.25 }, { " 3.125 ", 3.125 }, { "0", 0 }, { "2.5e-3", 0.0025 },
+        { "1.5", 1.5 },
+        { "12", 12 },
+        { "-0.25", -0.25 },
+        { " 3.125 ", 3.125 },
+        { "0", 0 },
+        { "2.5e-3", 0.0025 },
     };
     for (const auto& [text, value] : good) {
         bool ok = true;
@@ -36,8 +41,8 @@ TEST(ParseReferenceNumber, ReadsAPointAsTheDecimalMarkAndNothingElse)
 // A line of the file format: A to Q, with the storm water in E to I and the wastewater in M to Q.
 QString Line(const char* date, const char* time, const char* storm, const char* waste)
 {
-    return QStringLiteral("7;%1;%2;0.4;%3;50;25;80;%4\n").arg(QLatin1String(date), QLatin1String(time),
-                                                             QLatin1String(storm), QLatin1String(waste));
+    return QStringLiteral("7;%1;%2;0.4;%3;50;25;80;%4\n")
+        .arg(QLatin1String(date), QLatin1String(time), QLatin1String(storm), QLatin1String(waste));
 }
 
 class ReferenceSeries : public ::testing::Test {
@@ -47,7 +52,8 @@ protected:
         const QString path = tables.dir.file(QStringLiteral("350.csv"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("N;DATE;TIME;RAIN;Q;TSS;COD;NH4;NO3;AREA;IMP;PE;QDW;TSSDW;CODDW;NH4DW;NO3DW\n" + body.toLatin1());
+        file.write(
+            "N;DATE;TIME;RAIN;Q;TSS;COD;NH4;NO3;AREA;IMP;PE;QDW;TSSDW;CODDW;NH4DW;NO3DW\n" + body.toLatin1());
         return path;
     }
 
@@ -61,8 +67,8 @@ protected:
         std::vector<Row> rows;
         store::Table& t = tables.import;
         for (t.First(); !t.Eof(); t.Next())
-            rows.push_back({ t.AsDate("DATEMES"), t.AsString("TIMEMES"), t.AsFloat("INFLOW"), t.AsFloat("COD"),
-                             t.AsFloat("TKN"), t.AsFloat("TSS"), t.AsFloat("NO3") });
+            rows.push_back({ t.AsDate("DATEMES"), t.AsString("TIMEMES"), t.AsFloat("INFLOW"),
+                t.AsFloat("COD"), t.AsFloat("TKN"), t.AsFloat("TSS"), t.AsFloat("NO3") });
         return rows;
     }
 
@@ -78,8 +84,8 @@ TEST_F(ReferenceSeries, SeparateSewerScalesTheStormWaterToTheCatchment)
     QString lastLine = Line("31/12/2024", "23:54:00", kStorm, kWaste);
     lastLine.insert(lastLine.size() - 1, QLatin1Char(';')); // a trailing separator adds no field
     const QString path = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) + QStringLiteral("\n   \n")
-                               + QStringLiteral("1;02/01/2024;00:00:00;0;5;5;5;5;5;0;0;0;0\n") // 13 fields
-                               + lastLine);
+        + QStringLiteral("1;02/01/2024;00:00:00;0;5;5;5;5;5;0;0;0;0\n") // 13 fields
+        + lastLine);
     test::LoggedContext logged(tables.dir);
     ReferenceSeriesSettings s;
     s.A_catch = 25;
@@ -105,10 +111,12 @@ TEST_F(ReferenceSeries, SeparateSewerScalesTheStormWaterToTheCatchment)
 TEST_F(ReferenceSeries, CombinedSewerMixesInTheWastewater)
 {
     const QString path = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) // Qs 10, Qw 8
-                               + Line("01/01/2024", "00:06:00", "0;0;0;0;0", kWaste) // Qs 0, Qw 8: less than R/10
-                               + Line("01/01/2024", "00:12:00", "0;0;0;0;0", "0;300;700;60;0.5")); // nothing
+        + Line("01/01/2024", "00:06:00", "0;0;0;0;0", kWaste) // Qs 0, Qw 8: less than R/10
+        + Line("01/01/2024", "00:12:00", "0;0;0;0;0", "0;300;700;60;0.5")); // nothing
     test::LoggedContext logged(tables.dir);
-    ReferenceSeriesSettings s { .A_catch = 50, .PE = 4000, .Flow_ret = 90, .NetworkType = QStringLiteral("CS") };
+    ReferenceSeriesSettings s {
+        .A_catch = 50, .PE = 4000, .Flow_ret = 90, .NetworkType = QStringLiteral("CS")
+    };
     ASSERT_TRUE(LoadReferenceSeries(tables.import, path, s, logged.context));
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -138,7 +146,7 @@ TEST_F(ReferenceSeries, ALineThatDoesNotConvertEndsTheLoadAndKeepsTheRowsBefore)
     };
     for (const auto& [name, line] : bad) {
         const QString path = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) + line
-                                   + Line("01/01/2024", "00:12:00", kStorm, kWaste));
+            + Line("01/01/2024", "00:12:00", kStorm, kWaste));
         test::LoggedContext logged(tables.dir, false);
         EXPECT_FALSE(LoadReferenceSeries(tables.import, path, {}, logged.context)) << name;
         ASSERT_EQ(tables.import.RecordCount(), 1u) << name;

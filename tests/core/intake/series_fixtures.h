@@ -32,14 +32,15 @@ public:
 struct SeriesTables {
     SeriesTables()
     {
-        tables::CreateWorkTable(import, dir.file(QStringLiteral("IMPORT.DBF")), tables::ImportLayout(), tables::ImportTags());
-        tables::CreateWorkTable(mesJour, dir.file(QStringLiteral("MESJOUR.DBF")), tables::MesJourLayout(),
-                                tables::MesJourTags());
+        tables::CreateWorkTable(
+            import, dir.file(QStringLiteral("IMPORT.DBF")), tables::ImportLayout(), tables::ImportTags());
+        tables::CreateWorkTable(
+            mesJour, dir.file(QStringLiteral("MESJOUR.DBF")), tables::MesJourLayout(), tables::MesJourTags());
         tables::CreateWorkTable(mesure, dir.file(QStringLiteral("MESURE.DBF")), tables::MesureLayout(), {});
     }
 
     void AddImport(const QDate& date, const QString& time, double inflow, double cod = 0, double tkn = 0,
-                   double tss = 0, double no3 = 0)
+        double tss = 0, double no3 = 0)
     {
         import.Append();
         import.SetDate("DATEMES", date);

@@ -48,12 +48,15 @@ std::string Refusal(const QByteArray& xml, int maxDepth = 64)
 TEST(SheetXmlScanner, ReadsTheXmlWorksheetsHold)
 {
     const std::vector<std::pair<QByteArray, std::string>> cases {
-        { "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w><row r=\"1\"/></w>", "<w><row r=1></row></w>" },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w><row r=\"1\"/></w>",
+            "<w><row r=1></row></w>" },
         { "\xEF\xBB\xBF<w><c r='A1' t=\"s\"><v>0</v></c></w>", "<w><c r=A1 t=s><v>'0'</v></c></w>" },
         { "<x:w xmlns:x=\"ns\"><x:c r=\"B2\" s=\"3\"></x:c ></x:w>", "<w><c r=B2 s=3></c></w>" },
-        { "<w><t>a &amp; b &lt;c&gt; &quot;&apos; &#233;&#x20AC;</t></w>", "<w><t>'a & b <c> \"' \xC3\xA9\xE2\x82\xAC'</t></w>" },
+        { "<w><t>a &amp; b &lt;c&gt; &quot;&apos; &#233;&#x20AC;</t></w>",
+            "<w><t>'a & b <c> \"' \xC3\xA9\xE2\x82\xAC'</t></w>" },
         { "<w><c r=\"A&gt;1\" t = 'x\"y'/></w>", "<w><c r=A>1 t=x\"y></c></w>" },
-        { "<w><!-- a <comment> --><t><![CDATA[<not a tag> & raw]]></t><?pi x?></w>", "<w><t>'<not a tag> & raw'</t></w>" },
+        { "<w><!-- a <comment> --><t><![CDATA[<not a tag> & raw]]></t><?pi x?></w>",
+            "<w><t>'<not a tag> & raw'</t></w>" },
         { "<w>\n  <t>caf\xC3\xA9</t>\n</w>\n", "<w>'\n  '<t>'caf\xC3\xA9'</t>'\n'</w>" },
     };
     for (const auto& [xml, tokens] : cases)

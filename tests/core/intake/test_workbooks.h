@@ -56,8 +56,8 @@ public:
     }
 
     // One series row in the import's column order: date, time, inflow, COD, NH4-N, TSS, NO3.
-    void SeriesRow(int row, const QDate& date, const QTime& time, double inflow, double cod = 0, double tkn = 0,
-                   double tss = 0, double no3 = 0)
+    void SeriesRow(int row, const QDate& date, const QTime& time, double inflow, double cod = 0,
+        double tkn = 0, double tss = 0, double no3 = 0)
     {
         Date(row, 0, date);
         Time(row, 1, time);
@@ -134,7 +134,8 @@ inline ZipParts ReadZip(const QString& path)
 }
 
 // Rewrites one part of a workbook written by TestWorkbook.
-inline void EditPart(const QString& path, const QString& part, const std::function<QByteArray(QByteArray)>& edit)
+inline void EditPart(
+    const QString& path, const QString& part, const std::function<QByteArray(QByteArray)>& edit)
 {
     ZipParts parts = ReadZip(path);
     ASSERT_TRUE(parts.count(part)) << part.toStdString();
@@ -146,23 +147,26 @@ inline void EditPart(const QString& path, const QString& part, const std::functi
 // The parts of a smallest workbook around a worksheet's <sheetData> content, with one date style
 // (index 1) and one time style (index 2).
 // With `sharedStrings`, the <si> items of a shared strings part.
-inline ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& workbookPr = {},
-                                 const QByteArray& sharedStrings = {})
+inline ZipParts HandMadeWorkbook(
+    const QByteArray& sheetData, const QByteArray& workbookPr = {}, const QByteArray& sharedStrings = {})
 {
     ZipParts parts;
     parts["[Content_Types].xml"] = "<?xml version=\"1.0\"?><Types "
                                    "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
     parts["_rels/.rels"]
-        = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        = "<?xml version=\"1.0\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId1\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
           "Target=\"xl/workbook.xml\"/></Relationships>";
     parts["xl/workbook.xml"]
-        = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        = "<?xml version=\"1.0\"?><workbook "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         + workbookPr + "<sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     parts["xl/_rels/workbook.xml.rels"]
-        = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        = "<?xml version=\"1.0\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
           "<Relationship Id=\"rId1\" "
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
           "Target=\"worksheets/sheet1.xml\"/>"
@@ -173,18 +177,19 @@ inline ZipParts HandMadeWorkbook(const QByteArray& sheetData, const QByteArray& 
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
           "Target=\"sharedStrings.xml\"/></Relationships>";
     if (!sharedStrings.isEmpty())
-        parts["xl/sharedStrings.xml"]
-            = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        parts["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?><sst "
+                                        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
             + sharedStrings + "</sst>";
     parts["xl/styles.xml"]
-        = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        = "<?xml version=\"1.0\"?><styleSheet "
+          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
           "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"d/m/yyyy;@\"/></numFmts>"
           "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
           "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"21\"/></cellXfs>"
           "</styleSheet>";
-    parts["xl/worksheets/sheet1.xml"]
-        = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-          "<sheetData>"
+    parts["xl/worksheets/sheet1.xml"] = "<?xml version=\"1.0\"?><worksheet "
+                                        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                        "<sheetData>"
         + sheetData + "</sheetData></worksheet>";
     return parts;
 }

@@ -27,7 +27,7 @@ std::vector<ImportRow> Rows(store::Table& t)
     t.setIndexOrder({}); // record order: the order rows were read in
     for (t.First(); !t.Eof(); t.Next())
         rows.push_back({ t.AsDate("DATEMES"), t.AsString("TIMEMES"), t.AsFloat("INFLOW"), t.AsFloat("COD"),
-                         t.AsFloat("TKN"), t.AsFloat("TSS"), t.AsFloat("NO3") });
+            t.AsFloat("TKN"), t.AsFloat("TSS"), t.AsFloat("NO3") });
     return rows;
 }
 
@@ -44,7 +44,8 @@ class WorkbookImport : public ::testing::Test {
 protected:
     QString Book() const { return tables.dir.file(QStringLiteral("series.xlsx")); }
 
-    int Import(const app::ProgramFormat& user = app::ProgramFormat::Program(), int firstRow = 2, int langue = 1)
+    int Import(
+        const app::ProgramFormat& user = app::ProgramFormat::Program(), int firstRow = 2, int langue = 1)
     {
         WorkbookImportSettings s;
         s.fileName = Book();
@@ -120,9 +121,15 @@ TEST_F(WorkbookImport, FirstRowOneImportsFromTheTop)
 TEST_F(WorkbookImport, NormalisesTimeTextsWithTheUsersSeparatorAndDayHalfMarkers)
 {
     const std::vector<std::pair<const char*, const char*>> cases {
-        { "14:00:00", "14:00:00" }, { "2:00:00 PM", "14:00:00" }, { "12:30:00 AM", "00:30:00" },
-        { "12:30:00 PM", "12:30:00" }, { "7:15", "07:15:00" },     { "7:15 pm", "19:15:00" },
-        { "  9:05:00  ", "09:05:00" }, { "1400", "1400" },          { "8:5:7", "08:05:07" },
+        { "14:00:00", "14:00:00" },
+        { "2:00:00 PM", "14:00:00" },
+        { "12:30:00 AM", "00:30:00" },
+        { "12:30:00 PM", "12:30:00" },
+        { "7:15", "07:15:00" },
+        { "7:15 pm", "19:15:00" },
+        { "  9:05:00  ", "09:05:00" },
+        { "1400", "1400" },
+        { "8:5:7", "08:05:07" },
     };
     for (const bool inlineStrings : { false, true }) {
         {
@@ -138,7 +145,8 @@ TEST_F(WorkbookImport, NormalisesTimeTextsWithTheUsersSeparatorAndDayHalfMarkers
         ASSERT_EQ(Import(EnglishUser()), static_cast<int>(cases.size()));
         const std::vector<ImportRow> rows = Rows(tables.import);
         for (std::size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(rows[i].time, cases[i].second) << cases[i].first << (inlineStrings ? " inline" : " shared");
+            EXPECT_EQ(rows[i].time, cases[i].second)
+                << cases[i].first << (inlineStrings ? " inline" : " shared");
     }
 }
 
@@ -173,7 +181,9 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
         book.Text(2, 0, "01.03.2024");
         book.Text(2, 1, "10:00:00");
         book.Text(2, 2, "1,5");
-        book.Text(2, 3, "1\xc2\xa0" "234,75");
+        book.Text(2, 3,
+            "1\xc2\xa0"
+            "234,75");
     }
     app::ProgramFormat french;
     french.DateSeparator = QLatin1Char('.');
@@ -218,7 +228,8 @@ TEST_F(WorkbookImport, ColumnsAreTakenByTheirLetters)
     }
     WorkbookImportSettings s;
     s.fileName = Book();
-    s.mapping = ImportMapping({ .date = "ab", .time = "D", .inflow = "A", .cod = "E", .tkn = "F", .tss = "G", .no3 = "H" });
+    s.mapping = ImportMapping(
+        { .date = "ab", .time = "D", .inflow = "A", .cod = "E", .tkn = "F", .tss = "G", .no3 = "H" });
     ASSERT_EQ(ImportWorkbook(tables.import, s, progress), 1);
     const ImportRow row = Rows(tables.import)[0];
     EXPECT_EQ(row.date, kDay);
@@ -241,20 +252,23 @@ TEST_F(WorkbookImport, StopsAtTheFirstCellThatDoesNotConvertAndKeepsTheRowsBefor
     };
     const std::vector<Case> cases {
         { [](TestWorkbook& b) { b.Text(5, 2, "1,5 m3"); }, "Cell C5: '1,5 m3' is not a number",
-          "Cellule C5 : '1,5 m3' n'est pas un nombre" },
+            "Cellule C5 : '1,5 m3' n'est pas un nombre" },
         { [](TestWorkbook& b) { b.Text(5, 0, "2024-03-01"); }, "Cell A5: '2024-03-01' is not a date",
-          "Cellule A5 : '2024-03-01' n'est pas une date" },
+            "Cellule A5 : '2024-03-01' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 0, "01/03/24"); }, "Cell A5: '01/03/24' is not a date",
-          "Cellule A5 : '01/03/24' n'est pas une date" },
-        { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); }, "Cell B5: the hour 'x' before the AM/PM marker",
-          "Cellule B5 : l'heure 'x' devant l'indication AM/PM" },
-        { [](TestWorkbook& b) { b.Text(5, 1, "ten past two"); }, "Cell B5: the time 'ten past two' is longer than 8",
-          "Cellule B5 : l'heure 'ten past two' dépasse 8" },
-        { [](TestWorkbook& b) { b.Text(5, 0, " "); }, "Cell A5: the date is missing", "Cellule A5 : la date est absente" },
+            "Cellule A5 : '01/03/24' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); },
+            "Cell B5: the hour 'x' before the AM/PM marker",
+            "Cellule B5 : l'heure 'x' devant l'indication AM/PM" },
+        { [](TestWorkbook& b) { b.Text(5, 1, "ten past two"); },
+            "Cell B5: the time 'ten past two' is longer than 8",
+            "Cellule B5 : l'heure 'ten past two' dépasse 8" },
+        { [](TestWorkbook& b) { b.Text(5, 0, " "); }, "Cell A5: the date is missing",
+            "Cellule A5 : la date est absente" },
         { [](TestWorkbook& b) { b.Number(5, 0, 60); }, "Cell A5: the number 60 is not a date",
-          "Cellule A5 : le nombre 60 n'est pas une date" },
+            "Cellule A5 : le nombre 60 n'est pas une date" },
         { [](TestWorkbook& b) { b.Number(5, 6, 1e15); }, "Cell G5: the value cannot be stored",
-          "Cellule G5 : la valeur ne peut pas être enregistrée" },
+            "Cellule G5 : la valeur ne peut pas être enregistrée" },
     };
     for (const Case& c : cases) {
         {

@@ -39,10 +39,7 @@ protected:
     }
 
     // A series row already in IMPORT.DBF from an earlier import.
-    void EarlierImport()
-    {
-        tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 1);
-    }
+    void EarlierImport() { tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 1); }
 
     test::SeriesTables tables;
     test::RecordingProgress progress;
@@ -72,10 +69,11 @@ TEST_F(WorkbookPackage, ReadsTheFormsOtherProgramsWrite)
 TEST_F(WorkbookPackage, ReadsSharedStringsWithRichTextAndReferences)
 {
     // Rich text runs joined, the phonetic reading left out, a character reference resolved.
-    const QByteArray strings = "<si><t>Date</t></si>"
-                               "<si><r><t xml:space=\"preserve\">1</t></r><r><rPr><b/></rPr><t>/3/2024</t></r>"
-                               "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>"
-                               "<si><t>1&#x2c;5</t></si><si><t>10:00</t></si>";
+    const QByteArray strings
+        = "<si><t>Date</t></si>"
+          "<si><r><t xml:space=\"preserve\">1</t></r><r><rPr><b/></rPr><t>/3/2024</t></r>"
+          "<rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></si>"
+          "<si><t>1&#x2c;5</t></si><si><t>10:00</t></si>";
     const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
                              "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>3</v></c>"
                              "<c r=\"C2\" t=\"s\"><v>2</v></c></row>";
@@ -84,12 +82,14 @@ TEST_F(WorkbookPackage, ReadsSharedStringsWithRichTextAndReferences)
     tables.import.First();
     EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2024, 3, 1));
     EXPECT_EQ(tables.import.AsString("TIMEMES"), "10:00:00");
-    EXPECT_EQ(tables.import.AsFloat("INFLOW"), 1.5); // the program's decimal comma stands in for the user's here
+    EXPECT_EQ(
+        tables.import.AsFloat("INFLOW"), 1.5); // the program's decimal comma stands in for the user's here
 }
 
 TEST_F(WorkbookPackage, DayNumbersFollowTheWorkbooksDateSystem)
 {
-    const QByteArray sheet = R"(<row r="2"><c r="A2" s="1"><v>45352</v></c><c r="B2" s="2"><v>0.5</v></c></row>)";
+    const QByteArray sheet
+        = R"(<row r="2"><c r="A2" s="1"><v>45352</v></c><c r="B2" s="2"><v>0.5</v></c></row>)";
     test::WriteZip(Book(), test::HandMadeWorkbook(sheet, R"(<workbookPr date1904="1"/>)"));
     Import();
     tables.import.First();
@@ -106,9 +106,8 @@ TEST_F(WorkbookPackage, DayNumbersFollowTheWorkbooksDateSystem)
     Import();
     tables.import.First();
     EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2024, 3, 1));
-    test::EditPart(Book(), QStringLiteral("xl/workbook.xml"), [](QByteArray xml) {
-        return xml.replace("<workbookPr", "<workbookPr date1904=\"1\"");
-    });
+    test::EditPart(Book(), QStringLiteral("xl/workbook.xml"),
+        [](QByteArray xml) { return xml.replace("<workbookPr", "<workbookPr date1904=\"1\""); });
     Import();
     tables.import.First();
     EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2028, 3, 2));
@@ -126,45 +125,61 @@ TEST_F(WorkbookPackage, FilesThatAreNotWorkbooksAreRefused)
     };
     const std::vector<Case> cases {
         { "text file",
-          [](const QString& path) {
-              QFile f(path);
-              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-              f.write("Date;Time;Inflow\n01/03/2024;00:00:00;1\n");
-          },
-          "The file series.xlsx is not an Excel workbook (.xlsx)." },
-        { "empty file", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
-          "The file series.xlsx is not an Excel workbook (.xlsx)." },
-        { "zip of other things", [](const QString& path) { test::WriteZip(path, { { "notes.txt", "hello" } }); },
-          "The file series.xlsx is not an Excel workbook (.xlsx)." },
+            [](const QString& path) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("Date;Time;Inflow\n01/03/2024;00:00:00;1\n");
+            },
+            "The file series.xlsx is not an Excel workbook (.xlsx)." },
+        { "empty file",
+            [](const QString& path) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            },
+            "The file series.xlsx is not an Excel workbook (.xlsx)." },
+        { "zip of other things",
+            [](const QString& path) {
+                test::WriteZip(path, { { "notes.txt", "hello" } });
+            },
+            "The file series.xlsx is not an Excel workbook (.xlsx)." },
         { "chart sheet only",
-          [](const QString& path) {
-              test::ZipParts parts = test::HandMadeWorkbook({});
-              parts["xl/_rels/workbook.xml.rels"].replace("relationships/worksheet", "relationships/chartsheet");
-              test::WriteZip(path, parts);
-          },
-          "The workbook series.xlsx has no worksheet." },
+            [](const QString& path) {
+                test::ZipParts parts = test::HandMadeWorkbook({});
+                parts["xl/_rels/workbook.xml.rels"].replace(
+                    "relationships/worksheet", "relationships/chartsheet");
+                test::WriteZip(path, parts);
+            },
+            "The workbook series.xlsx has no worksheet." },
         { "worksheet part missing",
-          [](const QString& path) {
-              test::ZipParts parts = test::HandMadeWorkbook({});
-              parts.erase("xl/worksheets/sheet1.xml");
-              test::WriteZip(path, parts);
-          },
-          "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml" },
+            [](const QString& path) {
+                test::ZipParts parts = test::HandMadeWorkbook({});
+                parts.erase("xl/worksheets/sheet1.xml");
+                test::WriteZip(path, parts);
+            },
+            "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml" },
         { "broken XML",
-          [](const QString& path) { test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\"><v>1</c></row>")); },
-          "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: </c> closes no open element).", 0 },
+            [](const QString& path) {
+                test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\"><v>1</c></row>"));
+            },
+            "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: </c> closes no open element).",
+            0 },
         { "shared string that does not exist",
-          [](const QString& path) {
-              test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c></row>"));
-          },
-          "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: cell A2 names shared string \"3\"", 0 },
+            [](const QString& path) {
+                test::WriteZip(
+                    path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c></row>"));
+            },
+            "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: cell A2 names shared string "
+            "\"3\"",
+            0 },
         { "entity definitions",
-          [](const QString& path) {
-              test::ZipParts parts = test::HandMadeWorkbook({});
-              parts["xl/workbook.xml"] = "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaa\">]><workbook/>";
-              test::WriteZip(path, parts);
-          },
-          "The workbook series.xlsx is damaged (xl/workbook.xml: a document type definition is not allowed)." },
+            [](const QString& path) {
+                test::ZipParts parts = test::HandMadeWorkbook({});
+                parts["xl/workbook.xml"]
+                    = "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaa\">]><workbook/>";
+                test::WriteZip(path, parts);
+            },
+            "The workbook series.xlsx is damaged (xl/workbook.xml: a document type definition is not "
+            "allowed)." },
     };
     for (const Case& c : cases) {
         tables.import.Zap();

@@ -31,7 +31,7 @@ class RecordingProgress : public Progress {
 public:
     QStringList infos;
     int position = -1;
-    void SetRange(int, int) override {}
+    void SetRange(int, int) override { }
     void SetPosition(int p) override { position = p; }
     void SetInfo(const QString& text) override
     {
@@ -150,9 +150,9 @@ protected:
         t.setIndexOrder(QStringLiteral("PK"));
         std::vector<EventRow> rows;
         for (t.First(); !t.Eof(); t.Next())
-            rows.push_back({ static_cast<int>(t.AsFloat("MIP")), static_cast<int>(t.AsFloat("EVENT")), t.AsFloat("CONCE"),
-                             t.AsFloat("CONCS"), t.AsFloat("LOAD"), t.AsDate("DATEDEB"), t.AsDate("DATEFIN"),
-                             t.AsString("TIMEDEB"), t.AsString("TIMEFIN") });
+            rows.push_back({ static_cast<int>(t.AsFloat("MIP")), static_cast<int>(t.AsFloat("EVENT")),
+                t.AsFloat("CONCE"), t.AsFloat("CONCS"), t.AsFloat("LOAD"), t.AsDate("DATEDEB"),
+                t.AsDate("DATEFIN"), t.AsString("TIMEDEB"), t.AsString("TIMEFIN") });
         return rows;
     }
 
@@ -163,8 +163,8 @@ protected:
     }
 };
 
-const char* const kF2Columns[] = { "VPF2",      "VDF2",    "VRETF2",  "MSTOCK1F2", "MSTOCK2F2", "QMAT1F2",
-                                   "QMAT2F2",   "CDISS1F2", "CDISS2F2" };
+const char* const kF2Columns[]
+    = { "VPF2", "VDF2", "VRETF2", "MSTOCK1F2", "MSTOCK2F2", "QMAT1F2", "QMAT2F2", "CDISS1F2", "CDISS2F2" };
 
 TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
 {
@@ -186,7 +186,8 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
         // The leading dry records are no step: every result column stays 0 there.
         for (const char* field : { "VPF1", "VDF1", "MSTOCK1F1", "QMAT1F1", "CDISS1F1", "CTOT1" })
             for (int r = 0; r < 3; ++r)
-                EXPECT_EQ(Column(field)[static_cast<std::size_t>(r)], 0) << network << " " << field << " " << r;
+                EXPECT_EQ(Column(field)[static_cast<std::size_t>(r)], 0)
+                    << network << " " << field << " " << r;
         EXPECT_GT(Column("VPF1")[3], 0) << network;
 
         // The summary values are what the table holds: the stored mass of the last record, the
@@ -194,7 +195,8 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
         for (int n = 1; n <= 2; ++n) {
             const QByteArray f1 = QStringLiteral("MSTOCK%1F1").arg(n).toLatin1();
             const QByteArray g2 = QStringLiteral("MSTOCK%1F2").arg(n).toLatin1();
-            EXPECT_NEAR(dm.MipStock[static_cast<std::size_t>(n - 1)], Column(f1).back() + Column(g2).back(), 2e-6);
+            EXPECT_NEAR(
+                dm.MipStock[static_cast<std::size_t>(n - 1)], Column(f1).back() + Column(g2).back(), 2e-6);
             double qmat = 0;
             for (const char* suffix : { "F1", "F2" }) {
                 const QByteArray field = (QStringLiteral("QMAT%1").arg(n) + suffix).toLatin1();
@@ -229,9 +231,9 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
         EXPECT_EQ(first.start, QDate(2024, 6, 1));
         EXPECT_EQ(first.startTime, "00:18:00");
         EXPECT_EQ(second.startTime, QTime(0, 0).addSecs(315 * 360).toString("HH:mm:ss"));
-        EXPECT_EQ(QDateTime(first.end, QTime::fromString(first.endTime, "HH:mm:ss")).secsTo(
-                      QDateTime(second.start, QTime::fromString(second.startTime, "HH:mm:ss"))),
-                  360);
+        EXPECT_EQ(QDateTime(first.end, QTime::fromString(first.endTime, "HH:mm:ss"))
+                      .secsTo(QDateTime(second.start, QTime::fromString(second.startTime, "HH:mm:ss"))),
+            360);
         const std::pair<std::size_t, std::size_t> spans[] = { { 3, 315 }, { 315, inflow.size() } };
         const EventRow* rows[] = { &first, &second };
         for (int e = 0; e < 2; ++e) {
@@ -254,7 +256,8 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
     }
 
     // The boxes of the results read those rows: two events, the average of their inlet values.
-    const std::vector<MipResult> results = ReadMipResults(tables.Tbl_ResMip, Parameters(3), dm.MipStock, dm.MipQmat, 1);
+    const std::vector<MipResult> results
+        = ReadMipResults(tables.Tbl_ResMip, Parameters(3), dm.MipStock, dm.MipQmat, 1);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].inlet.Count, 2);
     EXPECT_NEAR(*results[0].history[3], (events[0].conce + events[1].conce) / 2, 1e-9);
@@ -340,7 +343,7 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
     RecordingProgress progress;
     ASSERT_EQ(RunMipCalculation(dm, tables, Parameters(2), progress), QString());
     EXPECT_EQ(progress.infos,
-              (QStringList { "CALCUL EN COURS", "CALCUL EN COURS - 1", "CALCUL EN COURS - 2", QString() }));
+        (QStringList { "CALCUL EN COURS", "CALCUL EN COURS - 1", "CALCUL EN COURS - 2", QString() }));
     EXPECT_EQ(progress.position, 0);
 
     // A second calculation starts from empty tables.
@@ -392,7 +395,8 @@ TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
         RunMipCalculation(dm, tables, p, progress);
         FAIL() << "the run should stop";
     } catch (const EInvalidOperation& e) {
-        EXPECT_TRUE(e.message().startsWith("Micropollutant 1: the fate calculation diverges on 01/06/2024 at "))
+        EXPECT_TRUE(
+            e.message().startsWith("Micropollutant 1: the fate calculation diverges on 01/06/2024 at "))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("adsorption kinetics K1"));
     }

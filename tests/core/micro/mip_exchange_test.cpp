@@ -44,8 +44,8 @@ TEST(MipExchange, CaseFollowsTheDrainageLayerPondAndBasin)
         MipWetCase expected;
     };
     for (const Case& k : { Case { 1, 0, 0, 0, MipWetCase::A }, Case { 2, 3, 0, 0, MipWetCase::B1 },
-                           Case { 2, 3, 1, 0, MipWetCase::B2 }, Case { 2, 0, 1, 0, MipWetCase::B2 },
-                           Case { 2, 3, 1, 5, MipWetCase::None }, Case { 2, 0, 0, 0, MipWetCase::None } }) {
+             Case { 2, 3, 1, 0, MipWetCase::B2 }, Case { 2, 0, 1, 0, MipWetCase::B2 },
+             Case { 2, 3, 1, 5, MipWetCase::None }, Case { 2, 0, 0, 0, MipWetCase::None } }) {
         MipWater w { 10, 4, 2, 1, k.V_P_new, 2, k.V_D_new, 2, k.V_pond_new, k.V_basin_new };
         const MipCompartment before { 5, 3, 1, 2, 2, 0, 0 };
         MipCompartment working = before;

@@ -9,12 +9,15 @@ namespace {
 
 TEST(MipHistory, ColumnsTakeInletOutletAndSummaryValues)
 {
-    const MipBoxStatistics inlet = ComputeMipBoxStatistics({ { 4, 10 }, { 2, 20 }, { 6, 30 }, { 8, 40 } }, 50);
-    const MipBoxStatistics outlet = ComputeMipBoxStatistics({ { 1, 10 }, { 3, 20 }, { 0.5, 30 }, { 2, 40 } }, 100);
+    const MipBoxStatistics inlet
+        = ComputeMipBoxStatistics({ { 4, 10 }, { 2, 20 }, { 6, 30 }, { 8, 40 } }, 50);
+    const MipBoxStatistics outlet
+        = ComputeMipBoxStatistics({ { 1, 10 }, { 3, 20 }, { 0.5, 30 }, { 2, 40 } }, 100);
     const MipHistoryRow row = ComputeMipHistoryRow(inlet, outlet, 2500, 50);
-    const MipHistoryRow expected { 2.0, 8.0, 4.0, 5.0, 2.0, 6.0, 4.0,    // inlet: min, max, median, mean, quartiles, 50 %
-                                   0.5, 3.0, 1.0, 1.625, 0.5, 2.0, 3.0,  // outlet, percentile 100 at position 4
-                                   0.05, 20 * 100 / 1000.0, 2.5 };       // stock/1000/qmat, sum x loads/1000, stock/1000
+    const MipHistoryRow expected { 2.0, 8.0, 4.0, 5.0, 2.0, 6.0,
+        4.0, // inlet: min, max, median, mean, quartiles, 50 %
+        0.5, 3.0, 1.0, 1.625, 0.5, 2.0, 3.0, // outlet, percentile 100 at position 4
+        0.05, 20 * 100 / 1000.0, 2.5 }; // stock/1000/qmat, sum x loads/1000, stock/1000
     for (int c = 0; c < MipHistoryColumns; ++c) {
         SCOPED_TRACE(c + 1);
         ASSERT_TRUE(row[static_cast<std::size_t>(c)].has_value());

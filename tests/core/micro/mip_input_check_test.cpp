@@ -22,7 +22,8 @@ TEST(MipInputCheck, ZeroSurfaceAndZeroFreundlichExponentOfAUsedGroupAreRefused)
     ASSERT_EQ(p.Mip[1].N.Value, 0);
     EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
     p.ChangeNb(2);
-    EXPECT_EQ(MipInputProblem(p, 1), "Micropollutant 2: the Freundlich exponent n is 0: enter a value other than 0.");
+    EXPECT_EQ(MipInputProblem(p, 1),
+        "Micropollutant 2: the Freundlich exponent n is 0: enter a value other than 0.");
     EXPECT_TRUE(MipInputProblem(p, 0).startsWith("Micropolluant 2 :"));
     p.Mip[1].N.Value = 1.5;
     EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());

@@ -181,7 +181,7 @@ TEST(MipParameters, AllThreeGroupsAreWrittenInOrderWithTheNumberAtOne)
         if (line.contains('='))
             keys << QString::fromLatin1(line.left(line.indexOf('=')));
     const QStringList groupKeys { "Type", "Nom", "NomAutre", "CMed", "CMin", "CMax", "Fp", "Mat", "MatA",
-                                  "Math", "RhoMat", "K1", "Iso", "Kd", "Qm", "KL", "KF", "N", "K" };
+        "Math", "RhoMat", "K1", "Iso", "Kd", "Qm", "KL", "KF", "N", "K" };
     QStringList expected { "Mip_Surface", "Mip_Percentile", "Mip_Nb" };
     for (int g = 1; g <= 3; ++g)
         for (const QString& k : groupKeys)
@@ -211,9 +211,10 @@ TEST(MipParameters, AllThreeGroupsAreWrittenInOrderWithTheNumberAtOne)
 TEST(MipParameters, ReadDecimalsAreRoundedAsTheirFieldsHoldThem)
 {
     test::TempDir dir;
-    WriteText(dir.file("nimbel.ini"), "[CN_ALPHA]\nMip_Nb=7\n"
-                                      "Mip_1_Mat=1\nMip_1_K1=0,0001103\nMip_1_KL=0,000975\nMip_1_K=0,1234\n"
-                                      "Mip_2_Nom=42\n");
+    WriteText(dir.file("nimbel.ini"),
+        "[CN_ALPHA]\nMip_Nb=7\n"
+        "Mip_1_Mat=1\nMip_1_K1=0,0001103\nMip_1_KL=0,000975\nMip_1_K=0,1234\n"
+        "Mip_2_Nom=42\n");
     const app::SettingsFile settings(dir.file("nimbel.ini"));
     const MipParameters p = ReadMipParameters(settings, kSection);
     EXPECT_EQ(p.Nb, 3); // the spin box stops at 3
@@ -221,8 +222,8 @@ TEST(MipParameters, ReadDecimalsAreRoundedAsTheirFieldsHoldThem)
     EXPECT_DOUBLE_EQ(p.Mip[0].KL.Value, 0.0010);
     EXPECT_DOUBLE_EQ(p.Mip[0].K.Value, 0.123);
     EXPECT_TRUE(p.Mip[0].Kd.Enabled); // other material
-    EXPECT_EQ(p.Mip[0].RhoMat, 950);  // the stored density wins over the proposed 1500
-    EXPECT_EQ(p.Mip[1].Nom, -1);      // no such item: nothing chosen, nothing built in
+    EXPECT_EQ(p.Mip[0].RhoMat, 950); // the stored density wins over the proposed 1500
+    EXPECT_EQ(p.Mip[1].Nom, -1); // no such item: nothing chosen, nothing built in
     EXPECT_FALSE(p.Mip[1].Kd.Enabled);
 }
 

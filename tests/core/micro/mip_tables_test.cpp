@@ -15,7 +15,10 @@ namespace {
 
 using test::TempFolderOverride;
 
-QStringList Files(const QString& path) { return QDir(path).entryList(QDir::Files); }
+QStringList Files(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files);
+}
 
 void AppendStep(store::Table& t, const QDate& day, const char* time, double inflow)
 {
@@ -109,7 +112,7 @@ TEST(MipTables, AnyFailureGivesTheErrorInTheUsersLanguage)
     };
     const QString missing = temp.file("missing");
     for (const Case& c : { Case { missing, 0, 1, "Error whilst creating temporary files" },
-                           Case { temp.path(), 1, 0, "Erreur lors de la création des tables temporaires" } }) {
+             Case { temp.path(), 1, 0, "Erreur lors de la création des tables temporaires" } }) {
         TempFolderOverride tmp(c.tempFolder);
         MipTables page;
         try {

@@ -63,7 +63,8 @@ std::vector<ListedTag> ReadListing(const QString& path)
             t.keyLength = std::stoi(line.substr(line.rfind(" len ") + 5));
         } else if (line.starts_with("KEYS ")) {
             const std::string name = Between(line, "KEYS ", " (");
-            const auto it = std::find_if(tags.begin(), tags.end(), [&](const ListedTag& t) { return t.name == name; });
+            const auto it
+                = std::find_if(tags.begin(), tags.end(), [&](const ListedTag& t) { return t.name == name; });
             current = it == tags.end() ? nullptr : &*it;
         } else if (current && line.starts_with("  ")) {
             const std::size_t rec = line.rfind("  rec ");
@@ -74,7 +75,10 @@ std::vector<ListedTag> ReadListing(const QString& path)
     return tags;
 }
 
-char FillerOf(char type) { return type == 'C' ? ' ' : '\0'; }
+char FillerOf(char type)
+{
+    return type == 'C' ? ' ' : '\0';
+}
 
 CdxFillerFor FillerFrom(const std::vector<ListedTag>& listing)
 {
@@ -187,7 +191,8 @@ void PutLe16(QByteArray& b, std::uint32_t at, std::uint32_t v)
 // Pages from a tag's root down its leftmost edge, read straight from the bytes.
 std::vector<std::uint32_t> LeftmostPath(const QByteArray& b, std::uint32_t tagHeader)
 {
-    const int keyLength = static_cast<unsigned char>(b[tagHeader + 12]) | static_cast<unsigned char>(b[tagHeader + 13]) << 8;
+    const int keyLength
+        = static_cast<unsigned char>(b[tagHeader + 12]) | static_cast<unsigned char>(b[tagHeader + 13]) << 8;
     std::vector<std::uint32_t> path { Le32(b, tagHeader) };
     while ((b[path.back()] & 2) == 0 && path.size() < 64)
         path.push_back(Be32(b, path.back() + 12 + keyLength + 4));
@@ -196,7 +201,7 @@ std::vector<std::uint32_t> LeftmostPath(const QByteArray& b, std::uint32_t tagHe
 
 // --- files written by the other engine ------------------------------------------------------
 
-class CdxSamples : public testing::TestWithParam<const char*> {};
+class CdxSamples : public testing::TestWithParam<const char*> { };
 
 TEST_P(CdxSamples, ReadsEveryTagInTheListedOrder)
 {
@@ -212,7 +217,8 @@ TEST_P(CdxSamples, ReadsEveryTagInTheListedOrder)
         ASSERT_EQ(tags.size(), listing.size());
         for (const ListedTag& listed : listing) {
             SCOPED_TRACE(listed.name);
-            const auto it = std::find_if(tags.begin(), tags.end(), [&](const CdxTag& t) { return t.name == listed.name; });
+            const auto it = std::find_if(
+                tags.begin(), tags.end(), [&](const CdxTag& t) { return t.name == listed.name; });
             ASSERT_NE(it, tags.end());
             EXPECT_EQ(it->keyExpression, listed.keyExpression);
             EXPECT_EQ(it->forExpression, listed.forExpression);
@@ -250,7 +256,8 @@ TEST_P(CdxSamples, WritesBackWhatItRead)
         const std::vector<CdxTag> read = ReadCdx(path, FillerFrom(listing));
         std::vector<CdxTag> creationOrder;
         for (const ListedTag& listed : listing)
-            creationOrder.push_back(*std::find_if(read.begin(), read.end(), [&](const CdxTag& t) { return t.name == listed.name; }));
+            creationOrder.push_back(*std::find_if(
+                read.begin(), read.end(), [&](const CdxTag& t) { return t.name == listed.name; }));
 
         WriteCdx(path, creationOrder);
         ExpectSameTags(ReadCdx(path, FillerFrom(listing)), read);
@@ -282,8 +289,9 @@ TEST(CdxLayout, LeafOfTheWorkedExample)
     ASSERT_EQ(bytes.size(), 0xC00);
     ASSERT_EQ(Le32(bytes, 0x600), 0xA00u);
 
-    const unsigned char head[] = { 0x03, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDC, 0x01,
-        0xFF, 0xFF, 0x03, 0x00, 0x07, 0x07, 0x12, 0x03, 0x03, 0x03, 0x01, 0x00, 0x40, 0x03, 0x00, 0x48, 0x02, 0x00, 0x28 };
+    const unsigned char head[] = { 0x03, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xDC, 0x01, 0xFF, 0xFF, 0x03, 0x00, 0x07, 0x07, 0x12, 0x03, 0x03, 0x03, 0x01, 0x00, 0x40, 0x03, 0x00,
+        0x48, 0x02, 0x00, 0x28 };
     QByteArray expected(512, '\0');
     std::memcpy(expected.data(), head, sizeof head);
     std::memcpy(expected.data() + 509, "DAB", 3);
@@ -298,7 +306,8 @@ std::vector<CdxEntry> MakeEntries(int keyLength, char filler, int count, std::ui
     std::uint32_t recordSpread, unsigned seed)
 {
     std::mt19937 rng(seed);
-    const std::string alphabet = filler == ' ' ? std::string("AB0 \xC3\x7F") : std::string("\x00\x01\x80\xFF", 4);
+    const std::string alphabet
+        = filler == ' ' ? std::string("AB0 \xC3\x7F") : std::string("\x00\x01\x80\xFF", 4);
     std::vector<CdxEntry> entries;
     std::vector<std::uint32_t> records(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -318,8 +327,9 @@ std::vector<CdxEntry> MakeEntries(int keyLength, char filler, int count, std::ui
         const int order = std::memcmp(a.key.data(), b.key.data(), std::size_t(keyLength));
         return order != 0 ? order < 0 : a.record < b.record;
     });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                      [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key && a.record == b.record; }),
+    entries.erase(
+        std::unique(entries.begin(), entries.end(),
+            [](const CdxEntry& a, const CdxEntry& b) { return a.key == b.key && a.record == b.record; }),
         entries.end());
     return entries;
 }
@@ -341,7 +351,8 @@ CdxTag MakeTag(const RoundTripCase& c)
     tag.keyExpression = std::string("KEY") + c.name;
     tag.keyLength = c.keyLength;
     tag.filler = c.filler;
-    tag.entries = MakeEntries(c.keyLength, c.filler, c.count, c.firstRecord, c.recordSpread, unsigned(c.keyLength));
+    tag.entries
+        = MakeEntries(c.keyLength, c.filler, c.count, c.firstRecord, c.recordSpread, unsigned(c.keyLength));
     return tag;
 }
 
@@ -386,7 +397,9 @@ TEST(CdxRoundTrip, SeveralTagsWithDescendingForAndUniqueFlags)
     const QString path = dir.file(QStringLiteral("ALL.cdx"));
     WriteCdx(path, tags);
     const auto fillers = [&](const std::string& expression) {
-        return std::find_if(tags.begin(), tags.end(), [&](const CdxTag& t) { return t.keyExpression == expression; })->filler;
+        return std::find_if(tags.begin(), tags.end(), [&](const CdxTag& t) {
+            return t.keyExpression == expression;
+        })->filler;
     };
     // Read back in name order, the name in upper case.
     tags.back().name = "INF";
@@ -442,37 +455,53 @@ const DamageCase kDamages[] = {
     { "cut inside a page", false, [](QByteArray& b, const Fixture&) { b.chop(100); } },
     { "cut after the index header", false, [](QByteArray& b, const Fixture&) { b.truncate(1024); } },
     { "last page missing", false, [](QByteArray& b, const Fixture&) { b.chop(512); } },
-    { "half the pages missing", false, [](QByteArray& b, const Fixture&) { b.truncate(b.size() / 1024 * 512); } },
-    { "random bytes in the index header", false, [](QByteArray& b, const Fixture&) { Scramble(b, 0, 16, 1); } },
-    { "random bytes in the directory", false, [](QByteArray& b, const Fixture&) { Scramble(b, 0x400, 24, 2); } },
+    { "half the pages missing", false,
+        [](QByteArray& b, const Fixture&) { b.truncate(b.size() / 1024 * 512); } },
+    { "random bytes in the index header", false,
+        [](QByteArray& b, const Fixture&) { Scramble(b, 0, 16, 1); } },
+    { "random bytes in the directory", false,
+        [](QByteArray& b, const Fixture&) { Scramble(b, 0x400, 24, 2); } },
     { "random bytes in the tag header's pool words", false,
         [](QByteArray& b, const Fixture& f) { Scramble(b, f.tagHeader + 502, 10, 3); } },
-    { "random bytes in the root", false, [](QByteArray& b, const Fixture& f) { Scramble(b, f.root, 40, 4); } },
-    { "random bytes in an interior page", false, [](QByteArray& b, const Fixture& f) { Scramble(b, f.interior + 2, 60, 5); } },
-    { "random bytes in a leaf's entries", false, [](QByteArray& b, const Fixture& f) { Scramble(b, f.leaf + 12, 40, 6); } },
-    { "tag root is its own header", false, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.tagHeader, f.tagHeader); } },
-    { "tag root off a page boundary", false, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.tagHeader, f.root + 4); } },
+    { "random bytes in the root", false,
+        [](QByteArray& b, const Fixture& f) { Scramble(b, f.root, 40, 4); } },
+    { "random bytes in an interior page", false,
+        [](QByteArray& b, const Fixture& f) { Scramble(b, f.interior + 2, 60, 5); } },
+    { "random bytes in a leaf's entries", false,
+        [](QByteArray& b, const Fixture& f) { Scramble(b, f.leaf + 12, 40, 6); } },
+    { "tag root is its own header", false,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, f.tagHeader, f.tagHeader); } },
+    { "tag root off a page boundary", false,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, f.tagHeader, f.root + 4); } },
     { "child pointer to its own page", false,
         [](QByteArray& b, const Fixture& f) { PutBe32(b, f.interior + 12 + 16 + 4, f.interior); } },
-    { "leaf is its own right sibling", false, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.leaf + 8, f.leaf); } },
-    { "sibling chain cut", false, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.leaf + 8, 0xFFFFFFFF); } },
+    { "leaf is its own right sibling", false,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, f.leaf + 8, f.leaf); } },
+    { "sibling chain cut", false,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, f.leaf + 8, 0xFFFFFFFF); } },
     { "root with a sibling", false, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.root + 4, f.leaf); } },
     { "key length 0", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.tagHeader + 12, 0); } },
     { "key length 241", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.tagHeader + 12, 241); } },
-    { "key expression past the pool", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.tagHeader + 510, 600); } },
+    { "key expression past the pool", false,
+        [](QByteArray& b, const Fixture& f) { PutLe16(b, f.tagHeader + 510, 600); } },
     { "leaf attribute 7", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.leaf, 7); } },
     { "root bit on a leaf", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.leaf, 3); } },
-    { "leaf key count past the page", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.leaf + 2, 200); } },
-    { "interior key count past capacity", false, [](QByteArray& b, const Fixture& f) { PutLe16(b, f.interior + 2, 21); } },
+    { "leaf key count past the page", false,
+        [](QByteArray& b, const Fixture& f) { PutLe16(b, f.leaf + 2, 200); } },
+    { "interior key count past capacity", false,
+        [](QByteArray& b, const Fixture& f) { PutLe16(b, f.interior + 2, 21); } },
     { "leaf free bytes off by one", false,
         [](QByteArray& b, const Fixture& f) { b[f.leaf + 12] = char(b[f.leaf + 12] + 1); } },
-    { "parent entry differs from its child", false, [](QByteArray& b, const Fixture& f) { b[f.interior + 12] ^= 1; } },
+    { "parent entry differs from its child", false,
+        [](QByteArray& b, const Fixture& f) { b[f.interior + 12] ^= 1; } },
     { "leaf bit widths do not add up", false, [](QByteArray& b, const Fixture& f) { b[f.leaf + 20] = 15; } },
     // The first two entries share their key: a record above the second's puts them out of order.
     { "records out of order", false,
         [](QByteArray& b, const Fixture& f) { PutLe16(b, f.leaf + 24, 0x3FFF); } },
-    { "free list loops on itself", true, [](QByteArray& b, const Fixture& f) { PutLe32(b, f.freePage, f.freePage); } },
-    { "free list off a page boundary", true, [](QByteArray& b, const Fixture& f) { PutLe32(b, 4, f.freePage + 1); } },
+    { "free list loops on itself", true,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, f.freePage, f.freePage); } },
+    { "free list off a page boundary", true,
+        [](QByteArray& b, const Fixture& f) { PutLe32(b, 4, f.freePage + 1); } },
 };
 
 TEST(CdxDamage, EveryDamageIsReportedNamingTheFile)
@@ -548,7 +577,11 @@ TEST(CdxDamage, RefusedWritesLeaveTheOldFile)
         { "key length 241", [](auto& t) { t[0].keyLength = 241; } },
         { "empty name", [](auto& t) { t[0].name.clear(); } },
         { "name of 11 characters", [](auto& t) { t[0].name = "ABCDEFGHIJK"; } },
-        { "same name twice", [](auto& t) { t.push_back(t[0]); t[1].name = "pk"; } },
+        { "same name twice",
+            [](auto& t) {
+                t.push_back(t[0]);
+                t[1].name = "pk";
+            } },
         { "expressions beyond the pool", [](auto& t) { t[0].forExpression = std::string(510, 'X'); } },
         { "empty key expression", [](auto& t) { t[0].keyExpression.clear(); } },
     };

@@ -16,8 +16,9 @@ TEST(IndependentReader, SeesTheFieldsAndValuesTheStoreWrote)
 {
     test::TempDir dir;
     const QString path = dir.file("RESULTAT.DBF");
-    Table::CreateTable(path, { { "MAT", 'N', 2, 0 }, { "POL", 'C', 3, 0 }, { "SUR", 'N', 8, 0 }, { "CONC", 'N', 20, 6 },
-                               { "DATEMES", 'D', 8, 0 }, { "NOM", 'C', 20, 0 } });
+    Table::CreateTable(path,
+        { { "MAT", 'N', 2, 0 }, { "POL", 'C', 3, 0 }, { "SUR", 'N', 8, 0 }, { "CONC", 'N', 20, 6 },
+            { "DATEMES", 'D', 8, 0 }, { "NOM", 'C', 20, 0 } });
     {
         Table t(nullptr, path);
         t.setExclusive(true);
@@ -41,7 +42,8 @@ TEST(IndependentReader, SeesTheFieldsAndValuesTheStoreWrote)
     }
 
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(NIMBEL_SOURCE_DIR "/tests/core/store/dbfread_dump.py"), path });
+    python.start(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(NIMBEL_SOURCE_DIR "/tests/core/store/dbfread_dump.py"), path });
     if (!python.waitForStarted())
         GTEST_SKIP() << "/usr/bin/python3 is not installed";
     ASSERT_TRUE(python.waitForFinished(30000));
@@ -53,7 +55,8 @@ TEST(IndependentReader, SeesTheFieldsAndValuesTheStoreWrote)
     const QJsonObject dump = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     EXPECT_EQ(dump["encoding"].toString(), "cp1252");
     const QJsonArray fields = dump["fields"].toArray();
-    const char* expected[][2] = { { "MAT", "N" }, { "POL", "C" }, { "SUR", "N" }, { "CONC", "N" }, { "DATEMES", "D" }, { "NOM", "C" } };
+    const char* expected[][2] = { { "MAT", "N" }, { "POL", "C" }, { "SUR", "N" }, { "CONC", "N" },
+        { "DATEMES", "D" }, { "NOM", "C" } };
     ASSERT_EQ(fields.size(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(fields[i].toArray()[0].toString(), expected[i][0]);

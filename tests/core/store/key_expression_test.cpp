@@ -21,7 +21,8 @@ namespace {
 // One record buffer laid out as a table would hold it: deletion flag, then the fields.
 class Record {
 public:
-    explicit Record(std::vector<FieldDef> defs) : fields_(std::move(defs))
+    explicit Record(std::vector<FieldDef> defs)
+        : fields_(std::move(defs))
     {
         int offset = 1;
         for (FieldDef& f : fields_) {
@@ -66,18 +67,10 @@ std::string Bytes(const char* hex)
 // Every field that the project's keys and conditions name.
 Record ProjectRecord()
 {
-    return Record({{"DATEMES", 'D', 8, 0, 0},
-                   {"TIMEMES", 'C', 8, 0, 0},
-                   {"POL", 'C', 3, 0, 0},
-                   {"MAT", 'N', 2, 0, 0},
-                   {"SUR", 'N', 8, 0, 0},
-                   {"CONC", 'N', 20, 6, 0},
-                   {"JOUR", 'N', 20, 6, 0},
-                   {"MIP", 'N', 1, 0, 0},
-                   {"CONCE", 'N', 20, 6, 0},
-                   {"EVENT", 'N', 3, 0, 0},
-                   {"INFLOW", 'N', 20, 6, 0},
-                   {"CODE", 'C', 1, 0, 0}});
+    return Record({ { "DATEMES", 'D', 8, 0, 0 }, { "TIMEMES", 'C', 8, 0, 0 }, { "POL", 'C', 3, 0, 0 },
+        { "MAT", 'N', 2, 0, 0 }, { "SUR", 'N', 8, 0, 0 }, { "CONC", 'N', 20, 6, 0 },
+        { "JOUR", 'N', 20, 6, 0 }, { "MIP", 'N', 1, 0, 0 }, { "CONCE", 'N', 20, 6, 0 },
+        { "EVENT", 'N', 3, 0, 0 }, { "INFLOW", 'N', 20, 6, 0 }, { "CODE", 'C', 1, 0, 0 } });
 }
 
 struct KeyCase {
@@ -91,30 +84,32 @@ struct KeyCase {
 TEST(KeyExpression, ProjectKeysGiveLengthAndBytes)
 {
     const KeyCase cases[] = {
-        {"DTOS(DATEMES)+TIMEMES", {{"DATEMES", "20240229"}, {"TIMEMES", "13:06:00"}}, KeyType::Character, 16,
-         "2024022913:06:00"},
-        {"DTOS(DATEMES)+TIMEMES", {}, KeyType::Character, 16, std::string(16, ' ')},
-        {"POL+STRZERO(MAT,2)+STRZERO(SUR,8)+STR(CONC,20,6)",
-         {{"POL", "TKN"}, {"MAT", "2"}, {"SUR", "100"}, {"CONC", "79.997129"}}, KeyType::Character, 33,
-         "TKN0200000100           79.997129"},
-        {"POL+STRZERO(MAT,2)+STRZERO(SUR,8)+STR(CONC,20,6)", {{"POL", "NO"}, {"CONC", "-0.000001"}},
-         KeyType::Character, 33, "NO 0000000000           -0.000001"},
-        {"STRZERO(JOUR,20)", {{"JOUR", "30.000000"}}, KeyType::Character, 20, "00000000000000000030"},
-        {"STRZERO(JOUR,20)", {{"JOUR", "-1.000000"}}, KeyType::Character, 20, "-0000000000000000001"},
-        {"STRZERO(MIP,1)+STRZERO(CONCE,20,6)", {{"MIP", "2"}, {"CONCE", "1.500000"}}, KeyType::Character, 21,
-         "20000000000001.500000"},
-        {"STRZERO(MIP,1)+STRZERO(EVENT,3)", {{"MIP", "3"}, {"EVENT", "42"}}, KeyType::Character, 4, "3042"},
-        {"DTOS(DATEMES)", {{"DATEMES", "19991231"}}, KeyType::Character, 8, "19991231"},
-        {"DTOS(DATEMES)", {}, KeyType::Character, 8, "        "},
-        {"INFLOW", {{"INFLOW", "2.500000"}}, KeyType::Numeric, 8, Bytes("C0 04 00 00 00 00 00 00")},
-        {"INFLOW", {{"INFLOW", "-1.000000"}}, KeyType::Numeric, 8, Bytes("40 0F FF FF FF FF FF FF")},
-        {"INFLOW", {}, KeyType::Numeric, 8, Bytes("80 00 00 00 00 00 00 00")},
-        {"INFLOW", {{"INFLOW", "********************"}}, KeyType::Numeric, 8, Bytes("80 00 00 00 00 00 00 00")},
-        {"CODE", {{"CODE", "3"}}, KeyType::Character, 1, "3"},
-        {"DATEMES", {{"DATEMES", "19991231"}}, KeyType::Date, 8, Bytes("C1 42 B4 2C 00 00 00 00")},
-        {"DATEMES", {{"DATEMES", "20240229"}}, KeyType::Date, 8, Bytes("C1 42 C5 69 00 00 00 00")},
-        {"DATEMES", {}, KeyType::Date, 8, Bytes("80 00 00 00 00 00 00 00")},
-        {"DATEMES", {{"DATEMES", "20240230"}}, KeyType::Date, 8, Bytes("80 00 00 00 00 00 00 00")},
+        { "DTOS(DATEMES)+TIMEMES", { { "DATEMES", "20240229" }, { "TIMEMES", "13:06:00" } },
+            KeyType::Character, 16, "2024022913:06:00" },
+        { "DTOS(DATEMES)+TIMEMES", {}, KeyType::Character, 16, std::string(16, ' ') },
+        { "POL+STRZERO(MAT,2)+STRZERO(SUR,8)+STR(CONC,20,6)",
+            { { "POL", "TKN" }, { "MAT", "2" }, { "SUR", "100" }, { "CONC", "79.997129" } },
+            KeyType::Character, 33, "TKN0200000100           79.997129" },
+        { "POL+STRZERO(MAT,2)+STRZERO(SUR,8)+STR(CONC,20,6)", { { "POL", "NO" }, { "CONC", "-0.000001" } },
+            KeyType::Character, 33, "NO 0000000000           -0.000001" },
+        { "STRZERO(JOUR,20)", { { "JOUR", "30.000000" } }, KeyType::Character, 20, "00000000000000000030" },
+        { "STRZERO(JOUR,20)", { { "JOUR", "-1.000000" } }, KeyType::Character, 20, "-0000000000000000001" },
+        { "STRZERO(MIP,1)+STRZERO(CONCE,20,6)", { { "MIP", "2" }, { "CONCE", "1.500000" } },
+            KeyType::Character, 21, "20000000000001.500000" },
+        { "STRZERO(MIP,1)+STRZERO(EVENT,3)", { { "MIP", "3" }, { "EVENT", "42" } }, KeyType::Character, 4,
+            "3042" },
+        { "DTOS(DATEMES)", { { "DATEMES", "19991231" } }, KeyType::Character, 8, "19991231" },
+        { "DTOS(DATEMES)", {}, KeyType::Character, 8, "        " },
+        { "INFLOW", { { "INFLOW", "2.500000" } }, KeyType::Numeric, 8, Bytes("C0 04 00 00 00 00 00 00") },
+        { "INFLOW", { { "INFLOW", "-1.000000" } }, KeyType::Numeric, 8, Bytes("40 0F FF FF FF FF FF FF") },
+        { "INFLOW", {}, KeyType::Numeric, 8, Bytes("80 00 00 00 00 00 00 00") },
+        { "INFLOW", { { "INFLOW", "********************" } }, KeyType::Numeric, 8,
+            Bytes("80 00 00 00 00 00 00 00") },
+        { "CODE", { { "CODE", "3" } }, KeyType::Character, 1, "3" },
+        { "DATEMES", { { "DATEMES", "19991231" } }, KeyType::Date, 8, Bytes("C1 42 B4 2C 00 00 00 00") },
+        { "DATEMES", { { "DATEMES", "20240229" } }, KeyType::Date, 8, Bytes("C1 42 C5 69 00 00 00 00") },
+        { "DATEMES", {}, KeyType::Date, 8, Bytes("80 00 00 00 00 00 00 00") },
+        { "DATEMES", { { "DATEMES", "20240230" } }, KeyType::Date, 8, Bytes("80 00 00 00 00 00 00 00") },
     };
     for (const KeyCase& c : cases) {
         Record record = ProjectRecord();
@@ -131,12 +126,12 @@ TEST(KeyExpression, ProjectKeysGiveLengthAndBytes)
 
 TEST(KeyExpression, CodeKeyFollowsFieldType)
 {
-    Record asText({{"CODE", 'C', 1, 0, 0}});
+    Record asText({ { "CODE", 'C', 1, 0, 0 } });
     const KeyExpression text = KeyExpression::Parse("CODE", asText.Set("CODE", "7").fields());
     EXPECT_EQ(text.type(), KeyType::Character);
     EXPECT_EQ(text.Evaluate(asText.data()), "7");
 
-    Record asNumber({{"CODE", 'N', 2, 0, 0}});
+    Record asNumber({ { "CODE", 'N', 2, 0, 0 } });
     const KeyExpression number = KeyExpression::Parse("CODE", asNumber.Set("CODE", "7").fields());
     EXPECT_EQ(number.type(), KeyType::Numeric);
     EXPECT_EQ(number.length(), 8);
@@ -150,23 +145,23 @@ TEST(KeyExpression, OperatorsAndFunctions)
         const char* key;
     };
     const Case cases[] = {
-        {"dtos(Datemes)+timemes", "2024022913:06:00"}, // names and functions in any case
-        {"DTOS(DATEMES+1)", "20240301"},
-        {"DTOS(1+DATEMES)", "20240301"},
-        {"DTOS(DATEMES-60)", "20231231"},
-        {"DTOS(DATEMES+1.9)", "20240301"}, // whole days only
-        {"STR(DATEMES-DATEMES+3,2)", " 3"},
-        {"STR(INFLOW)", "         3"},    // width 10, no decimals
-        {"STR(INFLOW,5,1)", "  2.5"},
-        {"STR(-INFLOW,6,2)", " -2.50"},
-        {"STR(INFLOW-0.5+1,4)", "   3"},
-        {"STR(-(INFLOW+1),5)", "   -4"},
-        {"STR(+INFLOW, 4, 1)", " 2.5"},
-        {"STR(.5,4,2)", "0.50"},
-        {"STRZERO(-INFLOW,5,1)", "-02.5"},
-        {"'A'+\"b\"+POL", "AbTKN"},
-        {"(POL)+(\"'\")", "TKN'"},
-        {"POL + ' ' + TIMEMES", "TKN 13:06:00"},
+        { "dtos(Datemes)+timemes", "2024022913:06:00" }, // names and functions in any case
+        { "DTOS(DATEMES+1)", "20240301" },
+        { "DTOS(1+DATEMES)", "20240301" },
+        { "DTOS(DATEMES-60)", "20231231" },
+        { "DTOS(DATEMES+1.9)", "20240301" }, // whole days only
+        { "STR(DATEMES-DATEMES+3,2)", " 3" },
+        { "STR(INFLOW)", "         3" }, // width 10, no decimals
+        { "STR(INFLOW,5,1)", "  2.5" },
+        { "STR(-INFLOW,6,2)", " -2.50" },
+        { "STR(INFLOW-0.5+1,4)", "   3" },
+        { "STR(-(INFLOW+1),5)", "   -4" },
+        { "STR(+INFLOW, 4, 1)", " 2.5" },
+        { "STR(.5,4,2)", "0.50" },
+        { "STRZERO(-INFLOW,5,1)", "-02.5" },
+        { "'A'+\"b\"+POL", "AbTKN" },
+        { "(POL)+(\"'\")", "TKN'" },
+        { "POL + ' ' + TIMEMES", "TKN 13:06:00" },
     };
     Record record = ProjectRecord();
     record.Set("DATEMES", "20240229").Set("TIMEMES", "13:06:00").Set("POL", "TKN").Set("INFLOW", "2.500000");
@@ -205,33 +200,33 @@ TEST(KeyExpression, ForConditions)
         bool expected;
     };
     const Case cases[] = {
-        {"INFLOW<>0", true},
-        {"INFLOW # 0", true},
-        {"INFLOW != 0", true},
-        {"INFLOW = 2.5", true},
-        {"INFLOW == 2.5", true},
-        {"INFLOW > 2 .AND. INFLOW <= 2.5", true},
-        {"INFLOW >= 2.6 .or. inflow < 2.5", false},
-        {".NOT. INFLOW = 2.5", false},
-        {"!(INFLOW >= 3)", true},
-        {"-INFLOW < 0", true},
-        {"INFLOW + 1 > 3", true},
-        {".T. .OR. .T. .AND. .F.", true}, // .AND. binds tighter
-        {"(.T. .OR. .T.) .AND. .F.", false},
-        {".NOT. .F. .AND. .F.", false},
-        {".t.", true},
-        {".F.", false},
-        {"POL = 'TKN'", true},
-        {"POL = 'TKN   '", true}, // trailing blanks do not count
-        {"POL = 'TK'", false},    // no prefix match
-        {"POL <> 'TK'", true},
-        {"POL < 'TKO'", true},
-        {"POL > 'TKN'", false},
-        {"CODE > 'z'", true},     // CODE holds 0xE9
-        {"DATEMES > DATEMES - 1", true},
-        {"DATEMES - 1 >= DATEMES", false},
-        {"DTOS(DATEMES) >= '2024'", true},
-        {"DTOS(DATEMES) = \"20240229\"", true},
+        { "INFLOW<>0", true },
+        { "INFLOW # 0", true },
+        { "INFLOW != 0", true },
+        { "INFLOW = 2.5", true },
+        { "INFLOW == 2.5", true },
+        { "INFLOW > 2 .AND. INFLOW <= 2.5", true },
+        { "INFLOW >= 2.6 .or. inflow < 2.5", false },
+        { ".NOT. INFLOW = 2.5", false },
+        { "!(INFLOW >= 3)", true },
+        { "-INFLOW < 0", true },
+        { "INFLOW + 1 > 3", true },
+        { ".T. .OR. .T. .AND. .F.", true }, // .AND. binds tighter
+        { "(.T. .OR. .T.) .AND. .F.", false },
+        { ".NOT. .F. .AND. .F.", false },
+        { ".t.", true },
+        { ".F.", false },
+        { "POL = 'TKN'", true },
+        { "POL = 'TKN   '", true }, // trailing blanks do not count
+        { "POL = 'TK'", false }, // no prefix match
+        { "POL <> 'TK'", true },
+        { "POL < 'TKO'", true },
+        { "POL > 'TKN'", false },
+        { "CODE > 'z'", true }, // CODE holds 0xE9
+        { "DATEMES > DATEMES - 1", true },
+        { "DATEMES - 1 >= DATEMES", false },
+        { "DTOS(DATEMES) >= '2024'", true },
+        { "DTOS(DATEMES) = \"20240229\"", true },
     };
     Record record = ProjectRecord();
     record.Set("DATEMES", "20240229").Set("POL", "TKN").Set("INFLOW", "2.500000").Set("CODE", "\xE9");
@@ -246,8 +241,8 @@ TEST(KeyExpression, InflowConditionOverValues)
 {
     Record record = ProjectRecord();
     const ForCondition condition = ForCondition::Parse("INFLOW<>0", record.fields());
-    const std::pair<const char*, bool> cases[] = {
-        {"0.000000", false}, {"", false}, {"-0.000000", false}, {"0.000001", true}, {"-3.500000", true}};
+    const std::pair<const char*, bool> cases[] = { { "0.000000", false }, { "", false },
+        { "-0.000000", false }, { "0.000001", true }, { "-3.500000", true } };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(condition.Evaluate(record.Set("INFLOW", text).data()), expected) << '"' << text << '"';
 }
@@ -255,7 +250,7 @@ TEST(KeyExpression, InflowConditionOverValues)
 TEST(KeyExpression, EmptyForConditionAlwaysHolds)
 {
     const Record record = ProjectRecord();
-    for (const char* text : {"", "   "}) {
+    for (const char* text : { "", "   " }) {
         const ForCondition condition = ForCondition::Parse(text, record.fields());
         EXPECT_TRUE(condition.empty());
         EXPECT_EQ(condition.text(), text);
@@ -271,39 +266,39 @@ TEST(KeyExpression, ErrorsNameExpressionAndCause)
         const char* message;
     };
     const Case cases[] = {
-        {"FOO+1", false, "Key expression \"FOO+1\": unknown field FOO"},
-        {"", false, "Key expression \"\": the expression is empty"},
-        {"POL+1", false, "Key expression \"POL+1\": cannot add numeric to character"},
-        {"POL-POL", false, "cannot subtract character from character"},
-        {"DATEMES+DATEMES", false, "cannot add date to date"},
-        {"-POL", false, "unary - needs a numeric value, not character"},
-        {"STR(POL)", false, "STR needs a numeric value, not character"},
-        {"DTOS(INFLOW)", false, "DTOS needs a date value, not numeric"},
-        {"STR(INFLOW,MAT)", false, "STR width must be a whole number from 1 to 255, found 'MAT'"},
-        {"STR(INFLOW,2.5)", false, "STR width must be a whole number"},
-        {"STRZERO(INFLOW,5,6)", false, "STRZERO decimals must be a whole number from 0 to 5, found '6'"},
-        {"STR(INFLOW,5,1,2)", false, "expected ')', found ','"},
-        {"UPPER(POL)", false, "unknown function UPPER"},
-        {"INFLOW<>0", false, "a logical expression cannot be an index key"},
-        {".T.", false, "a logical expression cannot be an index key"},
-        {"POL+", false, "expected a value, found end of text at position 5"},
-        {"(POL", false, "expected ')', found end of text"},
-        {"POL)", false, "unexpected ')' at position 4"},
-        {"POL POL", false, "unexpected 'POL' at position 5"},
-        {"'abc", false, "unterminated string starting at position 1"},
-        {"POL $ 'x'", false, "unexpected character '$' at position 5"},
-        {"POL*2", false, "unexpected character '*'"},
-        {".X.", false, "unknown operator at position 1"},
-        {"DTOS()", false, "expected a value, found ')'"},
-        {"STR(INFLOW,200)+STR(INFLOW,41)", false, "the key is 241 bytes long, more than 240"},
-        {"''", false, "the key is empty"},
-        {"INFLOW", true, "FOR condition \"INFLOW\": the condition is numeric, not logical"},
-        {"INFLOW = 'x'", true, "cannot compare numeric with character using ="},
-        {".T. = .T.", true, "cannot compare logical with logical"},
-        {"INFLOW .AND. .T.", true, ".AND. needs a logical value, not numeric"},
-        {".NOT. POL", true, ".NOT. needs a logical value, not character"},
-        {"BAR <> 0", true, "FOR condition \"BAR <> 0\": unknown field BAR"},
-        {"INFLOW <>", true, "expected a value, found end of text"},
+        { "FOO+1", false, "Key expression \"FOO+1\": unknown field FOO" },
+        { "", false, "Key expression \"\": the expression is empty" },
+        { "POL+1", false, "Key expression \"POL+1\": cannot add numeric to character" },
+        { "POL-POL", false, "cannot subtract character from character" },
+        { "DATEMES+DATEMES", false, "cannot add date to date" },
+        { "-POL", false, "unary - needs a numeric value, not character" },
+        { "STR(POL)", false, "STR needs a numeric value, not character" },
+        { "DTOS(INFLOW)", false, "DTOS needs a date value, not numeric" },
+        { "STR(INFLOW,MAT)", false, "STR width must be a whole number from 1 to 255, found 'MAT'" },
+        { "STR(INFLOW,2.5)", false, "STR width must be a whole number" },
+        { "STRZERO(INFLOW,5,6)", false, "STRZERO decimals must be a whole number from 0 to 5, found '6'" },
+        { "STR(INFLOW,5,1,2)", false, "expected ')', found ','" },
+        { "UPPER(POL)", false, "unknown function UPPER" },
+        { "INFLOW<>0", false, "a logical expression cannot be an index key" },
+        { ".T.", false, "a logical expression cannot be an index key" },
+        { "POL+", false, "expected a value, found end of text at position 5" },
+        { "(POL", false, "expected ')', found end of text" },
+        { "POL)", false, "unexpected ')' at position 4" },
+        { "POL POL", false, "unexpected 'POL' at position 5" },
+        { "'abc", false, "unterminated string starting at position 1" },
+        { "POL $ 'x'", false, "unexpected character '$' at position 5" },
+        { "POL*2", false, "unexpected character '*'" },
+        { ".X.", false, "unknown operator at position 1" },
+        { "DTOS()", false, "expected a value, found ')'" },
+        { "STR(INFLOW,200)+STR(INFLOW,41)", false, "the key is 241 bytes long, more than 240" },
+        { "''", false, "the key is empty" },
+        { "INFLOW", true, "FOR condition \"INFLOW\": the condition is numeric, not logical" },
+        { "INFLOW = 'x'", true, "cannot compare numeric with character using =" },
+        { ".T. = .T.", true, "cannot compare logical with logical" },
+        { "INFLOW .AND. .T.", true, ".AND. needs a logical value, not numeric" },
+        { ".NOT. POL", true, ".NOT. needs a logical value, not character" },
+        { "BAR <> 0", true, "FOR condition \"BAR <> 0\": unknown field BAR" },
+        { "INFLOW <>", true, "expected a value, found end of text" },
     };
     const Record record = ProjectRecord();
     for (const Case& c : cases) {
@@ -315,8 +310,8 @@ TEST(KeyExpression, ErrorsNameExpressionAndCause)
             ADD_FAILURE() << "no error for \"" << c.text << '"';
         } catch (const EDatabaseError& e) {
             const std::string message = e.what();
-            const std::string quoted = std::string(c.isFor ? "FOR condition" : "Key expression") + " \"" + c.text
-                + "\": ";
+            const std::string quoted
+                = std::string(c.isFor ? "FOR condition" : "Key expression") + " \"" + c.text + "\": ";
             EXPECT_EQ(message.rfind(quoted, 0), 0u) << message;
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
@@ -325,7 +320,7 @@ TEST(KeyExpression, ErrorsNameExpressionAndCause)
 
 TEST(KeyExpression, UnsupportedFieldTypeIsAnError)
 {
-    const Record record({{"FLAG", 'L', 1, 0, 0}});
+    const Record record({ { "FLAG", 'L', 1, 0, 0 } });
     EXPECT_THROW(KeyExpression::Parse("FLAG", record.fields()), EDatabaseError);
 }
 
@@ -350,7 +345,9 @@ SampleTable ReadSampleTable(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     const QByteArray b = file.readAll();
-    const auto u16 = [&](int at) { return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8; };
+    const auto u16 = [&](int at) {
+        return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+    };
     const int count = u16(4) | u16(6) << 16;
     const int headerLength = u16(8);
     const int recordLength = u16(10);
@@ -367,7 +364,8 @@ SampleTable ReadSampleTable(const QString& path)
         table.fields.push_back(f);
     }
     for (int i = 0; i < count; ++i)
-        table.records.emplace_back(b.constData() + headerLength + i * recordLength, static_cast<size_t>(recordLength));
+        table.records.emplace_back(
+            b.constData() + headerLength + i * recordLength, static_cast<size_t>(recordLength));
     return table;
 }
 
@@ -446,7 +444,7 @@ TEST(KeyExpression, SampleTablesKeysAndOrder)
 {
     const QString folder = QStringLiteral(NIMBEL_TEST_DATA "/xbase-samples/std/");
     for (const char* name :
-         {"CODPERF", "EVINF", "IMPORT", "MATERIAL", "MESJOUR", "MESMIP", "REGION", "RESULTATB", "TINY"}) {
+        { "CODPERF", "EVINF", "IMPORT", "MATERIAL", "MESJOUR", "MESMIP", "REGION", "RESULTATB", "TINY" }) {
         const SampleTable table = ReadSampleTable(folder + name + ".DBF");
         ASSERT_FALSE(table.records.empty()) << name;
         const std::vector<SampleTag> tags = ReadSampleOrder(folder + name + ".order.txt");

@@ -39,7 +39,7 @@ std::map<QString, ListedTag> ReadOrderFile(const QString& path)
         if (const auto m = tagLine.match(line); m.hasMatch()) {
             ListedTag& tag = tags[m.captured(1)];
             tag.def = { m.captured(1).toStdString(), m.captured(2).toStdString(), m.captured(3).toStdString(),
-                        m.captured(4) == QLatin1String("descending") };
+                m.captured(4) == QLatin1String("descending") };
         } else if (const auto k = keysLine.match(line); k.hasMatch()) {
             current = k.captured(1);
         } else if (const auto r = recLine.match(line); r.hasMatch() && !current.isEmpty()) {
@@ -88,7 +88,7 @@ void ExpectSameTagsAndOrder(Table& t, const std::map<QString, ListedTag>& listed
     }
 }
 
-class SampleTables : public ::testing::TestWithParam<const char*> {};
+class SampleTables : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(SampleTables, EveryTagWalksInTheOtherEnginesOrder)
 {

@@ -16,13 +16,14 @@ namespace {
 
 FieldList ImportLayout()
 {
-    return { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 }, { "COD", 'N', 20, 6 },
-             { "TKN", 'N', 20, 6 }, { "TSS", 'N', 20, 6 }, { "NO3", 'N', 20, 6 } };
+    return { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 },
+        { "COD", 'N', 20, 6 }, { "TKN", 'N', 20, 6 }, { "TSS", 'N', 20, 6 }, { "NO3", 'N', 20, 6 } };
 }
 
 FieldList ResultatbLayout()
 {
-    return { { "MAT", 'N', 2, 0 }, { "POL", 'C', 3, 0 }, { "SUR", 'N', 8, 0 }, { "CONC", 'N', 20, 6 }, { "FLUX", 'N', 20, 6 } };
+    return { { "MAT", 'N', 2, 0 }, { "POL", 'C', 3, 0 }, { "SUR", 'N', 8, 0 }, { "CONC", 'N', 20, 6 },
+        { "FLUX", 'N', 20, 6 } };
 }
 
 void AddImportRow(Table& t, QDate date, const char* time, double inflow)
@@ -168,17 +169,17 @@ TEST_F(TableTest, ValuesThatDoNotFitTheirFieldAreRefused)
     t.Open();
     t.Append();
     const BadValue cases[] = {
-        { "MAT", 100, nullptr },               // N 2.0
-        { "MAT", -10, nullptr },               // "-10" needs 3 characters
-        { "SUR", 123456789, nullptr },         // N 8.0
-        { "CONC", 1e13, nullptr },             // 14 + 1 + 6 = 21 characters
-        { "CONC", std::nan(""), nullptr },
-        { "POL", 0, "TKNX" },                  // C 3
-        { "SUR", 0, "abc" },                   // not a number
+        { "MAT", 100, nullptr }, // N 2.0
+        { "MAT", -10, nullptr }, // "-10" needs 3 characters
+        { "SUR", 123456789, nullptr }, // N 8.0
+        { "CONC", 1e13, nullptr }, // 14 + 1 + 6 = 21 characters
+        { "CONC", std::nan(""), nullptr }, { "POL", 0, "TKNX" }, // C 3
+        { "SUR", 0, "abc" }, // not a number
     };
     for (const BadValue& c : cases) {
         if (c.text)
-            EXPECT_THROW(t.SetString(c.field, QString::fromLatin1(c.text)), EDatabaseError) << c.field << " " << c.text;
+            EXPECT_THROW(t.SetString(c.field, QString::fromLatin1(c.text)), EDatabaseError)
+                << c.field << " " << c.text;
         else
             EXPECT_THROW(t.SetFloat(c.field, c.number), EDatabaseError) << c.field << " " << c.number;
     }
@@ -201,7 +202,7 @@ TEST_F(TableTest, ErrorsNameTheTableAndTheCause)
         EXPECT_TRUE(e.message().contains("NOPE.DBF"));
         EXPECT_TRUE(e.message().contains("not found"));
     }
-    EXPECT_THROW(missing.First(), EDatabaseError);    // closed table
+    EXPECT_THROW(missing.First(), EDatabaseError); // closed table
     EXPECT_THROW(missing.AsFloat(0), EDatabaseError); // closed table
 
     Table t;
@@ -288,7 +289,7 @@ TEST_F(TableTest, ProjectKeyFormsOrderAsTheirTextSays)
         double flux;
     };
     const Row rows[] = { { 1, "TKN", 150, 3.5, 1 }, { 1, "COD", 150, 40, 9 }, { 2, "TKN", 150, 2.25, 3 },
-                         { 1, "TKN", 50, 12, 2 },   { 1, "TKN", 150, 0.75, 8 }, { 1, "TKN", 150, -1, 4 } };
+        { 1, "TKN", 50, 12, 2 }, { 1, "TKN", 150, 0.75, 8 }, { 1, "TKN", 150, -1, 4 } };
     for (const Row& r : rows) {
         t.Append();
         t.SetInteger("MAT", r.mat);
@@ -319,8 +320,8 @@ TEST_F(TableTest, ProjectKeyFormsOrderAsTheirTextSays)
 
 TEST_F(TableTest, NumericDateAndStrzeroKeys)
 {
-    Table::CreateTable(dir.file("M.DBF"), { { "MIP", 'N', 1, 0 }, { "EVENT", 'N', 3, 0 }, { "CONCE", 'N', 20, 6 },
-                                            { "DATEDEB", 'D', 8, 0 } });
+    Table::CreateTable(dir.file("M.DBF"),
+        { { "MIP", 'N', 1, 0 }, { "EVENT", 'N', 3, 0 }, { "CONCE", 'N', 20, 6 }, { "DATEDEB", 'D', 8, 0 } });
     Table t(&db, "M.DBF");
     t.setExclusive(true);
     t.Open();
@@ -335,7 +336,8 @@ TEST_F(TableTest, NumericDateAndStrzeroKeys)
         t.Post();
     }
     t.IndexTag("CONCE", "STRZERO(MIP,1)+STRZERO(CONCE,20,6)");
-    EXPECT_EQ(Walk(t), (std::vector<std::uint32_t> { 3, 5, 1, 2, 4 })); // "-000...1.000000" sorts first in group 2
+    EXPECT_EQ(
+        Walk(t), (std::vector<std::uint32_t> { 3, 5, 1, 2, 4 })); // "-000...1.000000" sorts first in group 2
     t.IndexTag("PK", "STRZERO(MIP,1)+STRZERO(EVENT,3)");
     EXPECT_EQ(Walk(t), (std::vector<std::uint32_t> { 5, 3, 1, 4, 2 }));
     t.IndexTag("NUM", "CONCE");
@@ -527,8 +529,9 @@ TEST_F(TableTest, ZapEmptiesRowsAndTagsAndRestoresTheCallersSharing)
 TEST_F(TableTest, AppendFromMatchesFieldsByNameAndConvertsNumbers)
 {
     // An older IMPORT layout: COD N 12.3 and no NO3.
-    Table::CreateTable(dir.file("OLD.DBF"), { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 },
-                                              { "COD", 'N', 12, 3 }, { "TKN", 'N', 20, 6 }, { "TSS", 'N', 20, 6 } });
+    Table::CreateTable(dir.file("OLD.DBF"),
+        { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 }, { "COD", 'N', 12, 3 },
+            { "TKN", 'N', 20, 6 }, { "TSS", 'N', 20, 6 } });
     const double cod[] = { 12345678.125, -0.001, 0 };
     {
         Table old(&db, "OLD.DBF");

@@ -14,7 +14,10 @@ namespace {
 
 using test::TempFolderOverride;
 
-QStringList Files(const QString& path) { return QDir(path).entryList(QDir::Files); }
+QStringList Files(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files);
+}
 
 TEST(CalcPageTables, TwoPagesGetTheirOwnTemporaryFilesAndLeaveNothingBehind)
 {
@@ -111,7 +114,7 @@ TEST(CalcPageTables, NoTemporaryNameGivesTheErrorInTheUsersLanguage)
         const char* text;
     };
     for (const Case& c : { Case { 1, "Error whilst creating temporary files" },
-                           Case { 0, "Erreur lors de la création des tables temporaires" } }) {
+             Case { 0, "Erreur lors de la création des tables temporaires" } }) {
         CalcPageTables page;
         try {
             page.Create(data.path(), 0, c.langue);

@@ -118,7 +118,8 @@ TEST(DataFolder, OldImportLayoutsAreRebuiltKeepingEveryRow)
         // In "PK" order: the rows were written with falling dates.
         EXPECT_EQ(cod, (std::vector<double> { 12345680.125, 12345679.125, 12345678.125 })) << c.what;
         EXPECT_TRUE(t.Seek(QStringLiteral("2024010210:00:00"))) << c.what;
-        EXPECT_EQ(QDir(dir.path()).entryList({ "IMP*" }, QDir::Files), (QStringList { "IMPORT.CDX", "IMPORT.DBF" }));
+        EXPECT_EQ(QDir(dir.path()).entryList({ "IMP*" }, QDir::Files),
+            (QStringList { "IMPORT.CDX", "IMPORT.DBF" }));
     }
 }
 

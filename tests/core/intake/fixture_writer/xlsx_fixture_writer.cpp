@@ -62,12 +62,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bad line: %s\n", line.c_str());
             return 2;
         }
-        cells.push_back({ parts[0], static_cast<unsigned>(std::stoul(parts[1])), static_cast<unsigned>(std::stoul(parts[2])),
-                          std::vector<std::string>(parts.begin() + 3, parts.end()) });
+        cells.push_back({ parts[0], static_cast<unsigned>(std::stoul(parts[1])),
+            static_cast<unsigned>(std::stoul(parts[2])),
+            std::vector<std::string>(parts.begin() + 3, parts.end()) });
     }
     // Row by row writing keeps only what comes in order.
     std::stable_sort(cells.begin(), cells.end(),
-                     [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+        [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
 
     lxw_workbook_options options {};
     options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
@@ -99,7 +100,8 @@ int main(int argc, char** argv)
         else if (c.kind == "b")
             worksheet_write_boolean(sheet, r, k, v == "1", nullptr);
         else if (c.kind == "f" && c.values.size() == 2)
-            worksheet_write_formula_num(sheet, r, k, v.c_str(), nullptr, std::strtod(c.values[1].c_str(), nullptr));
+            worksheet_write_formula_num(
+                sheet, r, k, v.c_str(), nullptr, std::strtod(c.values[1].c_str(), nullptr));
         else if (c.kind == "fs" && c.values.size() == 2)
             worksheet_write_formula_str(sheet, r, k, v.c_str(), nullptr, c.values[1].c_str());
         else {
