@@ -41,6 +41,15 @@ struct Node {
 
 namespace {
 
+// The parts of a parser message, appended in place (GCC 12 misreads chained operator+ on
+// temporary strings as out of bounds and warns).
+template <typename... Parts> std::string Joined(const Parts&... parts)
+{
+    std::string text;
+    ((text += parts), ...);
+    return text;
+}
+
 using expr::Node;
 using expr::Type;
 using NodePtr = std::unique_ptr<const Node>;
@@ -581,7 +590,7 @@ private:
             kind = next == '=' ? Tok::GreaterEqual : Tok::Greater;
             break;
         default:
-            Fail(std::string("unexpected character '") + c + "' at position " + std::to_string(pos_ + 1));
+            Fail(Joined("unexpected character '", c, "' at position ", std::to_string(pos_ + 1)));
         }
         if ((c == '=' || c == '!' || c == '<' || c == '>') && (next == '=' || (c == '<' && next == '>')))
             len = 2;
@@ -602,8 +611,8 @@ private:
     void Expect(Tok kind, const char* what)
     {
         if (tok_.kind != kind)
-            Fail(std::string("expected ") + what + ", found " + Describe(tok_) + " at position "
-                + std::to_string(tok_.pos + 1));
+            Fail(Joined("expected ", what, ", found ", Describe(tok_), " at position ",
+                std::to_string(tok_.pos + 1)));
         Advance();
     }
 
@@ -675,8 +684,8 @@ private:
         Advance();
         NodePtr right = ParseSum();
         if (left->type != right->type || left->type == Type::Logical)
-            Fail(std::string("cannot compare ") + TypeName(left->type) + " with " + TypeName(right->type)
-                + " using " + op);
+            Fail(Joined(
+                "cannot compare ", TypeName(left->type), " with ", TypeName(right->type), " using ", op));
         return std::make_unique<Comparison>(std::move(left), std::move(right), rel);
     }
 
@@ -810,8 +819,8 @@ private:
             return std::make_unique<DateShift>(std::move(right), std::move(left), false);
         if (minus && a == Type::Date && b == Type::Date)
             return std::make_unique<DateDifference>(std::move(left), std::move(right));
-        Fail(std::string("cannot ") + (minus ? "subtract " : "add ") + TypeName(b)
-            + (minus ? " from " : " to ") + TypeName(a));
+        Fail(Joined(
+            "cannot ", minus ? "subtract " : "add ", TypeName(b), minus ? " from " : " to ", TypeName(a)));
     }
 
     NodePtr MakeLogic(NodePtr left, NodePtr right, bool isAnd) const
@@ -825,7 +834,7 @@ private:
     void Require(const Node& node, Type type, const char* where) const
     {
         if (node.type != type)
-            Fail(std::string(where) + " needs a " + TypeName(type) + " value, not " + TypeName(node.type));
+            Fail(Joined(where, " needs a ", TypeName(type), " value, not ", TypeName(node.type)));
     }
 
     const std::string& text_;
@@ -902,7 +911,7 @@ ForCondition ForCondition::Parse(const std::string& text, const FieldList& field
     Parser parser(text, fields, "FOR condition");
     NodePtr root = parser.ParseAll();
     if (root->type != Type::Logical)
-        parser.Fail(std::string("the condition is ") + TypeName(root->type) + ", not logical");
+        parser.Fail(Joined("the condition is ", TypeName(root->type), ", not logical"));
     condition.root_ = std::move(root);
     return condition;
 }
