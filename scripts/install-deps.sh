@@ -7,6 +7,7 @@ purpose="${1:-build}"
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6svg6
+  libqt6opengl6-dev libxkbcommon-dev  # Qt Charts' CMake package looks for both
   libquazip1-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans

@@ -203,16 +203,20 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 
     micro::MipTables mipTables;
     mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
-    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, run.progress);
+    micro::MipMassBalances balances;
+    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, run.progress, &balances);
     if (!problem.isEmpty()) {
         err << Tr(CliText::ErrorTitle, l) << ": " << problem << '\n';
         return kFailed;
     }
     const std::vector<micro::MipResult> results
-        = micro::ReadMipResults(mipTables.Tbl_ResMip, mip, dm.MipStock, dm.MipQmat, l);
+        = micro::ReadMipResults(mipTables.Tbl_ResMip, mip, dm.MipStock, dm.MipQmat, balances, l);
     for (const micro::MipResult& r : results) {
         if (dm.MipQmat[static_cast<std::size_t>(r.n - 1)] == 0)
             err << micro::MipNoMaterialMessage(r.n, l) << '\n';
+        const QString warning = micro::MipMassBalanceWarning(r.n, r.balance, l);
+        if (!warning.isEmpty())
+            err << warning << '\n';
     }
     if (!o.keep.isEmpty()) {
         CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep);

@@ -40,8 +40,15 @@ QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
             const std::optional<double>& v = r.history[static_cast<std::size_t>(c)];
             history.insert(QLatin1String(kColumnKeys[c]), v ? QJsonValue(*v) : QJsonValue());
         }
+        const std::optional<double> error = r.balance.ErrorPercent();
+        const QJsonObject balance { { QStringLiteral("in"), r.balance.In },
+            { QStringLiteral("out"), r.balance.Out },
+            { QStringLiteral("stored_change"), r.balance.StoredChange },
+            { QStringLiteral("biodegraded"), r.balance.Biodegraded },
+            { QStringLiteral("error_percent"), error ? QJsonValue(*error) : QJsonValue() } };
         list.append(QJsonObject { { QStringLiteral("n"), r.n }, { QStringLiteral("name"), r.name },
-            { QStringLiteral("events"), r.inlet.Count }, { QStringLiteral("history"), history } });
+            { QStringLiteral("events"), r.inlet.Count }, { QStringLiteral("history"), history },
+            { QStringLiteral("mass_balance"), balance } });
     }
     return QJsonObject { { QStringLiteral("micropollutants"), list } };
 }
@@ -60,6 +67,7 @@ void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& resul
             out << "  " << label.leftJustified(58) << ' '
                 << micro::MipHistoryCellText(r.history[static_cast<std::size_t>(c)]) << '\n';
         }
+        out << "  " << micro::MipMassBalanceText(r.n, r.name, r.balance, langue) << '\n';
     }
     out.flush();
 }

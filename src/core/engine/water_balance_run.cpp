@@ -43,7 +43,9 @@ WaterStep WaterBalanceRun::Step(std::size_t row)
     w.f1 = Before(s_.f1);
     w.f2 = Before(s_.f2);
     s_.row = row;
+    const double V_over = s_.V_over;
     TimeStep<StepContent::WaterOnly>(s_);
+    w.V_over = s_.V_over - V_over;
     After(s_.f1, w.f1);
     After(s_.f2, w.f2);
     w.V_in = s_.V_in;

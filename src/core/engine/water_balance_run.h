@@ -28,6 +28,7 @@ struct WaterStep {
     double V_in = 0; // inflow of f1, with the pond merged into it
     double V_cc_in = 0; // inflow of f2 through the cross connection
     double V_basin_new = 0; // basin after the step
+    double V_over = 0; // basin overflow of the step, leaving the filter
     bool new_event = false; // the step opened an event after a long dry spell
     CompartmentWater f1, f2;
 };
@@ -43,6 +44,7 @@ public:
     // Geometry and state before the next step: after construction, the initial state.
     const Compartment& f1() const { return s_.f1; }
     const Compartment& f2() const { return s_.f2; }
+    double V_basin() const { return s_.V_basin; } // m3
     bool combined() const { return s_.k.network == NetworkKind::CS; }
 
     // Advances both compartments over row `row` of the series.

@@ -84,7 +84,8 @@ engine::EngineSettings WaterSettings(const app::TDM& dm)
 
 } // namespace
 
-QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress)
+QString RunMipCalculation(
+    app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress, MipMassBalances* balances)
 {
     {
         app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
@@ -131,6 +132,8 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
     }
     dm.MipStock = {};
     dm.MipQmat = {};
+    if (balances)
+        *balances = {};
 
     const engine::EngineSettings settings = WaterSettings(dm);
     const engine::MesureSeries water = WaterSeriesOf(series);
@@ -141,6 +144,8 @@ QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& 
             series, water, settings, p.Surface, CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);
         dm.MipStock[static_cast<std::size_t>(n)] = outcome.MipStock;
         dm.MipQmat[static_cast<std::size_t>(n)] = outcome.MipQmat;
+        if (balances)
+            (*balances)[static_cast<std::size_t>(n)] = outcome.balance;
         WriteResMipRows(tables.Tbl_ResMip, n + 1, outcome.events);
     }
     writeAtEnd.done = true;

@@ -4,6 +4,8 @@
 // fate run with its event rows in RESMIP, and the summary values left in the application state.
 // The page (or the command-line program) shows the results afterwards.
 
+#include "core/micro/mip_mass_balance.h"
+
 #include <QString>
 
 namespace nimbel {
@@ -21,7 +23,9 @@ struct MipParameters;
 // Runs the calculation on MESURE.DBF as the last sizing study left it, the project's region row
 // current. Returns an empty text when the results are ready, or else, with nothing run, the
 // entry the user must change (in the user's language). Errors of the tables or the model are
-// thrown; the tables keep what was written up to then.
-QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress);
+// thrown; the tables keep what was written up to then. `balances`, when given, receives the mass
+// balance of each micropollutant run (the others all 0).
+QString RunMipCalculation(app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress,
+    MipMassBalances* balances = nullptr);
 
 } // namespace nimbel::micro

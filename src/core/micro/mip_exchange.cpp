@@ -100,11 +100,13 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
     return MipWetCase::None;
 }
 
-void MipDryStep(
+double MipDryStep(
     const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before, MipCompartment& working)
 {
-    if (c.Type == 1 && before.MSTOCK > 0)
-        working.MSTOCK = before.MSTOCK * std::exp(-c.kbio / 1440 * s.tstep);
+    if (c.Type != 1 || before.MSTOCK <= 0)
+        return 0;
+    working.MSTOCK = before.MSTOCK * std::exp(-c.kbio / 1440 * s.tstep);
+    return before.MSTOCK - working.MSTOCK;
 }
 
 } // namespace nimbel::micro

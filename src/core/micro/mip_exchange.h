@@ -65,8 +65,8 @@ MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const 
     double C_first, const MipCompartment& before, MipCompartment& working);
 
 // A dry step: an organic micropollutant's stored mass decays at `kbio` (per day, over 1440 as
-// the model was fitted); a metal's stays.
-void MipDryStep(const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before,
+// the model was fitted); a metal's stays. Returns the mass degraded.
+double MipDryStep(const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before,
     MipCompartment& working);
 
 } // namespace nimbel::micro

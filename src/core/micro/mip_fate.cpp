@@ -67,8 +67,8 @@ struct InitialState {
     double QMAT_u = 0; // f1's working value
 };
 
-InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c,
-    const app::EngineConstants& e, bool combined, double V_D)
+InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c, const MipRunSettings& e,
+    bool combined, double V_D)
 {
     InitialState i;
     const std::size_t first = series.byDate.front();
@@ -156,16 +156,39 @@ engine::MesureSeries WaterSeriesOf(const MipSeries& series)
     return water;
 }
 
+engine::CompartmentWater EngineWater::Initial(const engine::Compartment& f)
+{
+    engine::CompartmentWater w;
+    w.A = f.A;
+    w.V_P = f.V_P;
+    w.V_D = f.V_D;
+    w.V_D_max = f.V_D_max;
+    w.V_pond = f.V_pond;
+    return w;
+}
+
+MipRunSettings MipRunSettingsOf(const engine::EngineSettings& settings)
+{
+    const app::EngineConstants& e = settings.tdm;
+    return { e.tstep, e.K, e.WetInflowThreshold, e.hD, e.por_F, e.h_ori_top, settings.Langue };
+}
+
 MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
     ProgressSteps& progress)
 {
+    engine::RequireDivisor(settings.tdm.K, "the infiltration rate K of the contact area");
+    EngineWater source(settings, water, surface);
+    return RunMipFate(series, source, MipRunSettingsOf(settings), c, n, progress);
+}
+
+MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRunSettings& e,
+    const MipCoefficients& c, int n, ProgressSteps& progress)
+{
     MipFateOutcome outcome;
     MipEventList events;
-    const app::EngineConstants& e = settings.tdm;
     engine::RequireDivisor(e.K, "the infiltration rate K of the contact area");
-    engine::WaterBalanceRun balance(settings, water, surface);
-    const bool combined = balance.combined();
+    const bool combined = source.combined();
     const MipStepSettings stepSettings { e.tstep, e.hD, e.por_F, e.h_ori_top };
     const std::size_t rows = series.byDate.size();
     const auto showRow
@@ -174,12 +197,25 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     MipCompartment state[2];
     MipCompartment working[2];
     double C_first = 0;
+    const engine::CompartmentWater f1 = source.InitialF1();
+    const engine::CompartmentWater f2 = source.InitialF2();
     if (rows > 0) {
-        const InitialState start = StartOfRun(series, n, c, e, combined, balance.f1().V_D);
+        const InitialState start = StartOfRun(series, n, c, e, combined, f1.V_D);
         C_first = start.C_first;
         state[0] = start.state;
         working[0].QMAT_u = start.QMAT_u;
     }
+    // Mass held by the filter (mg): both compartments' material and water, and the basin, whose
+    // water the model gives no concentration of its own, taken at compartment 1's, where the
+    // inflow arrives.
+    const auto held = [](const MipCompartment(&m)[2], double water1, double water2, double basin) {
+        return MipHeldMass(m[0].MSTOCK, m[0].CDISS, water1 + basin)
+            + MipHeldMass(m[1].MSTOCK, m[1].CDISS, water2);
+    };
+    const double heldAtStart
+        = held(state, f1.V_P + f1.V_D + f1.V_pond, f2.V_P + f2.V_D + f2.V_pond, source.InitialBasin());
+    double heldAtEnd = heldAtStart;
+    double massIn = 0, massOut = 0, degraded = 0; // mg
 
     // Leading dry records are no step: their columns stay 0.
     std::size_t r = 0;
@@ -194,7 +230,7 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
         const std::size_t rec = series.byDate[r];
         const double C_in = inlet[rec];
         const double A_contact = series.INFLOW[rec] * 60 / e.K * e.tstep; // before any pond merge
-        const engine::WaterStep w = balance.Step(r);
+        const engine::WaterStep w = source.Step(r);
         if (w.new_event)
             events.StartEvent();
 
@@ -206,9 +242,9 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
                 MipWetStep(c, stepSettings, WaterOf(w.f2, w.V_cc_in, A_contact, w.V_basin_new), C_in, C_first,
                     state[1], working[1]);
         } else {
-            MipDryStep(c, stepSettings, state[0], working[0]);
+            degraded += MipDryStep(c, stepSettings, state[0], working[0]);
             if (combined && w.V_cc_in == 0)
-                MipDryStep(c, stepSettings, state[1], working[1]);
+                degraded += MipDryStep(c, stepSettings, state[1], working[1]);
         }
 
         outcome.MipStock = working[0].MSTOCK + working[1].MSTOCK;
@@ -216,13 +252,18 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
         if (V_out > 0)
             CTOT = (working[0].C_out * w.f1.V_out + working[1].C_out * w.f2.V_out) / V_out;
         for (const MipCompartment& m : working)
-            RequireHeld(m, CTOT, n, series.DATEMES[rec], series.TIMEMES[rec], settings.Langue);
+            RequireHeld(m, CTOT, n, series.DATEMES[rec], series.TIMEMES[rec], e.Langue);
         events.AddStep(C_in, CTOT, w.V_in + w.V_cc_in, series.DATEMES[rec], series.TIMEMES[rec]);
         outcome.MipQmat += writer.Write(rec, w, working, CTOT);
+        massIn += C_in * series.INFLOW[rec];
+        massOut += CTOT * (V_out + w.V_over);
+        heldAtEnd = held(working, w.f1.V_P_new + w.f1.V_D_new + w.f1.V_pond_new,
+            w.f2.V_P_new + w.f2.V_D_new + w.f2.V_pond_new, w.V_basin_new);
         state[0] = working[0];
         state[1] = working[1];
     }
     outcome.events = events.events();
+    outcome.balance = { massIn / 1000, massOut / 1000, (heldAtEnd - heldAtStart) / 1000, degraded / 1000 };
     return outcome;
 }
 

@@ -5,8 +5,10 @@
 
 #include "core/engine/engine_settings.h"
 #include "core/engine/mesure_series.h"
+#include "core/engine/water_balance_run.h"
 #include "core/micro/mip_events.h"
 #include "core/micro/mip_exchange.h"
+#include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_series.h"
 
 namespace nimbel {
@@ -27,11 +29,61 @@ struct MipFateOutcome {
     std::vector<MipEvent> events; // at least one, empty when no step was wet
     double MipStock = 0; // MSTOCK F1 + F2 after the last step
     double MipQmat = 0; // the QMAT columns of both compartments as stored, summed over the steps
+    MipMassBalance balance; // over the steps of the run
 };
 
+// The water a fate run stands on: the filter's volumes before the first step, then step by step.
+// A study takes it from the sizing engine's water balance (EngineWater below).
+class MipWaterSource {
+public:
+    virtual ~MipWaterSource() = default;
+    virtual bool combined() const = 0; // two compartments ("CS")
+    // Before the first step (m3): each compartment's pore zone, drainage layer and pond, the basin.
+    virtual engine::CompartmentWater InitialF1() const = 0;
+    virtual engine::CompartmentWater InitialF2() const = 0;
+    virtual double InitialBasin() const = 0;
+    // Advances the water over row `row` of the series in date order.
+    virtual engine::WaterStep Step(std::size_t row) = 0;
+};
+
+// The sizing engine's water balance for the net area `An` (m2).
+class EngineWater final : public MipWaterSource {
+public:
+    EngineWater(const engine::EngineSettings& settings, const engine::MesureSeries& water, double An)
+        : run_(settings, water, An)
+    {
+    }
+    bool combined() const override { return run_.combined(); }
+    engine::CompartmentWater InitialF1() const override { return Initial(run_.f1()); }
+    engine::CompartmentWater InitialF2() const override { return Initial(run_.f2()); }
+    double InitialBasin() const override { return run_.V_basin(); }
+    engine::WaterStep Step(std::size_t row) override { return run_.Step(row); }
+
+private:
+    static engine::CompartmentWater Initial(const engine::Compartment& f);
+    engine::WaterBalanceRun run_;
+};
+
+// The engine constants and texts a fate run reads (units of the engine settings).
+struct MipRunSettings {
+    double tstep = 0; // h
+    double K = 0; // infiltration rate of the contact area, not 0
+    double WetInflowThreshold = 0; // m3 per step
+    double hD = 0; // m, drainage-layer height
+    double por_F = 0; // filter porosity
+    double h_ori_top = 0; // m, height of the top orifice
+    int Langue = 0; // of the divergence message
+};
+
+MipRunSettings MipRunSettingsOf(const engine::EngineSettings& settings);
+
 // Runs micropollutant `n` (0 to 2) over `series` (its inlet columns filled), writing its columns
-// and the water-balance columns; `water` is WaterSeriesOf(series). `settings` carries the network,
-// the engine constants and the region; `surface` is the net filter area (m2, above 0).
+// and the water-balance columns, on the water of `source` (walked over the series in date order).
+MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRunSettings& settings,
+    const MipCoefficients& c, int n, ProgressSteps& progress);
+
+// The same on the sizing engine's water: `water` is WaterSeriesOf(series); `settings` carries the
+// network, the engine constants and the region; `surface` is the net filter area (m2, above 0).
 MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
     ProgressSteps& progress);

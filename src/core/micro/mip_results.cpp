@@ -32,7 +32,8 @@ QString MipName(const MipParameters& p, int group, int langue)
 }
 
 std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
-    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat, int langue)
+    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat,
+    const MipMassBalances& balances, int langue)
 {
     std::vector<MipResult> results;
     for (int n = 1; n <= p.Nb; ++n) {
@@ -43,6 +44,7 @@ std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters&
         r.inlet = ReadMipBox(resmip, n, MipBoxColumn::Inlet, p.Percentile);
         r.outlet = ReadMipBox(resmip, n, MipBoxColumn::Outlet, p.Percentile);
         r.history = ComputeMipHistoryRow(r.inlet, r.outlet, mipStock[i], mipQmat[i]);
+        r.balance = balances[i];
         results.push_back(std::move(r));
     }
     return results;

@@ -3,6 +3,7 @@
 // per micropollutant, its two boxes read from RESMIP.DBF and its row of the history grid.
 
 #include "core/micro/mip_history.h"
+#include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_statistics.h"
 
 #include <QString>
@@ -32,11 +33,13 @@ struct MipResult {
     QString name;
     MipBoxStatistics inlet, outlet;
     MipHistoryRow history;
+    MipMassBalance balance;
 };
 
-// One result per micropollutant of the calculation, from RESMIP.DBF and the summary values of
-// the run (index n - 1).
+// One result per micropollutant of the calculation, from RESMIP.DBF and the summary values and
+// mass balances of the run (index n - 1).
 std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
-    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat, int langue);
+    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat,
+    const MipMassBalances& balances, int langue);
 
 } // namespace nimbel::micro

@@ -38,6 +38,7 @@ TEST(WaterBalanceRun, VolumesAreTheSizingRunsForEveryNetworkAndPollutant)
             EXPECT_EQ(water.f1().V_D, full.f1.V_D);
 
             int events = 0, grew = 0;
+            double V_over = 0; // m3, the steps' overflows
             for (std::size_t row = 0; row < series.size(); ++row) {
                 full.row = row;
                 TimeStep<StepContent::WaterAndPollutant>(full);
@@ -49,11 +50,13 @@ TEST(WaterBalanceRun, VolumesAreTheSizingRunsForEveryNetworkAndPollutant)
                 EXPECT_EQ(w.V_basin_new, full.V_basin) << row;
                 EXPECT_EQ(w.new_event, full.new_event) << row;
                 events += w.new_event ? 1 : 0;
+                V_over += w.V_over;
                 grew += w.f2.Grew() ? 1 : 0;
                 if (HasFailure())
                     return;
             }
             EXPECT_GT(events, 0) << network; // the series has several events
+            EXPECT_NEAR(V_over, full.V_over, 1e-9 * std::max(1.0, full.V_over)) << network;
             if (QLatin1String(network) == QLatin1String("CS")) {
                 EXPECT_GT(grew, 0); // and fills the second compartment
             }

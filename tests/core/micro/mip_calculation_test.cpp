@@ -257,7 +257,7 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
 
     // The boxes of the results read those rows: two events, the average of their inlet values.
     const std::vector<MipResult> results
-        = ReadMipResults(tables.Tbl_ResMip, Parameters(3), dm.MipStock, dm.MipQmat, 1);
+        = ReadMipResults(tables.Tbl_ResMip, Parameters(3), dm.MipStock, dm.MipQmat, {}, 1);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].inlet.Count, 2);
     EXPECT_NEAR(*results[0].history[3], (events[0].conce + events[1].conce) / 2, 1e-9);

@@ -90,11 +90,12 @@ TEST(MipExchange, DryWeatherDecaysOrganicMassAndKeepsMetals)
     MipCoefficients c = Linear372();
     c.kbio = 0.296;
     MipCompartment working = before;
-    MipDryStep(c, kSettings, before, working);
+    EXPECT_EQ(MipDryStep(c, kSettings, before, working), 0);
     EXPECT_EQ(working.MSTOCK, 10); // metallic
     c.Type = 1;
-    MipDryStep(c, kSettings, before, working);
+    const double degraded = MipDryStep(c, kSettings, before, working);
     EXPECT_DOUBLE_EQ(working.MSTOCK, 10 * std::exp(-0.296 / 1440 * 0.1));
+    EXPECT_DOUBLE_EQ(degraded, 10 - working.MSTOCK);
     EXPECT_EQ(working.CDISS, 3);
     EXPECT_EQ(working.QMAT_s, 8);
 }
