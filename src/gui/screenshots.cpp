@@ -1,16 +1,21 @@
 #include "gui/screenshots.h"
 
+#include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/micro/mip_parameters.h"
 #include "gui/dm.h"
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
+#include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace nimbel::gui {
 
@@ -24,6 +29,133 @@ bool Save(QWidget& page, const QString& folder, const QString& name)
     const bool saved = page.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     page.hide();
     return saved;
+}
+
+// The micropollutant pages on a machine of their own: scratch folders and settings, and a month
+// of 6-minute steps with storms in MESURE.DBF with the run constants a sizing study leaves, so
+// that the pictures show a real calculation without touching the user's data.
+class ScratchStudy {
+public:
+    ScratchStudy()
+    {
+        app::StartUpEnvironment environment;
+        environment.ProgramFilePath = dir_.filePath(QStringLiteral("program/nimbel"));
+        environment.WindowsFolder = dir_.filePath(QStringLiteral("etc"));
+        environment.HostName = QStringLiteral("screenshots");
+        environment.UserDataFolder = dir_.filePath(QStringLiteral("data")) + QLatin1Char('/');
+        for (const char* folder : { "program", "etc", "data", "tmp" })
+            QDir(dir_.path()).mkpath(QLatin1String(folder));
+        dm.StartUp(environment);
+        dm.OpenDataFolder();
+        dm.Tbl_Region.First();
+        app::EngineConstants& e = dm.Engine;
+        e.tstep = 0.1; // h
+        e.hn = 0.6;
+        e.hD = 0.3;
+        e.K = 3.6;
+        e.F_Limit_base = 0.18;
+        e.h_max = 9.0;
+        e.LongestDryPeriod = 10;
+        e.A_ori_top_to_bottom = 0.5;
+        FillMesure();
+    }
+    ~ScratchStudy() { dm.CloseDataFolder(); }
+
+    // Three micropollutants stored as the page stores them: a metal on the page's own material,
+    // an organic substance, and a Langmuir metal on another material; `nb` of them used.
+    void StoreMicropollutants(int nb)
+    {
+        micro::MipParameters p;
+        p.Surface = 200;
+        p.Percentile = 90;
+        p.ChangeNb(nb);
+        const struct {
+            int type, nom, mat, cmed, cmax, cmin, fp;
+        } groups[] = { { 0, 0, 0, 20, 40, 5, 30 }, { 1, 0, 0, 2, 5, 1, 10 }, { 0, 7, 1, 60, 150, 20, 40 } };
+        for (std::size_t g = 0; g < 3; ++g) {
+            micro::TMip& m = p.Mip[g];
+            m.ChangeType(groups[g].type);
+            m.ChangeNom(groups[g].nom);
+            m.ChangeMat(groups[g].mat);
+            m.CMed = groups[g].cmed;
+            m.CMax = groups[g].cmax;
+            m.CMin = groups[g].cmin;
+            m.Fp = groups[g].fp;
+            m.Math = 50;
+        }
+        p.Mip[2].MatA = QStringLiteral("Zeolite");
+        app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
+        micro::WriteMipParameters(settings, dm.UserSection(), p);
+    }
+
+    app::TDM dm;
+
+private:
+    void FillMesure()
+    {
+        store::Table& m = dm.Tbl_Mesure;
+        m.Zap();
+        const QDateTime start(QDate(2023, 5, 1), QTime(0, 0));
+        for (int i = 0; i < 30 * 240; ++i) {
+            // A storm of 4 hours every three days and a half, of growing then falling size (m3 per step).
+            const int inStorm = i % 840;
+            const double peak = 1.0 + (i / 840 % 5) * 0.6;
+            const double inflow = inStorm < 40 ? peak * (1 + inStorm % 8) / 8 : 0.0;
+            const QDateTime t = start.addSecs(static_cast<qint64>(i) * 360);
+            m.Append();
+            m.SetDate("DATEMES", t.date());
+            m.SetString("TIMEMES", t.time().toString(QStringLiteral("HH:mm:ss")));
+            m.SetFloat("INFLOW", inflow);
+            m.Post();
+        }
+        m.First();
+    }
+
+    QTemporaryDir dir_;
+};
+
+// The results page that "Next" opens, saved once it shows, then closed.
+void SaveNextModal(const QString& folder, const QString& name, int& written)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, [poll, folder, name, &written] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("TFGesVisuMIP"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::qWait(300);
+        written += modal->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    poll->start();
+}
+
+int MicropollutantScreenshots(const QString& folder, QWidget& home)
+{
+    int written = 0;
+    app::TDM& user = DM();
+    ScratchStudy scratch;
+    SetDM(&scratch.dm);
+    for (const int langue : { 1, 0 }) {
+        scratch.dm.Langue = langue;
+        const QString suffix = langue == 1 ? QStringLiteral("en") : QStringLiteral("fr");
+        for (const int nb : { 1, 3 }) {
+            scratch.StoreMicropollutants(nb);
+            TFGetParMip page(scratch.dm, calc::StudyRecord {}, &home);
+            written += Save(page, folder, QStringLiteral("micropollutants_%1_%2").arg(nb).arg(suffix));
+            if (nb == 3 && langue == 1) {
+                page.setGeometry(QApplication::primaryScreen()->geometry());
+                page.show();
+                SaveNextModal(folder, QStringLiteral("micropollutant_results"), written);
+                page.NextClick();
+                page.hide();
+            }
+        }
+    }
+    SetDM(&user);
+    return written;
 }
 
 } // namespace
@@ -56,6 +188,7 @@ int TakeScreenshots(const QString& folder)
         TFGesVisuAT none(&home, 0, 500, false, 0);
         written += Save(none, folder, QStringLiteral("verdict_none"));
     }
+    written += MicropollutantScreenshots(folder, home);
     home.hide();
     return written;
 }

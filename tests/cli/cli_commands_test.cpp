@@ -270,6 +270,18 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
     EXPECT_LE(history["inlet_median"].toDouble(), history["inlet_max"].toDouble());
     EXPECT_LE(history["inlet_max"].toDouble(), 40);
     EXPECT_GT(history["mass_brought"].toDouble(), 0);
+    // The mass balance of each: its error is what its figures give; only the organic one degrades.
+    for (int n = 0; n < 2; ++n) {
+        const QJsonObject b = list[n].toObject()["mass_balance"].toObject();
+        const double in = b["in"].toDouble();
+        ASSERT_GT(in, 0) << n;
+        EXPECT_NEAR(b["error_percent"].toDouble(),
+            (b["out"].toDouble() + b["stored_change"].toDouble() + b["biodegraded"].toDouble() - in) / in
+                * 100,
+            1e-9);
+        EXPECT_GT(b["out"].toDouble(), 0) << n;
+        EXPECT_EQ(b["biodegraded"].toDouble() > 0, n == 1) << n;
+    }
     for (const char* name : { "MESMIP.DBF", "MESMIP.CDX", "RESMIP.DBF", "RESMIP.CDX" })
         EXPECT_FALSE(Contents(keep + '/' + name).isEmpty()) << name;
 
@@ -288,6 +300,9 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
     ASSERT_EQ(text.code, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.contains("Micropolluants - resultats")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QString::fromUtf8("Concentration entrée - Médianne").toUtf8()));
+    EXPECT_TRUE(
+        text.out.contains(QString::fromUtf8("1 : As - bilan de masse sur l'année : entrée ").toUtf8()))
+        << text.out.toStdString();
 }
 
 } // namespace

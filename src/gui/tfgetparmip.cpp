@@ -1,0 +1,369 @@
+#include "gui/tfgetparmip.h"
+
+#include "core/app/settings_file.h"
+#include "core/app/tdm.h"
+#include "core/micro/mip_calculation.h"
+#include "core/micro/mip_results.h"
+#include "gui/entry_fields.h"
+#include "gui/metro_message.h"
+#include "gui/metro_tile.h"
+#include "gui/mip_group.h"
+#include "gui/page_texts.h"
+#include "gui/queued_progress.h"
+#include "gui/report_exception.h"
+#include "gui/tfgesvisumip.h"
+#include "gui/tfprincipal.h"
+#include "gui/tile_caption.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace nimbel::gui {
+
+namespace {
+
+const Bilingual kTitle { "Configuration for the future of micropollutants",
+    "Paramétrage pour le devenir des micropolluants" };
+const Bilingual kNb { "Number of micropollutants :", "Nombre de micropolluants :" };
+const Bilingual kExit { "Exit", "Quitter" };
+const Bilingual kPrevious { "Previous", "Précédent" };
+const Bilingual kDefault { "Default", "Défaut" };
+const Bilingual kNext { "Next", "Suivant" };
+const Bilingual kBusyTitle { "CALCULATION IN PROGRESS", "CALCUL EN COURS" };
+const Bilingual kBusy {
+    "The micropollutant calculation is running. Wait until its progress bar at the bottom "
+    "of this page has finished before pressing \"Next\" again or leaving the page.",
+    "Le calcul des micropolluants est en cours. Attendez que sa barre de progression, en bas de cette page, "
+    "soit terminée avant d'appuyer de nouveau sur \"Suivant\" ou de quitter la page."
+};
+const Bilingual kEntryTitle { "ENTRY TO CHANGE", "SAISIE A MODIFIER" };
+
+// The page is busy while the calculation runs; however the run ends, the page is usable again.
+class RunningPage {
+public:
+    RunningPage(bool& running, QWidget* entries, QWidget* defaultTile)
+        : running_(running)
+        , entries_(entries)
+        , defaultTile_(defaultTile)
+    {
+        running_ = true;
+        entries_->setEnabled(false);
+        defaultTile_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~RunningPage()
+    {
+        QApplication::restoreOverrideCursor();
+        defaultTile_->setEnabled(true);
+        entries_->setEnabled(true);
+        running_ = false;
+    }
+    RunningPage(const RunningPage&) = delete;
+    RunningPage& operator=(const RunningPage&) = delete;
+
+private:
+    bool& running_;
+    QWidget* entries_;
+    QWidget* defaultTile_;
+};
+
+} // namespace
+
+TFGetParMip::TFGetParMip(app::TDM& dm, const calc::StudyRecord& study, QWidget* owner)
+    : QDialog(owner)
+    , dm_(dm)
+    , study_(study)
+    , langue_(dm.Langue)
+{
+    setObjectName(QStringLiteral("TFGetParMip"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    if (owner)
+        setGeometry(owner->geometry());
+    BuildLayout();
+    ApplyCaptions();
+    {
+        const app::SettingsFile settings(dm_.SettingsFileName(), dm_.Format);
+        params_ = micro::ReadMipParameters(settings, dm_.UserSection());
+    }
+    ShowParameters();
+    tables_.Create(dm_.DB_Dossier.dataPath(), dm_.Dev, langue_);
+    progress_ = std::make_unique<QueuedProgress>(ProgressBar, L_Info);
+}
+
+TFGetParMip::~TFGetParMip() = default;
+
+void TFGetParMip::BuildLayout()
+{
+    P_Titre = new QLabel(this);
+    P_Titre->setObjectName(QStringLiteral("P_Titre"));
+    P_Titre->setStyleSheet(QStringLiteral(
+        "background: #9f00a7; color: white; font-family: 'Segoe UI Light'; font-size: 26px; padding: 8px;"));
+
+    entries_ = new QWidget(this);
+    entries_->setObjectName(QStringLiteral("P_Entries"));
+    entries_->setStyleSheet(
+        QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, QLineEdit, QComboBox, "
+                       "QSpinBox { font-size: 13px; font-weight: normal; }"));
+    EI_Surf = new TIntegerEdit(entries_);
+    EI_Surf->setObjectName(QStringLiteral("EI_Surf"));
+    EI_Percentile = new TIntegerEdit(entries_);
+    EI_Percentile->setObjectName(QStringLiteral("EI_Percentile"));
+    SE_Nb = new QSpinBox(entries_);
+    SE_Nb->setObjectName(QStringLiteral("SE_Nb"));
+    SE_Nb->setRange(1, 3);
+    auto* general = new QHBoxLayout;
+    const auto labelled = [&](const char* name, const QString& text, QWidget* field, const QString& unit) {
+        auto* label = new QLabel(text, entries_);
+        label->setObjectName(QLatin1String(name));
+        general->addWidget(label);
+        field->setMaximumWidth(120);
+        general->addWidget(field);
+        if (!unit.isEmpty())
+            general->addWidget(new QLabel(unit, entries_));
+        general->addSpacing(28);
+    };
+    labelled("L_Surf", QStringLiteral("Surface :"), EI_Surf, QStringLiteral("m2"));
+    labelled("L_Percentile", QStringLiteral("Percentile :"), EI_Percentile, QStringLiteral("%"));
+    labelled("L_Nb", QString(), SE_Nb, QString());
+    general->addStretch();
+
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(10);
+    for (int g = 0; g < 3; ++g) {
+        GB_Mip[static_cast<std::size_t>(g)] = new TMipGroup(g + 1, entries_);
+        groups->addWidget(GB_Mip[static_cast<std::size_t>(g)], 1, Qt::AlignTop);
+    }
+    // Hidden groups keep their place, so that a group does not move when the number changes.
+    for (TMipGroup* group : GB_Mip) {
+        QSizePolicy policy = group->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        group->setSizePolicy(policy);
+    }
+    auto* entries = new QVBoxLayout(entries_);
+    entries->setContentsMargins(16, 4, 16, 0);
+    entries->setSpacing(4);
+    entries->addLayout(general);
+    entries->addLayout(groups, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(entries_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    L_Info = new QLabel(this);
+    L_Info->setObjectName(QStringLiteral("L_Info"));
+    AMT_Fermer = new TMetroTile(this);
+    AMT_Prev = new TMetroTile(this);
+    AMT_Default = new TMetroTile(this);
+    AMT_Next = new TMetroTile(this);
+    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
+    AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
+    AMT_Default->setObjectName(QStringLiteral("AMT_Default"));
+    AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
+    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
+    AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(16, 0, 16, 12);
+    bottom->addWidget(AMT_Fermer);
+    bottom->addWidget(AMT_Prev);
+    bottom->addSpacing(24);
+    auto* progress = new QVBoxLayout;
+    progress->addWidget(L_Info);
+    progress->addWidget(ProgressBar);
+    bottom->addLayout(progress, 1);
+    bottom->addSpacing(24);
+    bottom->addWidget(AMT_Default);
+    bottom->addWidget(AMT_Next);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(P_Titre);
+    page->addWidget(scroll, 1);
+    page->addLayout(bottom);
+
+    connect(SE_Nb, &QSpinBox::valueChanged, this, [this](int nb) {
+        params_.ChangeNb(nb);
+        ShowGroups();
+    });
+    for (int g = 0; g < 3; ++g) {
+        TMipGroup* group = GB_Mip[static_cast<std::size_t>(g)];
+        connect(group->CB_Type, &QComboBox::activated, this,
+            [this, g](int index) { ChangeGroup(g, &micro::TMip::ChangeType, index); });
+        connect(group->CB_Nom, &QComboBox::activated, this,
+            [this, g](int index) { ChangeGroup(g, &micro::TMip::ChangeNom, index); });
+        connect(group->CB_Mat, &QComboBox::activated, this,
+            [this, g](int index) { ChangeGroup(g, &micro::TMip::ChangeMat, index); });
+        connect(group->CB_Iso, &QComboBox::activated, this,
+            [this, g](int index) { ChangeGroup(g, &micro::TMip::ChangeIso, index); });
+    }
+    connect(AMT_Prev, &QPushButton::clicked, this, &TFGetParMip::reject);
+    connect(AMT_Default, &QPushButton::clicked, this, &TFGetParMip::DefaultClick);
+    connect(AMT_Next, &QPushButton::clicked, this, &TFGetParMip::NextClick);
+    connect(AMT_Fermer, &QPushButton::clicked, this, [this] {
+        if (running_) {
+            RefuseWhileRunning();
+            return;
+        }
+        if (TFPrincipal* home = TFPrincipal::Instance())
+            home->Act_AppFermer();
+    });
+}
+
+void TFGetParMip::ApplyCaptions()
+{
+    const int l = langue_;
+    P_Titre->setText(kTitle.in(l));
+    findChild<QLabel*>(QStringLiteral("L_Nb"))->setText(kNb.in(l));
+    for (TMipGroup* group : GB_Mip)
+        group->ApplyCaptions(l);
+    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
+    AMT_Default->setCaption(TileCaption(kDefault.in(l)));
+    AMT_Next->setCaption(TileCaption(kNext.in(l)));
+}
+
+void TFGetParMip::ShowParameters()
+{
+    EI_Surf->setValue(params_.Surface);
+    EI_Percentile->setValue(params_.Percentile);
+    {
+        const QSignalBlocker block(SE_Nb);
+        SE_Nb->setValue(params_.Nb);
+    }
+    for (std::size_t g = 0; g < 3; ++g)
+        GB_Mip[g]->Show(params_.Mip[g], langue_);
+    ShowGroups();
+}
+
+void TFGetParMip::ShowGroups()
+{
+    for (int g = 0; g < 3; ++g)
+        GB_Mip[static_cast<std::size_t>(g)]->setVisible(params_.GroupVisible(g));
+}
+
+void TFGetParMip::TakeFields()
+{
+    params_.Surface = EI_Surf->Value();
+    params_.Percentile = EI_Percentile->Value();
+    params_.ChangeNb(SE_Nb->value());
+    for (std::size_t g = 0; g < 3; ++g)
+        GB_Mip[g]->Take(params_.Mip[g]);
+}
+
+void TFGetParMip::ChangeGroup(int group, void (micro::TMip::*change)(int), int index)
+{
+    TakeFields(); // what was typed elsewhere in the group stays
+    micro::TMip& mip = params_.Mip[static_cast<std::size_t>(group)];
+    (mip.*change)(index);
+    GB_Mip[static_cast<std::size_t>(group)]->Show(mip, langue_);
+}
+
+micro::MipParameters TFGetParMip::Parameters()
+{
+    TakeFields();
+    return params_;
+}
+
+void TFGetParMip::DefaultClick()
+{
+    TakeFields();
+    params_.ApplyDefaults();
+    ShowParameters();
+}
+
+void TFGetParMip::RefuseWhileRunning()
+{
+    TFMetroMessage busy(QStringLiteral("INFO"), kBusyTitle.in(langue_), kBusy.in(langue_), this);
+    busy.exec();
+}
+
+void TFGetParMip::reject()
+{
+    if (running_) {
+        RefuseWhileRunning();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFGetParMip::NextClick()
+{
+    if (running_) {
+        RefuseWhileRunning();
+        return;
+    }
+    setFocus(); // the field being typed in gives up its value
+    const micro::MipParameters p = Parameters();
+    QString problem;
+    std::exception_ptr error;
+    {
+        const RunningPage busy(running_, entries_, AMT_Default);
+        // The tables and the series are the worker's alone until it ends: every control that
+        // could reach them is disabled or refuses while `running_` is set.
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            try {
+                problem = micro::RunMipCalculation(dm_, tables_, p, *progress_, &balances_);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }));
+        QEventLoop loop;
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ReportException(e, QString(), this);
+        }
+        return;
+    }
+    if (!problem.isEmpty()) {
+        ShowError(kEntryTitle.in(langue_), problem, this);
+        return;
+    }
+    ShowResults(p);
+}
+
+void TFGetParMip::ShowResults(const micro::MipParameters& p)
+{
+    std::vector<micro::MipResult> results;
+    try {
+        results = micro::ReadMipResults(tables_.Tbl_ResMip, p, dm_.MipStock, dm_.MipQmat, balances_, langue_);
+    } catch (const std::exception& e) {
+        ReportException(e, QString(), this);
+        return;
+    }
+    TFGesVisuMIP page(this, results, langue_);
+    page.exec();
+}
+
+void OpenMipPage(app::TDM& dm, const calc::StudyRecord& study, QWidget* owner)
+{
+    std::unique_ptr<TFGetParMip> page;
+    try {
+        page = std::make_unique<TFGetParMip>(dm, study, owner);
+    } catch (const std::exception& e) {
+        ReportException(e, QString(), owner);
+        return;
+    }
+    page->exec();
+}
+
+} // namespace nimbel::gui

@@ -1,0 +1,93 @@
+#pragma once
+// The micropollutant page: the filter surface, the percentile of the results and up to three
+// micropollutants, its two tables, and "Next", which runs the fate calculation on a worker thread
+// with the page's progress bar and then shows the results page.
+
+#include "core/calc/study_record.h"
+#include "core/micro/mip_mass_balance.h"
+#include "core/micro/mip_parameters.h"
+#include "core/micro/mip_tables.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QSpinBox;
+
+namespace nimbel::app {
+class TDM;
+}
+
+namespace nimbel::gui {
+
+class TIntegerEdit;
+class TMetroTile;
+class TMipGroup;
+class QueuedProgress;
+
+class TFGetParMip : public QDialog {
+    Q_OBJECT
+public:
+    // Makes the page's two tables, raising "Error whilst creating temporary files" (or its French
+    // text) when it cannot, and shows the micropollutants stored in the settings. `study` is the
+    // own-dataset calculation whose series the fate runs on.
+    TFGetParMip(app::TDM& dm, const calc::StudyRecord& study, QWidget* owner = nullptr);
+    ~TFGetParMip() override;
+
+    QLabel* P_Titre;
+    TIntegerEdit* EI_Surf;
+    TIntegerEdit* EI_Percentile;
+    QSpinBox* SE_Nb;
+    std::array<TMipGroup*, 3> GB_Mip;
+    QProgressBar* ProgressBar;
+    QLabel* L_Info;
+    TMetroTile* AMT_Fermer;
+    TMetroTile* AMT_Prev;
+    TMetroTile* AMT_Default;
+    TMetroTile* AMT_Next;
+
+    // The entries as the page holds them, with what is being typed.
+    micro::MipParameters Parameters();
+    micro::MipTables& Tables() { return tables_; }
+    const calc::StudyRecord& Study() const { return study_; }
+    // The mass balances of the last calculation.
+    const micro::MipMassBalances& MassBalances() const { return balances_; }
+    // A calculation is running on the worker thread.
+    bool Running() const { return running_; }
+
+    // Saves the entries, runs the calculation off the GUI thread, then shows the results page.
+    void NextClick();
+    void DefaultClick();
+    // "Previous", Esc and closing the window: refused while the calculation runs.
+    void reject() override;
+
+private:
+    void BuildLayout();
+    void ApplyCaptions();
+    void ShowParameters();
+    void TakeFields();
+    void ShowGroups();
+    void ChangeGroup(int group, void (micro::TMip::*change)(int), int index);
+    void RefuseWhileRunning();
+    void ShowResults(const micro::MipParameters& p);
+
+    app::TDM& dm_;
+    calc::StudyRecord study_;
+    int langue_;
+    micro::MipTables tables_;
+    micro::MipParameters params_;
+    micro::MipMassBalances balances_ {};
+    std::unique_ptr<QueuedProgress> progress_;
+    QWidget* entries_ = nullptr; // what the user may change, disabled during a calculation
+    bool running_ = false;
+};
+
+// "Next (Micropollutants)" of the own-dataset results page: the micropollutant page over `owner`,
+// shown modally and freed when it closes. When its tables cannot be made, the error is shown
+// and nothing opens.
+void OpenMipPage(app::TDM& dm, const calc::StudyRecord& study, QWidget* owner);
+
+} // namespace nimbel::gui
