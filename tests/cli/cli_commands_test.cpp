@@ -249,7 +249,8 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
     ASSERT_TRUE(mip.open(QIODevice::WriteOnly));
     mip.write("[Micropollutants]\nMip_Surface=200\nMip_Percentile=90\nMip_Nb=2\n"
               "Mip_1_CMed=20\nMip_1_CMax=40\nMip_1_CMin=5\nMip_1_Fp=30\nMip_1_Math=50\n"
-              "Mip_2_Type=1\nMip_2_Nom=0\nMip_2_CMed=2\nMip_2_CMax=5\nMip_2_CMin=1\nMip_2_Math=50\n");
+              "Mip_2_Type=1\nMip_2_Nom=0\nMip_2_CMed=2\nMip_2_CMax=5\nMip_2_CMin=1\nMip_2_Math=50\nMip_2_K=0,"
+              "296\n");
     mip.close();
     const QString keep = root.file("kept");
     const CliRun run = RunCli(Global() << "--lang"
