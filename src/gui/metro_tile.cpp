@@ -3,6 +3,7 @@
 #include "gui/tile_caption.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -20,6 +21,10 @@ TMetroTile::TMetroTile(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setMinimumSize(160, 70);
     setFocusPolicy(Qt::StrongFocus);
+    // A dialog makes its first auto-default button the default one, so Enter in any entry field
+    // would press the first tile of the page ("Exit"). Tiles answer Enter only when they have
+    // the focus.
+    setAutoDefault(false);
     ApplyStyle();
 }
 
@@ -61,6 +66,15 @@ void TMetroTile::changeEvent(QEvent* event)
     QPushButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         ApplyStyle();
+}
+
+void TMetroTile::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TMetroTile::resizeEvent(QResizeEvent* event)

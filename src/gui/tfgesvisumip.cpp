@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -191,7 +192,9 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setWordWrap(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setStyleSheet(QStringLiteral("QTableWidget { font-size: 11px; }"));
+    QFont small = grid->font();
+    small.setPixelSize(11);
+    grid->setFont(small);
     for (int row = 0; row < 2; ++row) {
         const QStringList header = micro::MipHistoryHeader(row, langue);
         grid->setItem(row, 0, Cell(row == 0 ? QStringLiteral("\n") : QStringLiteral("\n#"), true));
@@ -209,14 +212,21 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
                 row, c + 1, Cell(micro::MipHistoryCellText(r.history[static_cast<std::size_t>(c)]), false));
         ++row;
     }
+    // A value never wraps: on a narrow page the columns keep the width of the widest value and
+    // the grid scrolls sideways instead.
+    int widest = 0;
+    for (int r = 2; r < grid->rowCount(); ++r)
+        for (int c = 1; c < grid->columnCount(); ++c)
+            widest = std::max(widest, grid->fontMetrics().horizontalAdvance(grid->item(r, c)->text()));
+    grid->horizontalHeader()->setMinimumSectionSize(widest + 12);
     grid->resizeRowsToContents();
-    // As high as its rows: the charts above take the rest of the page.
-    int height = 2 * grid->frameWidth();
+    // As high as its rows (and a sideways scroll bar): the charts above take the rest of the page.
+    int height = 2 * grid->frameWidth() + grid->horizontalScrollBar()->sizeHint().height();
     for (int r = 0; r < grid->rowCount(); ++r)
         height += grid->rowHeight(r);
     grid->setFixedHeight(height);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 } // namespace nimbel::gui

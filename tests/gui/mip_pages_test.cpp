@@ -160,8 +160,17 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_TRUE(page->GB_Mip[1]->isVisible());
     EXPECT_FALSE(page->GB_Mip[2]->isVisible());
 
+    // Enter in a field presses no tile (the first one is "Exit"); on a tile it presses that tile.
+    int exits = 0;
+    QObject::connect(page->AMT_Fermer, &QPushButton::clicked, [&] { ++exits; });
+    page->EI_Surf->setFocus();
+    QTest::keyClick(page->EI_Surf, Qt::Key_Return);
+    EXPECT_EQ(exits, 0);
+    EXPECT_TRUE(page->isVisible());
+
     // "Default": one micropollutant, "As" on "Rainclean" again; concentrations kept.
-    QTest::mouseClick(page->AMT_Default, Qt::LeftButton);
+    page->AMT_Default->setFocus();
+    QTest::keyClick(page->AMT_Default, Qt::Key_Return);
     EXPECT_EQ(page->SE_Nb->value(), 1);
     EXPECT_FALSE(page->GB_Mip[1]->isVisible());
     EXPECT_EQ(g.CB_Type->currentText(), "Metalic");
