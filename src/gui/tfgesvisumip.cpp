@@ -218,7 +218,7 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
     for (int r = 2; r < grid->rowCount(); ++r)
         for (int c = 1; c < grid->columnCount(); ++c)
             widest = std::max(widest, grid->fontMetrics().horizontalAdvance(grid->item(r, c)->text()));
-    grid->horizontalHeader()->setMinimumSectionSize(widest + 12);
+    grid->horizontalHeader()->setMinimumSectionSize(widest + 6);
     grid->resizeRowsToContents();
     // As high as its rows (and a sideways scroll bar): the charts above take the rest of the page.
     int height = 2 * grid->frameWidth() + grid->horizontalScrollBar()->sizeHint().height();
