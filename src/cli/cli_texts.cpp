@@ -149,6 +149,8 @@ const char* const kTexts[][2] = {
         "Fenêtres de charge maximale (début, fin, charge g, débit moyen m3/j)" },
     // Runs
     { "Runs", "Calculs" },
+    // Continuity
+    { "Water continuity error of the worst run", "Erreur de continuité de l'eau du pire calcul" },
     // Areas
     { "Areas (m2)", "Surfaces (m2)" },
     // Solution

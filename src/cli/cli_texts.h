@@ -41,6 +41,7 @@ enum class CliText {
     SelectedYear,
     Windows,
     Runs,
+    Continuity,
     Areas,
     Solution,
     Yes,

@@ -72,6 +72,7 @@ QJsonObject SummaryJson(const StudySummary& s)
         areas.append(area);
     json.insert(QStringLiteral("AreaList"), areas);
     json.insert(QStringLiteral("runs"), r.runs);
+    json.insert(QStringLiteral("continuity_error_percent"), r.continuity_error_percent);
     if (s.mode == QLatin1String("AT")) {
         json.insert(QStringLiteral("SolutionFound"), r.SolutionFound);
         json.insert(QStringLiteral("AreaFound"), r.AreaFound);
@@ -121,6 +122,8 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
         out << "  " << Tr(CliText::Areas, l) << ": " << areas.join(QStringLiteral(", ")) << '\n';
     }
     out << "  " << Tr(CliText::Runs, l) << ": " << r.runs << '\n';
+    if (r.runs > 0)
+        out << "  " << Tr(CliText::Continuity, l) << ": " << number(r.continuity_error_percent, 6) << " %\n";
     if (s.mode == QLatin1String("AT")) {
         out << "  " << Tr(CliText::Solution, l) << ": "
             << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);

@@ -287,9 +287,11 @@ void CalculationDriver::RunGrid(const ProjectParameters& p, app::RunLog& log)
     page.run_total = RunTotal(static_cast<int>(study.materials.size()), static_cast<int>(study.areas.size()));
     study.settings.page.run_total = page.run_total;
     const engine::ResultTables tables { &tables_.Tbl_EvInf, &tables_.Tbl_Resultat, &tables_.Tbl_Resultatb };
-    const engine::NitrogenColumns last = RunGridStudy(study, peaks, tables, log, progress_);
+    engine::ContinuityWatch water;
+    const engine::NitrogenColumns last = RunGridStudy(study, peaks, tables, log, progress_, &water);
     engine::WriteNitrogenColumns(dm_.Tbl_Mesure, last);
     results.runs = page.run_total;
+    results.continuity_error_percent = water.continuity_error_percent;
 }
 
 void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
@@ -316,6 +318,7 @@ void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
     results.SolutionFound = outcome.SolutionFound;
     results.AreaFound = outcome.AreaFound;
     results.runs = study.run_index - 1;
+    results.continuity_error_percent = study.water.continuity_error_percent;
     // The material table stays on the material the search ended on (past its end when none).
     tables_.Tbl_Material.First();
     for (std::size_t i = 0; i < outcome.material && !tables_.Tbl_Material.Eof(); ++i)

@@ -139,7 +139,7 @@ engine::NitrogenColumns RunCell(
 } // namespace
 
 engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
-    const engine::ResultTables& tables, app::RunLog& log, Progress& progress)
+    const engine::ResultTables& tables, app::RunLog& log, Progress& progress, engine::ContinuityWatch* water)
 {
     std::vector<RunSpec> runs;
     std::vector<Cell> cells;
@@ -173,6 +173,8 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
         if (!result)
             return false;
         engine::PublishRun(*result, CellSettings(study, runs[r].material, runTotal), peaks, tables, log);
+        if (water)
+            water->Add(*result);
         return true;
     };
 

@@ -32,8 +32,10 @@ struct GridStudy {
 // one-thread order, and reporting runs done as "CALCULATION IN PROGRESS i/n". Returns the
 // working columns the last "TKN" run of that order left, which MESURE.DBF is to hold afterwards.
 // Progress and publishing happen on the caller's thread. An engine error stops the study and is
-// raised once the runs before it are published.
+// raised once the runs before it are published. `water`, when given, watches every published
+// run's water continuity.
 engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
-    const engine::ResultTables& tables, app::RunLog& log, Progress& progress);
+    const engine::ResultTables& tables, app::RunLog& log, Progress& progress,
+    engine::ContinuityWatch* water = nullptr);
 
 } // namespace nimbel::calc

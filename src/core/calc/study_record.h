@@ -25,6 +25,7 @@ struct StudyRecord {
     double AreaFound = 0; // m2, applicability search
     bool SolutionFound = false;
     int runs = 0; // engine runs made
+    double continuity_error_percent = 0; // %, water continuity error of the run where it is largest
     // Copies as they were at "Next".
     double T_NH4 = 0, T_COD = 0, T_TSS = 0, T_NO3 = 0; // mg/L
     double V_design = 0; // m3

@@ -55,7 +55,6 @@ struct Compartment {
     double V_inf = 0; // m3, infiltration into the filter material
     double C_inf = 0; // mg/l
     double V_Pn = 0; // m3, new pore water
-    bool shortcut = false; // the step is shortcutting for this compartment
     double C_P_n = 0, M_ads_n = 0, A_sc_n = 0, M_sc_n = 0; // new pore and sorption values
     double V_pond_n = 0, C_pond_n = 0; // new pond
     double ET_next = 0; // m3, evapotranspiration for the next step
@@ -64,7 +63,6 @@ struct Compartment {
     double A_wet_n = 0; // m2, new wetted area
     double U_w = 0, U_r = 0; // g, plant uptake from the wetted zone and from the rest
     double M_PD = 0, M_ori = 0; // g, masses handed to the drainage layer
-    double C_Dout = 0; // mg/l, drainage-layer concentration at the start of the step
     double M_Dw_n = 0, M_Dr_n = 0, V_Dw_n = 0, C_D_n = 0; // new drainage-layer zones
 };
 

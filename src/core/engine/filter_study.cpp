@@ -13,18 +13,22 @@ FilterStudy::FilterStudy(const MesureSeries& series, EngineSettings s)
 {
 }
 
-double FilterStudy::SimulateFilter(const QString& label, const QString& pollutant, double An)
+double FilterStudy::SimulateFilter(
+    const QString& label, const QString& pollutant, double An, const MaterialValues& material)
 {
     NoProgress noProgress;
     app::RunLog noLog;
-    const SizingEngine engine(settings, series_);
+    EngineSettings runSettings = settings;
+    runSettings.material = material;
+    const SizingEngine engine(std::move(runSettings), series_);
     RunResult result
         = engine.Run({ label, pollutant, An, run_index, &columns_ }, progress ? *progress : noProgress);
     if (mesure && result.pollutant == Pollutant::TKN) {
         WriteNitrogenColumns(*mesure, columns_);
         columns_ = LoadNitrogenColumns(*mesure); // what the next "NO3" run reads: the table's values
     }
-    PublishRun(result, settings, peaks, tables, log ? *log : noLog);
+    PublishRun(result, engine.settings(), peaks, tables, log ? *log : noLog);
+    water.Add(result);
     run_index = run_index + 1;
     last_ = std::move(result);
     return last_.real_peak_ma_cc;

@@ -22,7 +22,8 @@ public:
     // `series` must outlive the study.
     FilterStudy(const MesureSeries& series, EngineSettings settings);
 
-    // What the next run reads; the driver moves the material between runs.
+    // What every run reads; the material of a run is its own argument, this one's only when
+    // none is given.
     EngineSettings settings;
     PeakFields peaks;
     int run_index = 1;
@@ -30,9 +31,17 @@ public:
     app::RunLog* log = nullptr; // none: no run log
     Progress* progress = nullptr; // none: no progress
     store::Table* mesure = nullptr; // MESURE.DBF, open; none: the columns stay in memory
+    ContinuityWatch water; // the run with the largest water continuity error so far
 
-    // One run: returns real_peak_ma_cc (mg/l); the run's full result stays in lastResult().
-    double SimulateFilter(const QString& label, const QString& pollutant, double An);
+    // One run of `material`: returns real_peak_ma_cc (mg/l); the run's full result stays in
+    // lastResult().
+    double SimulateFilter(
+        const QString& label, const QString& pollutant, double An, const MaterialValues& material);
+    // The same with the material of `settings`.
+    double SimulateFilter(const QString& label, const QString& pollutant, double An)
+    {
+        return SimulateFilter(label, pollutant, An, settings.material);
+    }
 
     const RunResult& lastResult() const { return last_; }
     const NitrogenColumns& nitrogenColumns() const { return columns_; }

@@ -15,6 +15,9 @@
 
 namespace nimbel::engine {
 
+// The case step 13 took; C splits by whether f2 takes all that passes the cross connection.
+enum class PondCase { A_NoPond, B_UnderCrossConnection, C_F2TakesAll, C_SharedExcess, D_ToBasin };
+
 namespace detail {
 
 // The f2 pore-water step runs only where there is an f2.
@@ -107,7 +110,7 @@ inline void CaseC_SharedExcess(RunState& s, double V_pond_f2, double C_pond_f2)
         - std::max(V_pond_f2 - Vcc + f2.V_oricap + f2.V_D_max - f2.V_D, 0.0);
 }
 
-inline void CaseC_FitsOrF2Takes(RunState& s, double Vall)
+inline PondCase CaseC_FitsOrF2Takes(RunState& s, double Vall)
 {
     Compartment& f1 = s.f1;
     Compartment& f2 = s.f2;
@@ -118,7 +121,8 @@ inline void CaseC_FitsOrF2Takes(RunState& s, double Vall)
     s.C_cc_in = f1.C_pond_n;
     double V_pond_f2 = f2.V_pond; // after the merge of sub-step 2, when it takes place
     double C_pond_f2 = f2.C_pond;
-    if (Vall - Vcc <= Vcc + f2.V_P_max - f2.V_oricap - f2.V_P + f2.V_out)
+    const bool f2TakesAll = Vall - Vcc <= Vcc + f2.V_P_max - f2.V_oricap - f2.V_P + f2.V_out;
+    if (f2TakesAll)
         CaseC_F2TakesAll(s, V_pond_f2, C_pond_f2);
     else
         CaseC_SharedExcess(s, V_pond_f2, C_pond_f2);
@@ -128,6 +132,7 @@ inline void CaseC_FitsOrF2Takes(RunState& s, double Vall)
     F2PoreWater(s);
     s.V_basin_n = 0;
     s.C_basin_n = 0;
+    return f2TakesAll ? PondCase::C_F2TakesAll : PondCase::C_SharedExcess;
 }
 
 // Masses of case D for one compartment: pond water lifted to the basin, inflow kept on the
@@ -175,25 +180,25 @@ inline void CaseD_ToBasin(RunState& s)
 
 } // namespace detail
 
-inline void PondsAndBasin(RunState& s)
+inline PondCase PondsAndBasin(RunState& s)
 {
     const Compartment& f1 = s.f1;
     const Compartment& f2 = s.f2;
     const double Vcc = s.k.V_Cross_Connection;
     if (f1.V_pond == 0) {
         detail::CaseA_NoPond(s);
-        return;
+        return PondCase::A_NoPond;
     }
     if (f1.V_pond > 0 && f1.V_pond + s.V_in <= Vcc) {
         detail::CaseB_UnderCrossConnection(s);
-        return;
+        return PondCase::B_UnderCrossConnection;
     }
     const double Vall = f1.V_pond + f2.V_pond + s.V_in + s.V_basin;
     const double room = f1.V_ret_max + f2.V_ret_max + f2.V_P_max - f2.V_oricap - f2.V_D_max + f2.V_D - f2.V_P;
     if (Vall <= room || f2.V_pond < Vcc)
-        detail::CaseC_FitsOrF2Takes(s, Vall);
-    else
-        detail::CaseD_ToBasin(s);
+        return detail::CaseC_FitsOrF2Takes(s, Vall);
+    detail::CaseD_ToBasin(s);
+    return PondCase::D_ToBasin;
 }
 
 } // namespace nimbel::engine

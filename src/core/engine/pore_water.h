@@ -101,18 +101,17 @@ inline void BulkSorption(Compartment& f, const RunState& s, double V_lost)
 } // namespace detail
 
 // Step P1 for compartment `f` (f1 from the water balance, f2 through SecondFilterStep): sets
-// its shortcut state, new pore concentration and, for nitrogen, its new sorbed and shortcut
-// masses; a shortcut step also replaces C_inf by the zone's release.
+// its new pore concentration and, for nitrogen, its new sorbed and shortcut masses; a shortcut
+// step also replaces C_inf by the zone's release.
 inline void PoreWater(Compartment& f, const RunState& s)
 {
     const double V_lost = f.V_out + f.V_PD; // m3
-    f.shortcut = f.V_Pn < f.V_e && f.V_P_max - f.V_inf > f.V_Pn;
     if (!s.k.nitrogen) {
         f.C_P_n = f.V_Pn != 0 ? detail::MixedConcentration(f, V_lost) : 0;
         return;
     }
     RequireDivisor(f.V_Pn, "the new pore water V_Pn", s.RowNumber());
-    if (f.shortcut)
+    if (IsShortcutting(f))
         detail::ShortcutZone(f, s, V_lost);
     else
         detail::BulkSorption(f, s, V_lost);

@@ -128,6 +128,8 @@ QStringList RunLogLines(
     log.Value(QStringLiteral("real_peak_ma_cc = "), r.real_peak_ma_cc);
     log.Value(QStringLiteral("real_peak_ma_flux = "), r.real_peak_ma_flux);
     OrificeLines(log, r, settings);
+    // The water the run's budget does not account for, in % of its inflow (WaterBudget).
+    log.Value(QStringLiteral("%Continuity_error = "), r.continuity_error_percent);
     log.Integer(QStringLiteral("Stopping Calculations "), r.run_index);
     return log.Take();
 }

@@ -5,6 +5,7 @@
 #include "core/store/table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nimbel::engine {
 
@@ -21,6 +22,14 @@ double& PeakFields::Of(Pollutant pollutant)
         break;
     }
     return NH4_N_peak_cc;
+}
+
+void ContinuityWatch::Add(const RunResult& r)
+{
+    if (run_index == 0 || std::abs(r.continuity_error_percent) > std::abs(continuity_error_percent)) {
+        continuity_error_percent = r.continuity_error_percent;
+        run_index = r.run_index;
+    }
 }
 
 namespace {

@@ -26,6 +26,15 @@ struct PeakFields {
     double& Of(Pollutant pollutant);
 };
 
+// The run of a study whose water continuity error is the largest in size (the first of equal
+// ones, in the order the runs are published).
+struct ContinuityWatch {
+    double continuity_error_percent = 0; // %, that run's figure with its sign
+    int run_index = 0; // that run's number; 0 before any run
+
+    void Add(const RunResult& result);
+};
+
 // The page's tables a run appends to; a null table is skipped.
 struct ResultTables {
     store::Table* evInf = nullptr; // Tbl_EvInf

@@ -8,6 +8,7 @@
 #include "core/engine/mesure_series.h"
 #include "core/engine/run_state.h"
 #include "core/engine/run_statistics.h"
+#include "core/engine/water_budget.h"
 
 #include <QString>
 #include <optional>
@@ -52,6 +53,8 @@ struct RunResult {
     long long NbTsShortcutting = 0;
     long long NbTsOutflow = 0;
     std::vector<EventStatistics> events;
+    WaterBudget water; // m3, inflow, outflows and stored water of the run
+    double continuity_error_percent = 0; // %, water.ErrorPercent()
 
     // ----- set-up values printed in the run log
     Compartment f1; // geometry and initial state of f1

@@ -1,6 +1,7 @@
 #include "core/engine/run_setup.h"
 
 #include "core/engine/engine_errors.h"
+#include "core/engine/water_balance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,10 @@ void SetUpRun(RunState& s, Pollutant pollutant, double An)
     s.days_at_last_check = -1;
     s.NbTsShortcutting = 0;
     s.NbTsOutflow = 0;
+
+    // The water budget starts from what the filter holds now.
+    s.water = WaterBudget {};
+    s.water.stored_start = StoredWater(s);
 }
 
 } // namespace nimbel::engine

@@ -6,6 +6,7 @@
 #include "core/engine/engine_settings.h"
 #include "core/engine/mesure_series.h"
 #include "core/engine/run_statistics.h"
+#include "core/engine/water_budget.h"
 
 #include <cstddef>
 
@@ -77,16 +78,15 @@ struct RunState {
     std::size_t row = 0; // index of the row in the series
     double V_in = 0; // m3, inflow (with the merged pond)
     double C_in = 0; // mg/l
-    bool new_event = false; // the step opened a new event after a long dry spell
     double V_cc_in = 0; // m3, passed through the cross connection
     double C_cc_in = 0; // mg/l
-    double stress = 0; // -, plant-stress factor
-    double ET_m = 0; // m/day
+    double ET_m = 0; // m/day, evapotranspiration of the month of ET_month
     int ET_month = 0; // month of ET_m, 0 before the first step
     double V_basin_n = 0; // m3
     double C_basin_n = 0; // mg/l
 
     RunStatistics stats;
+    WaterBudget water; // flows of the run; the stored water is taken at its start and end
     NitrogenColumns* nitrogenOut = nullptr; // "TKN": the columns the run writes
     const NitrogenColumns* nitrogenIn = nullptr; // "NO3": the columns the run reads
 

@@ -5,6 +5,7 @@
 #include "core/engine/field_rounding.h"
 #include "core/engine/run_setup.h"
 #include "core/engine/time_step.h"
+#include "core/engine/water_balance.h"
 #include "core/progress.h"
 
 #include <algorithm>
@@ -77,6 +78,8 @@ void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
     }
     RequireFinite(r.Abs_peak_ma_cc, "Abs_peak_ma_cc");
     RequireFinite(r.V_over, "V_over");
+    r.water = ClosedWaterBudget(s);
+    r.continuity_error_percent = r.water.ErrorPercent();
     const EndValues end = RealPeaks(r.events, s.settings.V_design);
     r.real_peak_ma_cc = end.real_peak_ma_cc;
     r.real_peak_ma_flux = end.real_peak_ma_flux;

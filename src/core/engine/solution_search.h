@@ -2,10 +2,13 @@
 // The applicability test's search: the smallest net filter area between A_min and A_max whose
 // NH4-N outflow (24-hour moving average of a "TKN" run) stays within a tolerance of its threshold
 // with acceptable shortcutting, trying the materials in table order, then checked for COD at
-// that area and reduced if needed.
+// that area and reduced if needed. A COD-reduced area goes through the material choice and the
+// TKN phase once more, and that second pass decides.
 
+#include "core/engine/engine_settings.h"
 #include "core/engine/filter_study.h"
 
+#include <QString>
 #include <vector>
 
 namespace nimbel::engine {
@@ -31,8 +34,28 @@ struct SearchOutcome {
     std::size_t material = 0;
 };
 
-// `study` runs every evaluation (its settings.material is set from `materials`, in order);
+// What one evaluation of the search gives back.
+struct Evaluation {
+    double concentration = 0; // mg/l, real_peak_ma_cc of the run
+    double shortcut_share = 0; // -, NbTsShortcutting / NbTsOutflow, 0 without outflow
+};
+
+// Whatever runs the search's evaluations: the sizing engine in a study, or a stand-in.
+class SearchStudy {
+public:
+    virtual ~SearchStudy() = default;
+    // One run of `pollutant` over the net area `An` (m2) with `material`; `label` goes to the
+    // run log.
+    virtual Evaluation Evaluate(
+        const QString& label, const QString& pollutant, double An, const MaterialValues& material)
+        = 0;
+};
+
 // `log` takes the search's lines (nothing when Debug is off).
+SearchOutcome SearchSolution(SearchStudy& study, const std::vector<MaterialValues>& materials,
+    const SearchSettings& search, app::RunLog& log);
+
+// The same with every evaluation a run of `study`, which publishes it as any run.
 SearchOutcome SearchSolution(FilterStudy& study, const std::vector<MaterialValues>& materials,
     const SearchSettings& search, app::RunLog& log);
 

@@ -17,50 +17,60 @@ namespace nimbel::engine {
 
 enum class StepContent { WaterAndPollutant, WaterOnly };
 
-template <StepContent content> void TimeStep(RunState& s)
+// What a step did, for callers that follow the water step by step.
+struct StepReport {
+    bool new_event = false; // the step opened an event after a long dry spell
+    PondCase pond_case = PondCase::A_NoPond; // the case of step 13
+};
+
+// Values pass from one stage to a later one as named arguments and results, so that moving a
+// stage cannot silently change what another one reads; the compartments carry the volumes of
+// the step.
+template <StepContent content> StepReport TimeStep(RunState& s)
 {
     constexpr bool pollutant = content == StepContent::WaterAndPollutant;
     const bool cs = s.k.network == NetworkKind::CS;
     Compartment& f1 = s.f1;
     Compartment& f2 = s.f2;
+    StepReport report;
     ReadRowInflow(s); // 2
     UpdateSeason(s); // 3
-    WetOrDry(s); // 4
+    report.new_event = WetOrDry(s); // 4
     MergePond(s); // 5
-    PlantStressAndEvapotranspiration(s); // 6, 7
-    HeadAndOutflow(f1, s); // 8
-    if (cs)
-        HeadAndOutflow(f2, s); // 9
+    const PlantDemand plants = PlantStressAndEvapotranspiration(s); // 6, 7
+    const double C_Dout_f1 = HeadAndOutflow(f1, s); // 8
+    const double C_Dout_f2 = cs ? HeadAndOutflow(f2, s) : 0.0; // 9
     InfiltrationF1(s); // 10
     NewPoreWater(f1); // 11
     if constexpr (pollutant) {
         PoreWater(f1, s); // 12 (P1)
         CountShortcut(s);
     }
-    PondsAndBasin(s); // 13 (with P2)
+    report.pond_case = PondsAndBasin(s); // 13 (with P2)
     BasinOverflow(s); // 14
-    EvapotranspirationNext(f1, s, s.V_in); // 15
+    EvapotranspirationNext(f1, s, s.V_in, plants); // 15
     DrainageLayerWater(f1); // 16
     if constexpr (pollutant) {
         WettedArea(f1, s); // 17
         PlantUptake(f1, s); // 18 (P4, P3)
-        MassesToDrainageLayer(f1, s, !cs);
+        MassesToDrainageLayer(f1, s);
     }
     if (cs) { // 19
-        EvapotranspirationNext(f2, s, s.V_cc_in);
+        EvapotranspirationNext(f2, s, s.V_cc_in, plants);
         DrainageLayerWater(f2);
         if constexpr (pollutant) {
             WettedArea(f2, s);
             PlantUptake(f2, s);
-            MassesToDrainageLayer(f2, s, true);
+            MassesToDrainageLayer(f2, s);
         }
     }
     if constexpr (pollutant) {
-        DrainageZones(f1); // 20 (P5)
+        RememberCheckedDays(s);
+        DrainageZones(f1, C_Dout_f1); // 20 (P5)
         if (cs)
-            DrainageZones(f2);
+            DrainageZones(f2, C_Dout_f2);
         NitrificationStep(s); // 21 (P6)
-        const StepOutflow out = OutflowOfStep(s); // 22 (P7)
+        const StepOutflow out = OutflowOfStep(s, C_Dout_f1, C_Dout_f2); // 22 (P7)
         RequireFinite(out.C_out, "the outflow concentration C_out", s.RowNumber());
         RequireFinite(f1.C_D_n + f2.C_D_n, "the drainage-layer concentration C_D", s.RowNumber());
         s.peak_C_out = std::max(out.C_out, s.peak_C_out);
@@ -69,11 +79,13 @@ template <StepContent content> void TimeStep(RunState& s)
     CountOutflow(s); // 23
     if constexpr (pollutant)
         s.stats.AddInflow(s.series.INFLOW[s.row]);
+    TallyWater(s);
     CommitCompartment(f1, s.k.nitrogen); // 24
     if (cs)
         CommitCompartment(f2, s.k.nitrogen);
     s.V_basin = s.V_basin_n;
     s.C_basin = s.C_basin_n;
+    return report;
 }
 
 } // namespace nimbel::engine

@@ -53,16 +53,16 @@ inline void UpdateSeason(RunState& s)
     s.decay = std::exp(-std::exp((s.T_season - 20) / s.page.theta_T) * s.k.kin.di);
 }
 // Step 4: a wet step ends a dry spell (opening a new event after a long one); a dry step adds
-// to it.
-inline void WetOrDry(RunState& s)
+// to it. Returns whether the step opened a new event.
+inline bool WetOrDry(RunState& s)
 {
     const app::EngineConstants& c = s.c;
-    s.new_event = false;
+    bool newEvent = false;
     if (s.V_in > c.WetInflowThreshold) {
         if (s.dry_spell > 0) {
             if (s.dry_spell * 24 > c.inter_event_hours) {
                 s.stats.StartEvent();
-                s.new_event = true;
+                newEvent = true;
                 s.dry_days_event = s.days_no_outflow;
             }
             s.dry_spell = 0;
@@ -71,6 +71,7 @@ inline void WetOrDry(RunState& s)
     } else {
         s.dry_spell = s.dry_spell + c.tstep / 24;
     }
+    return newEvent;
 }
 // Step 5: the f1 pond joins the inflow when both fit in the free pore and drainage space.
 inline void MergePond(RunState& s)
@@ -84,35 +85,50 @@ inline void MergePond(RunState& s)
         f1.C_pond = 0;
     }
 }
-// Steps 6 and 7: plant stress from the event's dry days, the month's evapotranspiration.
-inline void PlantStressAndEvapotranspiration(RunState& s)
+// What the plants can draw in the step: the evapotranspiration of the month and the plant-stress
+// factor that scales it.
+struct PlantDemand {
+    double stress = 0; // -
+    double ET_m = 0; // m/day
+};
+
+// Steps 6 and 7: plant stress from the event's dry days, the month's evapotranspiration (read
+// anew only when the month changes).
+inline PlantDemand PlantStressAndEvapotranspiration(RunState& s)
 {
+    PlantDemand plants;
     const double d = s.dry_days_event * s.season_factor; // equivalent dry days
     if (d <= 200)
-        s.stress = 1;
+        plants.stress = 1;
     else if (d <= 400)
-        s.stress = 2 - d / 200;
+        plants.stress = 2 - d / 200;
     else
-        s.stress = 0;
+        plants.stress = 0;
     const int month = s.series.month[s.row];
-    if (month == s.ET_month)
-        return; // ET_m of the same month again
-    if (month < 1 || month > 12)
-        throw EInvalidOperation(
-            QStringLiteral("Sizing engine: row %1 of MESURE.DBF has no valid date (DATEMES)")
-                .arg(s.RowNumber()));
-    s.ET_month = month;
-    s.ET_m = s.settings.region.IEET[static_cast<std::size_t>(month - 1)] / 1000; // mm/day -> m/day
+    if (month != s.ET_month) {
+        if (month < 1 || month > 12)
+            throw EInvalidOperation(
+                QStringLiteral("Sizing engine: row %1 of MESURE.DBF has no valid date (DATEMES)")
+                    .arg(s.RowNumber()));
+        s.ET_month = month;
+        s.ET_m = s.settings.region.IEET[static_cast<std::size_t>(month - 1)] / 1000; // mm/day -> m/day
+    }
+    plants.ET_m = s.ET_m;
+    return plants;
 }
 
-inline void HeadAndOutflow(Compartment& f, const RunState& s)
+// Steps 8 and 9: head over the orifices, their capacity and the outflow of the step. Returns
+// the concentration of that outflow (mg/l): the drainage layer's as the step found it, which the
+// drainage zones (P5) and the outflow of the step (P7) take, whatever changes the layer later in
+// the step.
+inline double HeadAndOutflow(Compartment& f, const RunState& s)
 {
     const app::EngineConstants& c = s.c;
-    f.C_Dout = f.C_D;
     const double drainable = f.V_P - f.V_Pgrav - f.V_PD; // m3
     f.h = std::max(drainable / f.A_por_F + f.V_pond / f.A + s.V_basin / s.k.basin_divisor, 0.0);
     f.V_oricap = OrificeOutflow(f, s.k, c, f.h);
     f.V_out = std::min(drainable, f.V_oricap);
+    return f.C_D;
 }
 // Step 10: infiltration into f1 from its pond, or else from the inflow.
 inline void InfiltrationF1(RunState& s)
@@ -131,10 +147,16 @@ inline void NewPoreWater(Compartment& f)
 {
     f.V_Pn = f.V_P - f.V_out + f.V_inf - f.V_PD;
 }
+// The shortcut test of a compartment once its infiltration and new pore water are known: so
+// little water in the pores that the infiltration runs through a narrow zone.
+inline bool IsShortcutting(const Compartment& f)
+{
+    return f.V_Pn < f.V_e && f.V_P_max - f.V_inf > f.V_Pn;
+}
 // Step 12: the shortcut count of "TKN" and "NO3" runs (f1 only).
 inline void CountShortcut(RunState& s)
 {
-    if (s.k.nitrogen && s.f1.shortcut && s.f1.V_inf > s.c.WetInflowThreshold)
+    if (s.k.nitrogen && IsShortcutting(s.f1) && s.f1.V_inf > s.c.WetInflowThreshold)
         s.NbTsShortcutting = s.NbTsShortcutting + 1;
 }
 // Step 14: the basin keeps at most V_basin_max; the rest overflows.
@@ -148,11 +170,12 @@ inline void BasinOverflow(RunState& s)
 }
 // Step 15: evapotranspiration for the next step; `V_in_test` is the inflow of the compartment
 // (V_in for f1, V_cc_in for f2).
-inline void EvapotranspirationNext(Compartment& f, const RunState& s, double V_in_test)
+inline void EvapotranspirationNext(
+    Compartment& f, const RunState& s, double V_in_test, const PlantDemand& plants)
 {
     const app::EngineConstants& c = s.c;
     if (f.V_Pgrav + c.WetInflowThreshold + f.V_P_orimax >= f.V_Pn && V_in_test <= c.WetInflowThreshold)
-        f.ET_next = std::min(f.V_D - f.V_Dgrav, f.A * s.ET_m * s.stress * c.tstep / 24);
+        f.ET_next = std::min(f.V_D - f.V_Dgrav, f.A * plants.ET_m * plants.stress * c.tstep / 24);
     else
         f.ET_next = 0;
 }
@@ -183,6 +206,30 @@ inline void CountOutflow(RunState& s)
         s.NbTsOutflow = s.NbTsOutflow + 1;
     else
         s.days_no_outflow = s.days_no_outflow + s.c.tstep / 24;
+}
+// The step's flows in the run's water budget, before the new state is committed: V_ET is still
+// the evapotranspiration this step took from the drainage layers.
+inline void TallyWater(RunState& s)
+{
+    WaterBudget& w = s.water;
+    w.inflow = w.inflow + s.series.INFLOW[s.row];
+    w.orifice = w.orifice + (s.f1.V_out + s.f2.V_out);
+    w.evapotranspiration = w.evapotranspiration + (s.f1.V_ET + s.f2.V_ET);
+}
+// Water held by the filter (m3): pores, ponds and drainage layers of both compartments, and the
+// basin. A transfer decided for the next step (V_PD) is still in the pores.
+inline double StoredWater(const RunState& s)
+{
+    const auto held = [](const Compartment& f) { return f.V_P + f.V_pond + f.V_D; };
+    return held(s.f1) + held(s.f2) + s.V_basin;
+}
+// The run's water budget after its last step.
+inline WaterBudget ClosedWaterBudget(const RunState& s)
+{
+    WaterBudget w = s.water;
+    w.overflow = s.V_over;
+    w.stored_end = StoredWater(s);
+    return w;
 }
 // Step 24: the new state of a compartment becomes its state.
 inline void CommitCompartment(Compartment& f, bool nitrogen)

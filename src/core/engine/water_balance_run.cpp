@@ -44,14 +44,15 @@ WaterStep WaterBalanceRun::Step(std::size_t row)
     w.f2 = Before(s_.f2);
     s_.row = row;
     const double V_over = s_.V_over;
-    TimeStep<StepContent::WaterOnly>(s_);
+    const StepReport report = TimeStep<StepContent::WaterOnly>(s_);
     w.V_over = s_.V_over - V_over;
     After(s_.f1, w.f1);
     After(s_.f2, w.f2);
     w.V_in = s_.V_in;
     w.V_cc_in = s_.V_cc_in;
     w.V_basin_new = s_.V_basin;
-    w.new_event = s_.new_event;
+    w.new_event = report.new_event;
+    w.pond_case = report.pond_case;
     return w;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/engine/engine_settings.h"
 #include "core/engine/mesure_series.h"
+#include "core/engine/pond_cases.h"
 #include "core/engine/run_state.h"
 
 #include <cstddef>
@@ -30,6 +31,7 @@ struct WaterStep {
     double V_basin_new = 0; // basin after the step
     double V_over = 0; // basin overflow of the step, leaving the filter
     bool new_event = false; // the step opened an event after a long dry spell
+    PondCase pond_case = PondCase::A_NoPond; // how the ponds and the basin took the water
     CompartmentWater f1, f2;
 };
 

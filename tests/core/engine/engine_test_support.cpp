@@ -237,6 +237,7 @@ ReferenceRun RunReferenceModel(const EngineSettings& settings, const MesureSerie
     run.real_peak_ma_flux = FromHex(out["real_peak_ma_flux"]);
     run.peak = FromHex(out["peak"]);
     run.F_in_tot = FromHex(out["F_in_tot"]);
+    run.continuity_error_percent = FromHex(out["continuity_error_percent"]);
     run.events = out["events"].toInt();
     if (out.contains("columns")) {
         const QJsonObject cols = out["columns"].toObject();

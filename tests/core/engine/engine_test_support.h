@@ -44,6 +44,7 @@ struct ReferenceRun {
     QString error;
     QStringList log;
     double real_peak_ma_cc = 0, real_peak_ma_flux = 0, peak = 0, F_in_tot = 0;
+    double continuity_error_percent = 0; // %
     int events = 0;
     engine::NitrogenColumns columns; // "TKN" runs
 };

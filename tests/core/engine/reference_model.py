@@ -146,10 +146,18 @@ def run(case):
     f2.C_P = P['C_P_f2_initial']
     V_basin_max = (T['h_max'] - T['h_wall']) * An
 
+    def stored():
+        # water held: pores, ponds and drainage layers of f1 and f2, then the basin
+        return (f1.V_P + f1.V_pond + f1.V_D) + (f2.V_P + f2.V_pond + f2.V_D) + st['V_basin']
+
     st = dict(days_no_outflow=T['LongestDryPeriod'], dry_days_event=T['LongestDryPeriod'], dry_spell=0.0,
               season_factor=1.0, season='', T_season=0.0, last_days=-1.0, NbSc=0, NbOut=0,
               V_basin=0.0, C_basin=0.0, V_over=0.0, sum_cc=0.0, sum_flux=0.0, k_event=0, t_event=0.0,
               Abs=0.0, F_in_tot=0.0, peak=case['peak_before'])
+
+    stored_start = stored()
+    orifice_tot = 0.0
+    evap_tot = 0.0
 
     cols = None
     if pol == 'TKN':
@@ -521,6 +529,9 @@ def run(case):
             st['days_no_outflow'] = st['days_no_outflow'] + tstep / 24
         st['F_in_tot'] = st['F_in_tot'] + row['INFLOW']
         ev_in[-1] = ev_in[-1] + row['INFLOW']
+        # water budget: the orifices' outflow and the evapotranspiration applied in this step
+        orifice_tot = orifice_tot + V_out
+        evap_tot = evap_tot + (f1.V_ET + (f2.V_ET if cs else 0.0))
         # 24
         for c in ([f1, f2] if cs else [f1]):
             c.V_P = c.V_Pn
@@ -548,6 +559,10 @@ def run(case):
     real_cc = max([ev_cc[k] for k in inside]) if inside else 0.0
     real_flux = max([ev_flux[k] for k in inside]) if inside else 0.0
     pct = 100 * st['NbSc'] / st['NbOut'] if st['NbOut'] != 0 else 0.0
+    # continuity error: the inflow that is neither gone (orifices, overflow, plants) nor held
+    F_in = st['F_in_tot']
+    residual = F_in - orifice_tot - st['V_over'] - evap_tot - (stored() - stored_start)
+    continuity = residual / F_in * 100 if F_in != 0 else 0.0
 
     # the run log: fresh set-up values (the set-up state is not changed by the loop for these)
     g1, g2 = make(A_f1), make(A_f2)
@@ -622,6 +637,7 @@ def run(case):
     v('V_Dgrav_f1 = ', g1.V_Dgrav)
     v('V_Dgrav_f2 = ', g2.V_Dgrav)
     v('A_Exf_Mult = ', P['A_Exf_Mult'])
+    v('%Continuity_error = ', continuity)
     L.append('Stopping Calculations %d' % int(case['run_index']))
 
     out = {
@@ -630,6 +646,7 @@ def run(case):
         'real_peak_ma_flux': real_flux.hex(),
         'peak': st['peak'].hex(),
         'F_in_tot': st['F_in_tot'].hex(),
+        'continuity_error_percent': continuity.hex(),
         'events': len(ev_in),
     }
     if cols is not None:

@@ -35,6 +35,7 @@ void ExpectSameRun(
     EXPECT_EQ(run.real_peak_ma_flux, ref.real_peak_ma_flux);
     EXPECT_EQ(run.peak_C_out, ref.peak);
     EXPECT_EQ(run.F_in_tot, ref.F_in_tot);
+    EXPECT_EQ(run.continuity_error_percent, ref.continuity_error_percent);
     EXPECT_EQ(static_cast<int>(run.events.size()), ref.events);
 }
 

@@ -77,32 +77,31 @@ TEST_F(TimeStepStage, PlantStressFromTheEquivalentDryDays)
     for (const auto& c : cases) {
         s_.dry_days_event = c.dry_days_event;
         s_.season_factor = c.season_factor;
-        PlantStressAndEvapotranspiration(s_);
-        EXPECT_NEAR(s_.stress, c.stress, 1e-12) << c.dry_days_event << " x " << c.season_factor;
+        const PlantDemand plants = PlantStressAndEvapotranspiration(s_);
+        EXPECT_NEAR(plants.stress, c.stress, 1e-12) << c.dry_days_event << " x " << c.season_factor;
+        EXPECT_NEAR(plants.ET_m, 0.00378, 1e-15); // July of region 1: 3.78 mm/day
     }
-    EXPECT_NEAR(s_.ET_m, 0.00378, 1e-15); // July of region 1: 3.78 mm/day
 }
 
 TEST_F(TimeStepStage, EvapotranspirationOnlyInDryStepsOfADrainedFilter)
 {
     Compartment& f1 = s_.f1;
-    s_.ET_m = 0.00378;
-    s_.stress = 1;
+    PlantDemand plants { 1, 0.00378 }; // stress 1, 3.78 mm/day
     f1.V_Pn = f1.V_Pgrav; // drained
-    EvapotranspirationNext(f1, s_, 0.05); // dry: at the threshold
+    EvapotranspirationNext(f1, s_, 0.05, plants); // dry: at the threshold
     EXPECT_NEAR(f1.ET_next, 0.01575, 1e-15); // 100 x 0.00378 x 1 x 1 / 24
-    EvapotranspirationNext(f1, s_, 0.0500001); // wet
+    EvapotranspirationNext(f1, s_, 0.0500001, plants); // wet
     EXPECT_EQ(f1.ET_next, 0.0);
     f1.V_Pn = f1.V_Pgrav + 0.05 + f1.V_P_orimax + 1e-9; // wetter than the limit
-    EvapotranspirationNext(f1, s_, 0.0);
+    EvapotranspirationNext(f1, s_, 0.0, plants);
     EXPECT_EQ(f1.ET_next, 0.0);
     f1.V_Pn = f1.V_Pgrav;
-    s_.stress = 0; // more than 400 equivalent dry days
-    EvapotranspirationNext(f1, s_, 0.0);
+    plants.stress = 0; // more than 400 equivalent dry days
+    EvapotranspirationNext(f1, s_, 0.0, plants);
     EXPECT_EQ(f1.ET_next, 0.0);
-    s_.stress = 1;
+    plants.stress = 1;
     f1.V_D = f1.V_Dgrav + 0.01; // little water left above its gravity hold
-    EvapotranspirationNext(f1, s_, 0.0);
+    EvapotranspirationNext(f1, s_, 0.0, plants);
     EXPECT_NEAR(f1.ET_next, 0.01, 1e-12);
 }
 
@@ -120,7 +119,7 @@ TEST_F(TimeStepStage, SorbedTknIsNeverReleasedWhileNitrateComesToEquilibrium)
     NewPoreWater(f1);
     ASSERT_EQ(f1.V_Pn, 9.0);
     PoreWater(f1, s_);
-    EXPECT_FALSE(f1.shortcut);
+    EXPECT_FALSE(IsShortcutting(f1));
     EXPECT_NEAR(f1.C_P_n, 0.8 / 9, 1e-15);
     EXPECT_EQ(f1.M_ads_n, f1.M_ads); // 36.6 g stay sorbed
     EXPECT_EQ(f1.A_sc_n, 0.0);
@@ -161,7 +160,7 @@ TEST_F(TimeStepStage, DrainageZonesWhenTheOldWettedAreaCoversTheCompartment)
     f1.M_Dr = 5;
     f1.U_w = f1.U_r = f1.M_PD = f1.M_ori = f1.V_out = 0;
     f1.V_Dn = 6;
-    DrainageZones(f1);
+    DrainageZones(f1, 0.0);
     EXPECT_EQ(f1.M_Dw_n, 10.0);
     EXPECT_EQ(f1.M_Dr_n, 5.0);
     EXPECT_EQ(f1.V_Dw_n, 9.0); // 150 / 100 x 6
@@ -180,9 +179,8 @@ TEST_F(TimeStepStage, WettedAreaShrinkingToZeroMovesTheWholeWettedMass)
     f1.M_PD = 2;
     f1.M_ori = 3;
     f1.V_out = 1;
-    f1.C_Dout = 2;
     f1.V_Dn = 6;
-    DrainageZones(f1);
+    DrainageZones(f1, 2.0); // the outflow left at 2 mg/l
     EXPECT_EQ(f1.M_Dw_n, 0.0);
     EXPECT_NEAR(f1.M_Dr_n, 18.0, 1e-13);
     EXPECT_EQ(f1.V_Dw_n, 0.0);

@@ -41,14 +41,15 @@ TEST(WaterBalanceRun, VolumesAreTheSizingRunsForEveryNetworkAndPollutant)
             double V_over = 0; // m3, the steps' overflows
             for (std::size_t row = 0; row < series.size(); ++row) {
                 full.row = row;
-                TimeStep<StepContent::WaterAndPollutant>(full);
+                const StepReport step = TimeStep<StepContent::WaterAndPollutant>(full);
                 const WaterStep w = water.Step(row);
                 ExpectSameWater(w.f1, full.f1, row);
                 ExpectSameWater(w.f2, full.f2, row);
                 EXPECT_EQ(w.V_in, full.V_in) << row;
                 EXPECT_EQ(w.V_cc_in, full.V_cc_in) << row;
                 EXPECT_EQ(w.V_basin_new, full.V_basin) << row;
-                EXPECT_EQ(w.new_event, full.new_event) << row;
+                EXPECT_EQ(w.new_event, step.new_event) << row;
+                EXPECT_EQ(w.pond_case, step.pond_case) << row;
                 events += w.new_event ? 1 : 0;
                 V_over += w.V_over;
                 grew += w.f2.Grew() ? 1 : 0;
