@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct CliRun {
@@ -128,11 +130,13 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     QJsonParseError parseError;
     const QJsonObject json = QJsonDocument::fromJson(english.out, &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << english.out.toStdString();
-    for (const char* key :
-        { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd", "HighestLoadWindows",
-            "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs", "Thresholds", "RESULTAT" })
+    for (const char* key : { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd",
+             "HighestLoadWindows", "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs",
+             "continuity_error_percent", "Thresholds", "RESULTAT" })
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_DOUBLE_EQ(json["tstep"].toDouble(), 0.1);
+    // The worst run's water continuity on the sample's year: closed to rounding.
+    EXPECT_LE(std::abs(json["continuity_error_percent"].toDouble()), 1e-9);
     EXPECT_TRUE(QDate::fromString(json["SelectedYearStart"].toString(), "yyyy-MM-dd").isValid());
     const QJsonArray windows = json["HighestLoadWindows"].toArray();
     ASSERT_EQ(windows.size(), 5);
@@ -157,6 +161,9 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
                                            << "--keep" << keep);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(QString::fromUtf8("Etude sur données propres").toUtf8()));
+        EXPECT_TRUE(run.out.contains(
+            QString::fromUtf8("Erreur de continuité de l'eau du pire calcul: 0,000000 %").toUtf8()))
+            << run.out.toStdString();
         for (const QString& table : tables) {
             for (const char* extension : { ".DBF", ".CDX" }) {
                 const QString name = table + extension;
@@ -191,14 +198,11 @@ TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesThe
     ASSERT_TRUE(json.contains("AreaFound"));
     const QJsonArray verdict = json["Verdict"].toArray();
     ASSERT_FALSE(verdict.isEmpty());
-    if (json["SolutionFound"].toBool()) {
-        EXPECT_EQ(verdict[0].toString(), "Stormwater wetland suggested");
-        EXPECT_GE(json["AreaFound"].toDouble(), json["A_min"].toDouble());
-        EXPECT_LE(json["AreaFound"].toDouble(), json["A_max"].toDouble());
-    } else {
-        EXPECT_EQ(verdict[0].toString(), "Reed planted vertical filter not suggested");
-    }
-    EXPECT_GT(json["runs"].toInt(), 0);
+    // Source/125.csv with the default parameters: the first material meets NH4-N and COD at A_min.
+    EXPECT_TRUE(json["SolutionFound"].toBool());
+    EXPECT_EQ(verdict[0].toString(), "Stormwater wetland suggested");
+    EXPECT_EQ(json["AreaFound"].toDouble(), json["A_min"].toDouble());
+    EXPECT_EQ(json["runs"].toInt(), 5);
 
     // The reference series does not stay behind as an imported one.
     const CliRun after = RunCli(Global() << "--lang"

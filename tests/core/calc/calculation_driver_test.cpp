@@ -15,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace nimbel;
@@ -165,11 +166,11 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     EXPECT_TRUE(prompt.errors.isEmpty());
     EXPECT_NEAR(r.tstep, 0.1, 1e-12);
     EXPECT_TRUE(r.SelectedYearStart.isValid());
-    EXPECT_GT(r.runs, 0);
-    if (r.SolutionFound) {
-        EXPECT_GE(r.AreaFound, r.A_min - 1e-9);
-        EXPECT_LE(r.AreaFound, r.A_max + 1e-9);
-    }
+    // The first material meets NH4-N 10 mg/L at A_max and already at A_min, COD 90 mg/L there:
+    // A_max, A_min and the COD run, then the TSS and NO3 runs at the area found.
+    EXPECT_TRUE(r.SolutionFound);
+    EXPECT_EQ(r.AreaFound, r.A_min);
+    EXPECT_EQ(r.runs, 5);
     EXPECT_GE(r.hD, 0.3);
     EXPECT_LE(r.hD, 0.4);
     EXPECT_EQ(dm.NetworkType, "SS");
@@ -180,6 +181,39 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     EXPECT_EQ(driver.Next(p), CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.errors.last(), "DATA FILE: Data file not found");
     EXPECT_FALSE(driver.results.SolutionFound);
+}
+
+// The search's outcome on two more reference series with the NH4-N threshold at 1 mg/L, as the
+// search found it when it was one loop with shared flags.
+TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
+{
+    const struct {
+        const char* region;
+        const char* imperviousness;
+        bool SolutionFound;
+        double AreaFound; // m2
+        int runs;
+    } cases[] = {
+        // Two materials at A_max, A_min too dirty, three interpolations, COD met: 9 runs.
+        { "3", "75", true, 301.20906888725494, 9 },
+        // Every material too dirty at A_max: one run each, no solution.
+        { "1", "50", false, 0.0, 4 },
+    };
+    for (const auto& c : cases) {
+        const QString file = QString::fromLatin1(c.region) + QLatin1String(c.imperviousness) + ".csv";
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(QFile::link(QStringLiteral(NIMBEL_BINARY_DIR "/src/cli/Source/") + file,
+            root.file("program/Source/" + file)));
+        ProjectParameters p;
+        p.Coderegion = QString::fromLatin1(c.region);
+        p.Imp_coef = QString::fromLatin1(c.imperviousness);
+        p.NH4_N_threshold = 1.0;
+        CalculationDriver driver(dm, tables, "AT", prompt, progress);
+        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(driver.results.SolutionFound, c.SolutionFound);
+        EXPECT_EQ(driver.results.AreaFound, c.AreaFound);
+        EXPECT_EQ(driver.results.runs, c.runs);
+    }
 }
 
 TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
@@ -213,6 +247,10 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
             { "MESURE", Bytes(dm.Tbl_Mesure.filePath()) },
             { "LOG", Bytes(dm.LogFileName()) },
         };
+        // The worst run's water continuity: the same run whatever the threads, and the water of
+        // a real year closes to rounding.
+        EXPECT_LE(std::abs(driver.results.continuity_error_percent), 1e-9);
+        files["continuity"] = QByteArray::number(driver.results.continuity_error_percent, 'g', 17);
         if (threads == 1) {
             first = files;
             EXPECT_GT(files["RESULTATB"].size(), 1000);
