@@ -157,8 +157,10 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         if (o.mode == QLatin1String("OD"))
             return kFailed;
     }
-    if (o.mode == QLatin1String("OD"))
+    if (o.mode == QLatin1String("OD")) {
         summary.rows = ReadResultRows(run.tables.Tbl_Resultat);
+        summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), driver.results);
+    }
     if (prepared && !o.keep.isEmpty()) {
         KeepTables(run.tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';

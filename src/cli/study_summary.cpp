@@ -1,6 +1,7 @@
 #include "cli/study_summary.h"
 
 #include "cli/cli_texts.h"
+#include "cli/results_json.h"
 #include "core/store/table.h"
 
 #include <QJsonArray>
@@ -93,6 +94,11 @@ QJsonObject SummaryJson(const StudySummary& s)
             { QStringLiteral("FLUX"), row.FLUX } });
     }
     json.insert(QStringLiteral("RESULTAT"), rows);
+    if (s.model) {
+        json.insert(QStringLiteral("charts"), ChartsJson(*s.model));
+        json.insert(QStringLiteral("ranking"), RankingJson(*s.model));
+        json.insert(QStringLiteral("smallest_area"), SmallestAreaJson(*s.model));
+    }
     return json;
 }
 
@@ -143,6 +149,11 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
         out << "    " << row.POL.leftJustified(4) << ' ' << QString::number(row.MAT).rightJustified(3) << ' '
             << number(row.SUR, 0).rightJustified(9) << ' ' << number(row.CONC, 4).rightJustified(15) << "  / "
             << number(ThresholdOf(row.POL, r), 1) << '\n';
+    }
+    if (s.model) {
+        out << "  " << results::SmallestAreaHeading(l) << ":\n";
+        for (const results::SmallestArea& a : s.model->smallestAreas)
+            out << "    " << results::SmallestAreaLine(a, l, format) << '\n';
     }
 }
 

@@ -5,11 +5,13 @@
 #include "core/app/program_format.h"
 #include "core/calc/calculation_driver.h"
 #include "core/calc/verdict.h"
+#include "core/results/results_model.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QTextStream>
 
+#include <optional>
 #include <vector>
 
 namespace nimbel::store {
@@ -32,6 +34,7 @@ struct StudySummary {
     int Drought_days = 0;
     calc::StudyRecord results;
     std::vector<ResultRow> rows; // "OD"
+    std::optional<results::ResultsModel> model; // "OD": what the results page shows
     calc::Verdict verdict; // "AT"
 };
 

@@ -149,6 +149,46 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     EXPECT_EQ(rows[0].toObject()["POL"].toString(), "COD");
     EXPECT_DOUBLE_EQ(json["Thresholds"].toObject()["TKN"].toDouble(), 10);
 
+    // What the results page shows, under the charts' names.
+    const QJsonObject charts = json["charts"].toObject();
+    EXPECT_EQ(charts.size(), 45);
+    const QJsonObject wettest = charts["ACW_INFWY"].toObject()["box"].toObject();
+    EXPECT_GT(wettest["count"].toInt(), 100);
+    EXPECT_LE(wettest["min"].toDouble(), wettest["lq"].toDouble());
+    EXPECT_LE(wettest["lq"].toDouble(), wettest["median"].toDouble());
+    EXPECT_LE(wettest["uq"].toDouble(), wettest["max"].toDouble());
+    EXPECT_EQ(charts["ACW_TKN5D"].toObject()["box"].toObject()["count"].toInt(), 5);
+    const double designVolume = charts["ACW_INFWL"].toObject()["design_volume"].toDouble();
+    EXPECT_GT(designVolume, 0);
+    EXPECT_EQ(charts["ACW_INFAE"].toObject()["design_volume"].toDouble(), designVolume);
+    EXPECT_LE(charts["ACW_INFWL"].toObject()["box"].toObject()["max"].toDouble(), designVolume);
+    const QJsonArray bars = charts["ACW_History"].toObject()["bars"].toArray();
+    ASSERT_GE(bars.size(), 365);
+    EXPECT_EQ(bars[0].toArray()[0].toString(), json["SelectedYearStart"].toString());
+    QStringList keys;
+    for (const QJsonValue& series : charts["ACW_TKNCC"].toObject()["series"].toArray())
+        keys << series.toObject()["key"].toString();
+    EXPECT_EQ(keys, QStringList({ "mat1", "mat2", "mat3", "mat4", "threshold", "load", "sc" }));
+    keys.clear();
+    for (const QJsonValue& series : charts["ACW_COD1FLUX"].toObject()["series"].toArray())
+        keys << series.toObject()["key"].toString();
+    EXPECT_TRUE(keys == QStringList({ "100", "50", "load", "sc" })
+        || keys == QStringList({ "100", "50", "custom", "load", "sc" }))
+        << keys.join(' ').toStdString();
+    const QJsonArray firstCurve
+        = charts["ACW_TKNCC"].toObject()["series"].toArray()[0].toObject()["points"].toArray();
+    ASSERT_EQ(firstCurve.size(), areas);
+    EXPECT_EQ(firstCurve[0].toArray()[0].toInt(), json["AreaList"].toArray()[0].toInt());
+    const QJsonArray ranking = json["ranking"].toArray();
+    ASSERT_EQ(ranking.size(), 5);
+    EXPECT_EQ(ranking[0].toArray()[0].toString(), windows[0].toObject()["Begin"].toString());
+    EXPECT_DOUBLE_EQ(ranking[0].toArray()[2].toDouble(), windows[0].toObject()["Load"].toDouble() / 1000);
+    EXPECT_TRUE(ranking[0].toArray()[4].isBool());
+    const QJsonObject smallest = json["smallest_area"].toObject();
+    EXPECT_EQ(smallest.keys(), QStringList({ "1", "2", "3", "4" }));
+    EXPECT_TRUE(smallest["1"].toObject().contains("grid"));
+    EXPECT_TRUE(smallest["1"].toObject().contains("interpolated"));
+
     const QStringList tables = { "MESJOUR", "RESULTAT", "RESULTATB", "EVINF" };
     std::map<QString, QByteArray> first;
     for (const char* threads : { "1", "2" }) {
@@ -163,6 +203,9 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
         EXPECT_TRUE(run.out.contains(QString::fromUtf8("Etude sur données propres").toUtf8()));
         EXPECT_TRUE(run.out.contains(
             QString::fromUtf8("Erreur de continuité de l'eau du pire calcul: 0,000000 %").toUtf8()))
+            << run.out.toStdString();
+        EXPECT_TRUE(
+            run.out.contains("Plus petite surface nette respectant tous les seuils:\n    Sable grossier"))
             << run.out.toStdString();
         for (const QString& table : tables) {
             for (const char* extension : { ".DBF", ".CDX" }) {
