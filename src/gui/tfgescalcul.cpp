@@ -4,11 +4,11 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
-#include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_progress.h"
 #include "gui/page_texts.h"
 #include "gui/tfgesvisuat.h"
+#include "gui/tfgesvisuod.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
@@ -74,13 +74,6 @@ const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
-const Bilingual kReadyTitle { "CALCULATION DONE", "CALCUL TERMINE" };
-const Bilingual kReady {
-    "The calculation is complete: its results are in the result tables (RESULTAT, RESULTATB) of this page.",
-    "Le calcul est terminé : ses résultats sont dans les tables de résultats (RESULTAT, RESULTATB) de cette "
-    "page."
-};
-
 // A label, the field and its unit on one row.
 QWidget* WithUnit(QWidget* field, const char* unit, QWidget* parent)
 {
@@ -456,10 +449,11 @@ void TFGesCalcul::NextClick()
         accept();
         return;
     }
-    // The own-dataset results page comes later: say where the results are and stay here.
-    const int l = DM().Langue;
-    TFMetroMessage ready(QStringLiteral("SUCCESS"), kReadyTitle.in(l), kReady.in(l), this);
-    ready.exec();
+    {
+        TFGesVisuOD visu(this, tables_, r);
+        visu.exec();
+    }
+    accept();
 }
 
 bool TFGesCalcul::eventFilter(QObject* watched, QEvent* event)

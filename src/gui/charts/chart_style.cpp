@@ -1,0 +1,71 @@
+#include "gui/charts/chart_style.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+namespace nimbel::gui::charts {
+
+QColor MaterialColour(int code)
+{
+    switch (code) {
+    case 1:
+        return QColor(0x80, 0x00, 0x00); // maroon
+    case 2:
+        return QColor(0x00, 0x00, 0xff); // blue
+    case 3:
+        return QColor(0xff, 0x00, 0x00); // red
+    default:
+        return QColor(0x00, 0x80, 0x00); // green
+    }
+}
+
+QColor SeriesColour(const results::CurveSeries& series)
+{
+    using results::SeriesKey;
+    switch (series.key) {
+    case SeriesKey::Material:
+    case SeriesKey::AllMaterials:
+        return MaterialColour(series.material);
+    case SeriesKey::Max:
+        return QColor(0x00, 0xff, 0x00); // lime
+    case SeriesKey::Median:
+        return QColor(0xff, 0x00, 0xff); // fuchsia
+    case SeriesKey::Custom:
+        return QColor(0x00, 0xff, 0xff); // aqua
+    case SeriesKey::Threshold:
+        return QColor(0x00, 0x00, 0x00); // black
+    case SeriesKey::Load:
+        return QColor(0xc0, 0xc0, 0xc0); // silver
+    case SeriesKey::ShortCircuit:
+        return QColor(0x80, 0x80, 0x80); // gray
+    }
+    return Qt::black;
+}
+
+QColor BoxColour()
+{
+    return QColor(255, 85, 0);
+}
+
+QImage DiamondMarker(const QColor& colour, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal h = size / 2.0;
+    const QPolygonF diamond { { h, 0.5 }, { size - 0.5, h }, { h, size - 0.5 }, { 0.5, h } };
+    painter.setPen(QPen(colour.darker(140), 1));
+    painter.setBrush(colour);
+    painter.drawPolygon(diamond);
+    return image;
+}
+
+QLocale ChartLocale()
+{
+    QLocale locale(QLocale::French, QLocale::France);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace nimbel::gui::charts

@@ -1,0 +1,29 @@
+#pragma once
+// Colours, markers and fonts of the result charts: the page, the report pictures and any other
+// rendering draw them alike.
+
+#include "core/results/result_charts.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLocale>
+
+namespace nimbel::gui::charts {
+
+// Material series by CODE: 1 maroon, 2 blue, 3 red, any other green.
+QColor MaterialColour(int code);
+
+// The colour of a curve series: its material's, or that of its kind (lime, fuchsia, aqua, black,
+// silver, gray).
+QColor SeriesColour(const results::CurveSeries& series);
+
+// The box charts' line colour.
+QColor BoxColour();
+
+// A diamond of `size` pixels in `colour`, the marker of the value curves.
+QImage DiamondMarker(const QColor& colour, int size);
+
+// Number labels of the axes in the program's formats: decimal comma, no grouping.
+QLocale ChartLocale();
+
+} // namespace nimbel::gui::charts

@@ -1,0 +1,168 @@
+#include "gui/charts/chart_texts.h"
+
+#include "core/app/program_format.h"
+
+namespace nimbel::gui::charts {
+
+namespace {
+
+struct Words {
+    const char* english;
+    const char* french;
+    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
+};
+
+// The French titles of the five worst days name their pollutant; the English one does not.
+const char* const kFiveWorstDaysEnglish = "Daily loads [g] - five worst days";
+const char* const kFiveWorstDaysFrench[][2] = {
+    { "TKN", "Charges en N-NH4 (g) les plus contraignantes" },
+    { "COD", "Charges en DCO (g) les plus contraignantes" },
+    { "TSS", "Charges en TSS (g) les plus contraignantes" },
+    { "NO3", "Charges en N-NO3 (g) les plus contraignantes" },
+};
+const Words kWorstYear { "Daily loads [g] - worst year",
+    "Charge/jour (g) - sur l'année retenue pour le dimensionnement" };
+const Words kCompleteDataset { "Daily loads [g] - complete dataset",
+    "Charge/jour [g] - jeu de données complet" };
+const Words kVolumesYear { "Daily volumes [m3] - worst year",
+    "Volume traité/jour (m3) - année retenue pour le dimensionnement" };
+const Words kVolumesAll { "Daily volumes [m3] - complete dataset",
+    "Volume traité/jour (m3) - ensemble du jeu de données" };
+const Words kEventsWithin { "Volume by event [m3] - within design load",
+    "Volume traité/évènement (m3) - année retenue pour le dimensionnement" };
+const Words kEventsAll { "Volume by event [m3] - all events",
+    "Volume traité/évènement (m3) - ensemble du jeu de données" };
+const Words kOutflow { "Outflow", "Concentrations de sortie" };
+const Words kAllMaterials { "All materials", "Tous matériaux" };
+const Words kThreshold { "Threshold", "Niveau de rejet visé" };
+const Words kLoad { "Load", "Charge hydraulique annuelle" };
+// The two charts have always spelt the French shortcut legend differently.
+const Words kShortCircuitAll { "% SC", "% Court cirtuit" };
+const Words kShortCircuitMaterial { "% SC", "% Court circuit" };
+const Words kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
+const Words kLoadAxis { "Load (m)", "Charge (m)" };
+const Words kNoWindow { "no loaded window", "aucune période chargée" };
+const Words kNoValue { "no value selected", "aucune valeur retenue" };
+const Words kBoxValues[] = { { "Maximum", "Maximum" }, { "Upper quartile", "Quartile supérieur" },
+    { "Median", "Médiane" }, { "Lower quartile", "Quartile inférieur" }, { "Minimum", "Minimum" } };
+const Words kCount { "Values", "Valeurs" };
+
+} // namespace
+
+QString BoxChartTitle(const results::BoxChart& chart, int langue)
+{
+    using results::BoxKind;
+    const bool inflow = chart.quantity == QLatin1String("INFLOW");
+    switch (chart.kind) {
+    case BoxKind::FiveWorstDays:
+        if (langue == 1)
+            return QString::fromUtf8(kFiveWorstDaysEnglish);
+        for (const auto& [code, title] : kFiveWorstDaysFrench) {
+            if (chart.quantity == QLatin1String(code))
+                return QString::fromUtf8(title);
+        }
+        return {};
+    case BoxKind::SelectedYear:
+        return (inflow ? kVolumesYear : kWorstYear).in(langue);
+    case BoxKind::CompleteDataset:
+        return (inflow ? kVolumesAll : kCompleteDataset).in(langue);
+    case BoxKind::EventsWithinDesign:
+        return kEventsWithin.in(langue);
+    case BoxKind::AllEvents:
+        return kEventsAll.in(langue);
+    }
+    return {};
+}
+
+QString AllMaterialsText(int langue)
+{
+    return kAllMaterials.in(langue);
+}
+
+QString CurveChartTitle(const results::CurveChart& chart, int langue)
+{
+    const QString kind
+        = chart.kind == results::CurveKind::Concentration ? kOutflow.in(langue) : QStringLiteral("Flux");
+    if (chart.material == 0)
+        return kind;
+    const QString label
+        = results::PerMaterial(chart.pollutant) ? chart.materialLabel : AllMaterialsText(langue);
+    return kind + QStringLiteral(" : ") + label;
+}
+
+QString SeriesName(const results::CurveChart& chart, const results::CurveSeries& series, int langue)
+{
+    using results::SeriesKey;
+    switch (series.key) {
+    case SeriesKey::Material:
+        return series.name;
+    case SeriesKey::AllMaterials:
+        return AllMaterialsText(langue);
+    case SeriesKey::Max:
+        return QStringLiteral("100 %");
+    case SeriesKey::Median:
+        return QStringLiteral("50 %");
+    case SeriesKey::Custom:
+        return QString::number(chart.customPercent) + QStringLiteral(" %");
+    case SeriesKey::Threshold:
+        return kThreshold.in(langue);
+    case SeriesKey::Load:
+        return kLoad.in(langue);
+    case SeriesKey::ShortCircuit:
+        return (chart.material == 0 ? kShortCircuitAll : kShortCircuitMaterial).in(langue);
+    }
+    return {};
+}
+
+QString AreaAxisTitle(int langue)
+{
+    return kArea.in(langue);
+}
+
+QString CurveValueAxisTitle(results::CurveKind kind)
+{
+    return kind == results::CurveKind::Concentration ? QStringLiteral("(mg/l)") : QStringLiteral("(g/h)");
+}
+
+QString LoadAxisTitle(int langue)
+{
+    return kLoadAxis.in(langue);
+}
+
+QString ShortCircuitAxisTitle()
+{
+    return QStringLiteral("% SC");
+}
+
+QString HistoryAxisTitle(const results::HistoryChart& history, int langue, const app::ProgramFormat& format)
+{
+    const QString start = format.DateToStr(history.start);
+    const QString end = format.DateToStr(history.end);
+    return langue == 1 ? QStringLiteral("Days from ") + start + QStringLiteral(" to ") + end
+                       : QStringLiteral("Jours du ") + start + QStringLiteral(" au ") + end;
+}
+
+QString HistoryValueAxisTitle()
+{
+    return QStringLiteral("m 3");
+}
+
+QString NoBoxNote(const results::BoxChart& chart, int langue)
+{
+    return (chart.box ? kNoValue : kNoWindow).in(langue);
+}
+
+QString BoxValuesText(const results::BoxSummary& box, int langue, const app::ProgramFormat& format)
+{
+    const std::optional<double> values[]
+        = { box.Maximum, box.UpperQuartile, box.Median, box.LowerQuartile, box.Minimum };
+    QStringList lines;
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        lines << kBoxValues[i].in(langue) + QStringLiteral(": ")
+                + (values[i] ? format.FormatFixed(*values[i], 2) : QStringLiteral("-"));
+    }
+    lines << kCount.in(langue) + QStringLiteral(": ") + QString::number(box.Count);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace nimbel::gui::charts

@@ -1,0 +1,122 @@
+#include "gui/charts/chart_common.h"
+#include "gui/charts/chart_style.h"
+#include "gui/charts/chart_texts.h"
+#include "gui/charts/result_chart_builders.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace nimbel::gui::charts {
+
+namespace {
+
+constexpr int kMarkerSize = 9; // px
+// Room left of the first and right of the last area, in units of one step of the grid, so that
+// the markers at both ends show whole.
+constexpr double kEndRoom = 0.25;
+
+using results::SeriesKey;
+
+bool OnRightAxis(SeriesKey key)
+{
+    return key == SeriesKey::Load || key == SeriesKey::ShortCircuit;
+}
+
+bool WithMarkers(SeriesKey key)
+{
+    return key != SeriesKey::Threshold && !OnRightAxis(key);
+}
+
+// The areas as evenly spaced labels, one per grid point.
+QCategoryAxis* AreaAxis(const std::vector<int>& areas, int langue)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(-1);
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        axis->append(QString::number(areas[i]), static_cast<double>(i));
+    const double last = areas.empty() ? 0.0 : static_cast<double>(areas.size() - 1);
+    axis->setRange(-kEndRoom, last + kEndRoom);
+    if (areas.size() > 16)
+        axis->setLabelsAngle(-90);
+    axis->setTitleText(AreaAxisTitle(langue));
+    return axis;
+}
+
+QLineSeries* Curve(
+    const results::CurveChart& data, const results::CurveSeries& s, const std::vector<int>& areas, int langue)
+{
+    auto* series = new QLineSeries;
+    series->setName(SeriesName(data, s, langue));
+    const QColor colour = SeriesColour(s);
+    QPen pen(colour, s.key == SeriesKey::Threshold ? 1.5 : 2);
+    if (s.key == SeriesKey::ShortCircuit && data.material != 0)
+        pen.setStyle(Qt::DashDotLine);
+    series->setPen(pen);
+    if (WithMarkers(s.key)) {
+        series->setMarkerSize(kMarkerSize);
+        series->setLightMarker(DiamondMarker(colour, kMarkerSize));
+    }
+    for (const results::CurvePoint& p : s.points) {
+        const auto at = std::find(areas.begin(), areas.end(), p.area);
+        if (at != areas.end())
+            series->append(static_cast<double>(at - areas.begin()), p.value);
+    }
+    return series;
+}
+
+double Largest(const results::CurveChart& data, bool right, SeriesKey only = SeriesKey::Load)
+{
+    double largest = 0;
+    for (const results::CurveSeries& s : data.series) {
+        if (OnRightAxis(s.key) != right || (right && s.key != only))
+            continue;
+        for (const results::CurvePoint& p : s.points)
+            largest = std::max(largest, p.value);
+    }
+    return largest;
+}
+
+} // namespace
+
+QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>& areas, int langue)
+{
+    QChart* chart = NewChart(CurveChartTitle(data, langue));
+    chart->setObjectName(data.name);
+    QCategoryAxis* x = AreaAxis(areas, langue);
+    QValueAxis* values = ZeroBasedAxis(Largest(data, false));
+    values->setTitleText(CurveValueAxisTitle(data.kind));
+    QValueAxis* load = ZeroBasedAxis(Largest(data, true, SeriesKey::Load));
+    load->setTitleText(LoadAxisTitle(langue));
+    const QColor loadColour = QColor(0xc0, 0xc0, 0xc0).darker(130);
+    load->setLabelsColor(loadColour);
+    load->setTitleBrush(loadColour);
+    load->setGridLineVisible(false);
+    auto* shortCircuit = new QValueAxis;
+    shortCircuit->setRange(0, 100);
+    shortCircuit->setTitleText(ShortCircuitAxisTitle());
+    shortCircuit->setLabelsColor(QColor(0x80, 0x80, 0x80));
+    shortCircuit->setTitleBrush(QColor(0x80, 0x80, 0x80));
+    shortCircuit->setGridLineVisible(false);
+    shortCircuit->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    chart->addAxis(load, Qt::AlignRight);
+    chart->addAxis(shortCircuit, Qt::AlignRight);
+
+    for (const results::CurveSeries& s : data.series) {
+        QLineSeries* series = Curve(data, s, areas, langue);
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(s.key == SeriesKey::Load ? load
+                : s.key == SeriesKey::ShortCircuit  ? shortCircuit
+                                                    : values);
+    }
+    return chart;
+}
+
+} // namespace nimbel::gui::charts

@@ -1,0 +1,267 @@
+#include "gui/tfgesvisuod.h"
+
+#include "core/app/program_format.h"
+#include "core/app/tdm.h"
+#include "core/app/text_forms.h"
+#include "core/calc/study_record.h"
+#include "core/tables/calc_page_tables.h"
+#include "gui/charts/result_chart_builders.h"
+#include "gui/charts/result_chart_view.h"
+#include "gui/dm.h"
+#include "gui/metro_tile.h"
+#include "gui/page_texts.h"
+#include "gui/tfprincipal.h"
+#include "gui/tile_caption.h"
+#include "gui/visu_od_pollutant.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace nimbel::gui {
+
+namespace {
+
+const Bilingual kTitle { " Own dataset - results", " Dimensionnement sur jeu de données - resultats" };
+const Bilingual kTabs[] = { { "NH4-N", "N-NH4+" }, { "COD", "DCO" }, { "TSS", "TSS" }, { "NO3-N", "N-NO3" },
+    { "Flow volumes", "Charge hydraulique" }, { "History", "Chronique évènementielle" },
+    { "Ranking Table", "Tableau de données pour les 5 évènements les plus chargés" } };
+const Bilingual kRankingHeads[] = { { "\n#", "\n#" }, { "\nBeginning", "\nDébut+\nd'évènement" },
+    { "\nEnd", "\nFin+\nd'évènement" }, { "TKN load\n[Kg]", "Masse N-NH4+\nrejetèe" },
+    { "Av. flow\n[m3 / day]", "Volume moyen\njournalier rejeté" },
+    { "\nFalling in the selected year", "\nDans l'année\nsélectionnée" } };
+const Bilingual kYes { "Yes", "Oui" };
+const Bilingual kNo { "No", "Non" };
+const Bilingual kExit { "Exit", "Quitter" };
+const Bilingual kPrevious { "Previous", "Précédent" };
+const Bilingual kExport { "Export", "Exporter" };
+const Bilingual kNext { "Next", "Suivant" };
+const Bilingual kMicropollutants { "(Micropollutants)", "(Micropolluants)" };
+const Bilingual kExportComing {
+    "The printed results report is not available yet: it comes in a later version.",
+    "Le rapport imprimé des résultats n'est pas encore disponible : il viendra dans une prochaine version."
+};
+const Bilingual kNextComing {
+    "The micropollutant study cannot be opened from this page yet: it comes in a later "
+    "version.",
+    "L'étude des micropolluants ne s'ouvre pas encore depuis cette page : elle viendra dans une prochaine "
+    "version."
+};
+
+// Column widths of the ranking table as laid out for a page 1 198 px wide; stretched alike.
+constexpr int kRankingWidths[] = { 150, 208, 208, 208, 207, 207 };
+constexpr int kRankingRowHeight = 50; // px
+constexpr int kRankingCellWidth = 12; // characters of a number cell
+
+// The ranking table's cells: centred, read-only, the fixed row and column on grey.
+QTableWidgetItem* Cell(const QString& text, bool fixed)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(Qt::ItemIsEnabled);
+    if (fixed) {
+        item->setBackground(QColor(0xe8, 0xe8, 0xe8));
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
+    return item;
+}
+
+} // namespace
+
+TFGesVisuOD::TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record)
+    : TFGesVisuOD(owner, results::BuildResultsModel(results::ResultTables::Of(tables), record))
+{
+}
+
+TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
+    : QDialog(owner)
+    , model_(std::move(model))
+    , langue_(DM().Langue)
+{
+    setObjectName(QStringLiteral("TFGesVisuOD"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(16);
+    setFont(font);
+    if (owner)
+        setGeometry(owner->geometry());
+    Build();
+}
+
+TFGesVisuOD::~TFGesVisuOD() = default;
+
+void TFGesVisuOD::Build()
+{
+    const int l = langue_;
+    P_Titre = new QLabel(kTitle.in(l), this);
+    P_Titre->setObjectName(QStringLiteral("P_Titre"));
+    P_Titre->setStyleSheet(QStringLiteral(
+        "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
+
+    QStringList answers;
+    for (const results::SmallestArea& a : model_.smallestAreas)
+        answers << results::SmallestAreaLine(a, l, DM().Format);
+    L_SmallestArea = new QLabel(QStringLiteral("<b>") + results::SmallestAreaHeading(l).toHtmlEscaped()
+            + QStringLiteral(":</b> ") + answers.join(QStringLiteral(" \u2022 ")).toHtmlEscaped(),
+        this);
+    L_SmallestArea->setObjectName(QStringLiteral("L_SmallestArea"));
+    L_SmallestArea->setWordWrap(true);
+    L_SmallestArea->setStyleSheet(QStringLiteral("padding: 6px 14px; font-size: 14px;"));
+
+    AOP = new QTabWidget(this);
+    AOP->setObjectName(QStringLiteral("AOP"));
+    int tab = 0;
+    for (const char* code : results::kPollutantCodes)
+        AOP->addTab(BuildPollutantPage(model_, QLatin1String(code), l), kTabs[tab++].in(l));
+    AOP->addTab(BuildFlowVolumes(), kTabs[tab++].in(l));
+    AOP->addTab(BuildHistory(), kTabs[tab++].in(l));
+    AOP->addTab(BuildRankingTable(), kTabs[tab++].in(l));
+    AOP->setCurrentIndex(0);
+    BuildTiles();
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(24, 8, 24, 16);
+    bottom->addWidget(AMT_Fermer);
+    bottom->addWidget(AMT_Prev);
+    bottom->addStretch();
+    bottom->addWidget(AMT_Export);
+    bottom->addWidget(AMT_Next);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(P_Titre);
+    page->addWidget(L_SmallestArea);
+    page->addWidget(AOP, 1);
+    page->addLayout(bottom);
+}
+
+QWidget* TFGesVisuOD::BuildFlowVolumes()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("AOP_FlowVolumes"));
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    for (const char* name : { "ACW_INFWY", "ACW_INFFD", "ACW_INFWL", "ACW_INFAE" })
+        layout->addWidget(BoxChartView(model_, QLatin1String(name), langue_), 1);
+    return page;
+}
+
+QWidget* TFGesVisuOD::BuildHistory()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("AOP_History"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(
+        new charts::ResultChartView(charts::BuildHistoryChart(model_.history, langue_, DM().Format),
+            charts::ResultChartView::CrossHair::ValueAndIndex, langue_));
+    return page;
+}
+
+QWidget* TFGesVisuOD::BuildRankingTable()
+{
+    const int l = langue_;
+    const app::ProgramFormat& format = DM().Format;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("AOP_RankingTable"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    ASG_RankingTable = new QTableWidget(6, 6, page);
+    ASG_RankingTable->setObjectName(QStringLiteral("ASG_RankingTable"));
+    ASG_RankingTable->horizontalHeader()->hide();
+    ASG_RankingTable->verticalHeader()->hide();
+    ASG_RankingTable->setSelectionMode(QAbstractItemView::NoSelection);
+    ASG_RankingTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ASG_RankingTable->setWordWrap(true);
+    for (int column = 0; column < 6; ++column)
+        ASG_RankingTable->setItem(0, column, Cell(kRankingHeads[column].in(l), true));
+    for (int row = 1; row <= 5; ++row) {
+        ASG_RankingTable->setItem(row, 0, Cell(QStringLiteral("\n") + QString::number(row), true));
+        const std::optional<results::RankingRow>& r = model_.ranking[static_cast<std::size_t>(row - 1)];
+        const QString texts[]
+            = { r ? format.DateToStr(r->Begin) : QString(), r ? format.DateToStr(r->End) : QString(),
+                  r ? app::PadLeft(format.FormatFixed(r->LoadKg, 2), kRankingCellWidth) : QString(),
+                  r ? app::PadLeft(format.FormatFixed(r->MeanFlow, 2), kRankingCellWidth) : QString(),
+                  r ? (r->InSelectedYear ? kYes : kNo).in(l) : QString() };
+        for (int column = 1; column < 6; ++column)
+            ASG_RankingTable->setItem(row, column, Cell(texts[column - 1], false));
+        ASG_RankingTable->setRowHeight(row, kRankingRowHeight);
+    }
+    ASG_RankingTable->resizeRowToContents(0);
+    ASG_RankingTable->setRowHeight(0, std::max(kRankingRowHeight, ASG_RankingTable->rowHeight(0)));
+    ASG_RankingTable->installEventFilter(this);
+    layout->addWidget(ASG_RankingTable);
+    return page;
+}
+
+void TFGesVisuOD::StretchRankingColumns()
+{
+    int total = 0;
+    for (const int w : kRankingWidths)
+        total += w;
+    const int available = ASG_RankingTable->viewport()->width();
+    int used = 0;
+    for (int column = 0; column < 5; ++column) {
+        const int width = available * kRankingWidths[column] / total;
+        ASG_RankingTable->setColumnWidth(column, width);
+        used += width;
+    }
+    ASG_RankingTable->setColumnWidth(5, available - used);
+}
+
+bool TFGesVisuOD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ASG_RankingTable && event->type() == QEvent::Resize)
+        StretchRankingColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFGesVisuOD::BuildTiles()
+{
+    const int l = langue_;
+    AMT_Fermer = new TMetroTile(this);
+    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
+    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
+    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_Prev = new TMetroTile(this);
+    AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
+    AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
+    AMT_Export = new TMetroTile(this);
+    AMT_Export->setObjectName(QStringLiteral("AMT_Export"));
+    AMT_Export->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
+    AMT_Export->setCaption(TileCaption(kExport.in(l)));
+    AMT_Export->setToolTip(kExportComing.in(l));
+    AMT_Export->setEnabled(false);
+    AMT_Next = new TMetroTile(this);
+    AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
+    AMT_Next->setCaption(TileCaption(kNext.in(l), kMicropollutants.in(l)));
+    AMT_Next->setToolTip(kNextComing.in(l));
+    AMT_Next->setEnabled(false);
+
+    connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::accept);
+    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
+        if (TFPrincipal* home = TFPrincipal::Instance())
+            home->Act_AppFermer();
+    });
+    connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::ExportRequested);
+    connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextRequested);
+}
+
+charts::ResultChartView* TFGesVisuOD::Chart(const QString& name) const
+{
+    return findChild<charts::ResultChartView*>(name);
+}
+
+QList<charts::ResultChartView*> TFGesVisuOD::Charts() const
+{
+    return findChildren<charts::ResultChartView*>();
+}
+
+} // namespace nimbel::gui

@@ -1,0 +1,74 @@
+#pragma once
+// The results page of an own-dataset study: per pollutant a legend, the concentration and flux
+// curves against the filter area in two aligned columns and three box charts of daily loads;
+// the flow volumes, the daily inflow history and the ranking of the most loaded windows; above
+// the tabs, the smallest area that meets every threshold. Everything is built once, when the
+// page is made, and never refreshed.
+
+#include "core/results/results_model.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTabWidget;
+class QTableWidget;
+
+namespace nimbel::calc {
+struct StudyRecord;
+}
+namespace nimbel::tables {
+class CalcPageTables;
+}
+
+namespace nimbel::gui {
+
+class TMetroTile;
+namespace charts {
+class ResultChartView;
+}
+
+class TFGesVisuOD : public QDialog {
+    Q_OBJECT
+public:
+    // The page over the tables of the calculation page and what its run kept; it takes the
+    // position and size of `owner`.
+    TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record);
+    TFGesVisuOD(QWidget* owner, results::ResultsModel model);
+    ~TFGesVisuOD() override;
+
+    const results::ResultsModel& Model() const { return model_; }
+    // The chart of that name ("ACW_TKN5D"...), nullptr when there is none.
+    charts::ResultChartView* Chart(const QString& name) const;
+    QList<charts::ResultChartView*> Charts() const;
+
+    QLabel* P_Titre;
+    QLabel* L_SmallestArea;
+    QTabWidget* AOP;
+    QTableWidget* ASG_RankingTable;
+    TMetroTile* AMT_Fermer;
+    TMetroTile* AMT_Prev;
+    TMetroTile* AMT_Export;
+    TMetroTile* AMT_Next;
+
+signals:
+    // "Export" clicked: the printed report. The tile stays disabled until the report is there.
+    void ExportRequested();
+    // "Next (Micropollutants)" clicked: the micropollutant page. Disabled until it is there.
+    void NextRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Build();
+    QWidget* BuildFlowVolumes();
+    QWidget* BuildHistory();
+    QWidget* BuildRankingTable();
+    void BuildTiles();
+    void StretchRankingColumns();
+
+    results::ResultsModel model_;
+    int langue_;
+};
+
+} // namespace nimbel::gui

@@ -1,0 +1,197 @@
+// The result charts built from hand-made records: where the points stand, the colours by
+// material, boxes that lack values, the design-volume line, the cross-hair and the pictures.
+#include "core/app/program_format.h"
+#include "gui/charts/result_chart_builders.h"
+#include "gui/charts/result_chart_view.h"
+#include "support/temp_dir.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBoxPlotSeries>
+#include <QBoxSet>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QRegularExpression>
+#include <QTest>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace nimbel;
+using namespace nimbel::gui::charts;
+using results::SeriesKey;
+
+namespace {
+
+const std::vector<int> kAreas { 100, 140, 180 };
+const app::ProgramFormat kFormat = app::ProgramFormat::Program();
+
+QLineSeries* LineNamed(QChart* chart, const QString& name)
+{
+    for (QAbstractSeries* s : chart->series()) {
+        if (s->name() == name)
+            return qobject_cast<QLineSeries*>(s);
+    }
+    return nullptr;
+}
+
+QStringList Notes(QChart* chart)
+{
+    QStringList notes;
+    for (QGraphicsItem* item : chart->childItems()) {
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            notes << text->text();
+    }
+    return notes;
+}
+
+results::CurveChart AllMaterials()
+{
+    results::CurveChart c;
+    c.name = "ACW_TKNCC";
+    c.pollutant = "TKN";
+    c.series = { { SeriesKey::Material, 1, "Coarse sand", { { 100, 12 }, { 140, 9 }, { 180, 5 } } },
+        { SeriesKey::Material, 4, "Fourth", { { 100, 11 }, { 180, 4 } } }, // no row at 140
+        { SeriesKey::Threshold, 0, {}, { { 100, 10 }, { 140, 10 }, { 180, 10 } } },
+        { SeriesKey::Load, 0, {}, { { 100, 30 }, { 140, 21 }, { 180, 17 } } },
+        { SeriesKey::ShortCircuit, 0, {}, { { 100, 5 }, { 140, 2 }, { 180, 0 } } } };
+    return c;
+}
+
+TEST(ResultCharts, CurvesKeepEachPointOnItsOwnAreaWithTheColourOfItsMaterial)
+{
+    std::unique_ptr<QChart> chart(BuildCurveChart(AllMaterials(), kAreas, 1));
+    EXPECT_EQ(chart->title(), "Outflow");
+    ASSERT_EQ(chart->series().size(), 5);
+    QLineSeries* fourth = LineNamed(chart.get(), "Fourth");
+    ASSERT_NE(fourth, nullptr);
+    // The missing middle row leaves a gap: 180 m2 stays on the third place, not the second.
+    EXPECT_EQ(fourth->points(), (QList<QPointF> { { 0, 11 }, { 2, 4 } }));
+    EXPECT_EQ(fourth->pen().color(), QColor(0x00, 0x80, 0x00)); // code 4: green
+    EXPECT_EQ(LineNamed(chart.get(), "Coarse sand")->pen().color(), QColor(0x80, 0x00, 0x00)); // maroon
+    EXPECT_FALSE(fourth->lightMarker().isNull()); // diamonds on the values
+    QLineSeries* threshold = LineNamed(chart.get(), "Threshold");
+    EXPECT_TRUE(threshold->lightMarker().isNull());
+    EXPECT_EQ(threshold->pen().color(), QColor(Qt::black));
+    // Load and % SC on their own axes on the right, % SC from 0 to 100.
+    QLineSeries* shortCircuit = LineNamed(chart.get(), "% SC");
+    const auto* scale = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical, shortCircuit).first());
+    EXPECT_EQ(scale->alignment(), Qt::AlignRight);
+    EXPECT_EQ(scale->max(), 100);
+    const auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical, fourth).first());
+    EXPECT_EQ(values->alignment(), Qt::AlignLeft);
+    EXPECT_EQ(values->min(), 0);
+    EXPECT_GE(values->max(), 12);
+
+    results::CurveChart french = AllMaterials();
+    french.material = 1;
+    french.materialLabel = "Sable grossier";
+    french.series[0] = { SeriesKey::Custom, 1, {}, {} };
+    french.customPercent = 90;
+    std::unique_ptr<QChart> perMaterial(BuildCurveChart(french, kAreas, 0));
+    EXPECT_EQ(perMaterial->title(), "Concentrations de sortie : Sable grossier");
+    EXPECT_NE(LineNamed(perMaterial.get(), "90 %"), nullptr);
+    EXPECT_EQ(LineNamed(perMaterial.get(), "% Court circuit")->pen().style(), Qt::DashDotLine);
+}
+
+TEST(ResultCharts, BoxesDrawTheValuesTheyHaveAndSayWhenThereIsNone)
+{
+    results::BoxChart whole { "ACW_TKNWY", results::BoxKind::SelectedYear, "TKN",
+        results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt };
+    std::unique_ptr<QChart> chart(BuildBoxChart(whole, 1, kFormat));
+    EXPECT_EQ(chart->title(), "Daily loads [g] - worst year");
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* box = qobject_cast<QBoxPlotSeries*>(chart->series().first());
+    ASSERT_NE(box, nullptr);
+    const QBoxSet* set = box->boxSets().first();
+    EXPECT_EQ(
+        (std::vector<double> { set->at(QBoxSet::LowerExtreme), set->at(QBoxSet::LowerQuartile),
+            set->at(QBoxSet::Median), set->at(QBoxSet::UpperQuartile), set->at(QBoxSet::UpperExtreme) }),
+        (std::vector<double> { 1, 2, 5, 7, 10 }));
+    EXPECT_EQ(box->pen().color(), QColor(255, 85, 0));
+
+    // Two values: no lower quartile, so no box, but a stroke for each value there is.
+    results::BoxChart two = whole;
+    two.box = results::BoxSummary { 3.0, std::nullopt, 3.0, 3.0, 8.0, 11, 2 };
+    std::unique_ptr<QChart> partial(BuildBoxChart(two, 1, kFormat));
+    for (QAbstractSeries* s : partial->series())
+        EXPECT_EQ(s->type(), QAbstractSeries::SeriesTypeLine);
+    EXPECT_EQ(partial->series().size(), 5); // min to max, then min, median, upper quartile, max
+    EXPECT_TRUE(Notes(partial.get()).isEmpty());
+
+    results::BoxChart window { "ACW_COD5D", results::BoxKind::FiveWorstDays, "COD", std::nullopt,
+        std::nullopt };
+    std::unique_ptr<QChart> empty(BuildBoxChart(window, 0, kFormat));
+    EXPECT_EQ(empty->title(), "Charges en DCO (g) les plus contraignantes");
+    EXPECT_TRUE(empty->series().isEmpty());
+    EXPECT_EQ(Notes(empty.get()), QStringList { QString::fromUtf8("aucune période chargée") });
+    window.box = results::RankSummary({});
+    std::unique_ptr<QChart> noDay(BuildBoxChart(window, 1, kFormat));
+    EXPECT_EQ(Notes(noDay.get()), QStringList { "no value selected" });
+
+    // The design volume: a red line of three points on the box's own scale.
+    results::BoxChart events { "ACW_INFWL", results::BoxKind::EventsWithinDesign, "INFLOW",
+        results::BoxSummary { 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0 }, 1140.0 };
+    std::unique_ptr<QChart> design(BuildBoxChart(events, 1, kFormat));
+    ASSERT_EQ(design->series().size(), 2);
+    auto* line = qobject_cast<QLineSeries*>(design->series().last());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), 3);
+    EXPECT_EQ(line->at(1).y(), 1140);
+    EXPECT_EQ(line->pen().color(), QColor(Qt::red));
+    const auto* y = qobject_cast<QValueAxis*>(design->axes(Qt::Vertical, line).first());
+    EXPECT_EQ(y, qobject_cast<QValueAxis*>(design->axes(Qt::Vertical, design->series().first()).first()));
+    EXPECT_GT(y->max(), 1140);
+}
+
+TEST(ResultCharts, HistoryHasABarForEveryDayOfTheYear)
+{
+    results::HistoryChart history;
+    history.start = QDate(2020, 2, 27);
+    history.end = QDate(2020, 3, 2); // a leap year: 5 days
+    history.bars = { { QDate(2020, 2, 27), 4 }, { QDate(2020, 2, 29), 7.5 }, { QDate(2020, 3, 2), 1 } };
+    std::unique_ptr<QChart> chart(BuildHistoryChart(history, 1, kFormat));
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+    ASSERT_NE(bars, nullptr);
+    const QBarSet* set = bars->barSets().first();
+    ASSERT_EQ(set->count(), 5);
+    EXPECT_EQ(set->at(2), 7.5); // 29 February on its own day, the missing 28th left at 0
+    EXPECT_EQ(set->at(1), 0);
+    bool titled = false;
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
+        titled = titled || axis->titleText() == "Days from 27/02/2020 to 02/03/2020";
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "m 3");
+}
+
+TEST(ResultCharts, CrossHairSaysTheValueAndPointAndTheChartSavesAsPngAndSvg)
+{
+    ResultChartView view(
+        BuildCurveChart(AllMaterials(), kAreas, 1), ResultChartView::CrossHair::ValueAndIndex, 1);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.objectName(), "ACW_TKNCC");
+    const QRectF plot = view.chart()->plotArea();
+    // The right end of the plot is over the third area.
+    const QPointF right
+        = view.mapFromScene(view.chart()->mapToScene(QPointF(plot.right() - 2, plot.center().y())));
+    EXPECT_TRUE(QRegularExpression("^\\d+,\\d+ \\(3\\)$").match(view.CrossHairText(right)).hasMatch())
+        << view.CrossHairText(right).toStdString();
+    EXPECT_EQ(view.CrossHairText(QPointF(1, 1)), "");
+
+    test::TempDir dir;
+    ASSERT_TRUE(view.SavePicture(dir.file("chart.png")));
+    EXPECT_EQ(QImage(dir.file("chart.png")).size(), QSize(600, 400));
+    ASSERT_TRUE(view.SavePicture(dir.file("chart.svg")));
+    QFile svg(dir.file("chart.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains("<svg"));
+    EXPECT_TRUE(drawing.contains("Outflow"));
+    EXPECT_FALSE(view.SavePicture(dir.file("missing/folder/chart.png")));
+}
+
+} // namespace

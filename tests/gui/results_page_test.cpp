@@ -1,0 +1,269 @@
+// The own-dataset results page built from a real study of the sample workbook: what a user sees
+// on it, and how it leads back.
+#include "core/calc/calculation_driver.h"
+#include "core/intake/workbook_import.h"
+#include "core/progress.h"
+#include "core/prompt.h"
+#include "gui/charts/result_chart_view.h"
+#include "gui/entry_fields.h"
+#include "gui/metro_tile.h"
+#include "gui/tfgescalcul.h"
+#include "gui/tfgesvisuod.h"
+#include "gui_fixture.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace nimbel;
+using namespace nimbel::gui;
+
+namespace {
+
+const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+
+// Goes on with the imported series (the question's buttons are reversed between languages).
+class KeepSeries : public Prompt {
+public:
+    explicit KeepSeries(int langue)
+        : langue_(langue)
+    {
+    }
+    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return langue_ == 1 ? 7 : 1;
+    }
+    void ShowError(const QString& title, const QString& detail) override
+    {
+        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
+    }
+    bool RunImport() override { return false; }
+
+private:
+    int langue_;
+};
+
+class ResultsPage : public test::GuiTest {
+protected:
+    void Import()
+    {
+        ASSERT_TRUE(QFile::exists(kSample));
+        dm->OpenDataFolder();
+        intake::WorkbookImportSettings settings;
+        settings.fileName = kSample;
+        settings.langue = dm->Langue;
+        NoProgress quiet;
+        intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
+    }
+
+    // An own-dataset study of the sample over a small grid, on `tables`.
+    calc::StudyRecord Study(tables::CalcPageTables& tables)
+    {
+        Import();
+        tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
+        KeepSeries keep(dm->Langue);
+        NoProgress quiet;
+        calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
+        calc::ProjectParameters p;
+        p.NbDiv = 3;
+        p.CustomPer = 90;
+        EXPECT_EQ(driver.Next(p), calc::CalculationEnd::ResultPage);
+        EXPECT_TRUE(driver.results.Prepared);
+        return driver.results;
+    }
+
+    static QStringList Tabs(const TFGesVisuOD& page)
+    {
+        QStringList tabs;
+        for (int i = 0; i < page.AOP->count(); ++i)
+            tabs << page.AOP->tabText(i);
+        return tabs;
+    }
+
+    static QString Text(const TFGesVisuOD& page, const char* label)
+    {
+        return page.findChild<QLabel*>(label)->text();
+    }
+
+    static QStringList SeriesNames(const TFGesVisuOD& page, const char* chart)
+    {
+        QStringList names;
+        for (QAbstractSeries* s : page.Chart(chart)->chart()->series())
+            names << s->name();
+        return names;
+    }
+
+    // Drags a row handle down by `dy` pixels, as a user's mouse would.
+    static void Drag(QWidget* handle, int dy)
+    {
+        const QPoint from = handle->rect().center();
+        const QPoint to = from + QPoint(0, dy);
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), handle->mapToGlobal(QPointF(to)), Qt::NoButton,
+            Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
+{
+    dm->Langue = 1;
+    tables::CalcPageTables tables;
+    const calc::StudyRecord record = Study(tables);
+    const int areas = static_cast<int>(record.AreaList.size());
+    ASSERT_GE(areas, 4);
+    {
+        TFGesVisuOD page(nullptr, tables, record);
+        EXPECT_EQ(page.P_Titre->text(), " Own dataset - results");
+        EXPECT_EQ(Tabs(page),
+            QStringList({ "NH4-N", "COD", "TSS", "NO3-N", "Flow volumes", "History", "Ranking Table" }));
+        EXPECT_EQ(page.AOP->currentIndex(), 0);
+        EXPECT_EQ(page.Charts().size(), 45);
+
+        // Four materials, threshold, load, % SC; every run of the grid has its point.
+        EXPECT_EQ(SeriesNames(page, "ACW_TKNCC"),
+            QStringList({ "Coarse sand", "Sand with 7cm zeolite", "Sand with 12 cm zeolite",
+                "Sand with 18 cm zeolite", "Threshold", "Load", "% SC" }));
+        const QList<QAbstractSeries*> tkn = page.Chart("ACW_TKNCC")->chart()->series();
+        EXPECT_EQ(qobject_cast<QLineSeries*>(tkn[0])->count(), areas);
+        EXPECT_EQ(qobject_cast<QLineSeries*>(tkn[3])->pen().color(), QColor(0x00, 0x80, 0x00));
+        EXPECT_EQ(SeriesNames(page, "ACW_CODFLUX"), QStringList({ "All materials", "Load", "% SC" }));
+        EXPECT_EQ(SeriesNames(page, "ACW_TKN1CC"),
+            QStringList({ "100 %", "50 %", "90 %", "Threshold", "Load", "% SC" }));
+        EXPECT_EQ(page.Chart("ACW_TKN1CC")->chart()->title(), "Outflow : Coarse sand");
+        EXPECT_EQ(page.Chart("ACW_COD1FLUX")->chart()->title(), "Flux : All materials");
+        EXPECT_EQ(SeriesNames(page, "ACW_NO34FLUX").size(), 5);
+        EXPECT_EQ(page.Chart("ACW_TKNWY")->chart()->series().size(), 1);
+        EXPECT_EQ(page.Chart("ACW_INFAE")->chart()->series().size(), 2); // the box and the design volume
+        EXPECT_EQ(page.Chart("ACW_TKN5D")->chart()->title(), "Daily loads [g] - five worst days");
+        auto* history = qobject_cast<QBarSeries*>(page.Chart("ACW_History")->chart()->series().first());
+        EXPECT_EQ(
+            history->barSets().first()->count(), record.SelectedYearStart.daysTo(record.SelectedYearEnd) + 1);
+
+        EXPECT_EQ(Text(page, "L_LTKN2"), "Sand with 7cm zeolite");
+        EXPECT_EQ(Text(page, "L_LCOD1"), QString::fromUtf8("All matérials"));
+        EXPECT_EQ(Text(page, "L_LNO3C"), "90%");
+        EXPECT_EQ(Text(page, "L_LTSSSC"), "%SC");
+        EXPECT_TRUE(page.L_SmallestArea->text().contains("Smallest net area meeting every threshold"));
+        EXPECT_TRUE(page.L_SmallestArea->text().contains("Coarse sand: "));
+
+        EXPECT_TRUE(page.AMT_Prev->isEnabled());
+        EXPECT_FALSE(page.AMT_Export->isEnabled());
+        EXPECT_FALSE(page.AMT_Next->isEnabled());
+        EXPECT_TRUE(page.AMT_Next->toolTip().contains("micropollutant"));
+        EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropollutants)"));
+    }
+    dm->Langue = 0;
+    TFGesVisuOD page(nullptr, tables, record);
+    EXPECT_EQ(page.P_Titre->text(), QString::fromUtf8(" Dimensionnement sur jeu de données - resultats"));
+    EXPECT_EQ(Tabs(page),
+        QStringList({ "N-NH4+", "DCO", "TSS", "N-NO3", "Charge hydraulique",
+            QString::fromUtf8("Chronique évènementielle"),
+            QString::fromUtf8("Tableau de données pour les 5 évènements les plus chargés") }));
+    EXPECT_EQ(page.Chart("ACW_NO35D")->chart()->title(), "Charges en N-NO3 (g) les plus contraignantes");
+    EXPECT_EQ(page.Chart("ACW_TKNCC")->chart()->title(), "Concentrations de sortie");
+    EXPECT_EQ(SeriesNames(page, "ACW_CODCC").last(), "% Court cirtuit");
+    EXPECT_EQ(Text(page, "L_LTKNTH"), QString::fromUtf8("Niveau de rejet visé"));
+    EXPECT_EQ(Text(page, "L_LCOD1"), QString::fromUtf8("Tous matériaux"));
+    EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropolluants)"));
+}
+
+TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfTheYear)
+{
+    dm->Langue = 1;
+    tables::CalcPageTables tables;
+    calc::StudyRecord record = Study(tables);
+    const QDate end = record.SelectedYearEnd;
+    record.HighestLoadWindows = {};
+    record.HighestLoadWindows[0] = { end, end.addDays(4), 1234567, 12.5 }; // starts on the year's last day
+    record.HighestLoadWindows[1] = { end.addDays(1), end.addDays(5), 1000, 3 };
+    for (const int langue : { 1, 0 }) {
+        dm->Langue = langue;
+        TFGesVisuOD page(nullptr, tables, record);
+        const QTableWidget* grid = page.ASG_RankingTable;
+        ASSERT_EQ(grid->rowCount(), 6);
+        ASSERT_EQ(grid->columnCount(), 6);
+        EXPECT_EQ(grid->item(1, 1)->text(), dm->Format.DateToStr(end));
+        EXPECT_EQ(grid->item(1, 3)->text(), "     1234,57");
+        EXPECT_EQ(grid->item(1, 4)->text(), "       12,50");
+        EXPECT_EQ(grid->item(1, 5)->text(), langue == 1 ? "Yes" : "Oui");
+        EXPECT_EQ(grid->item(2, 5)->text(), langue == 1 ? "No" : "Non");
+        EXPECT_EQ(grid->item(3, 1)->text(), ""); // fewer than five windows: the rest stays empty
+        EXPECT_EQ(grid->item(3, 0)->text(), "\n3");
+        EXPECT_EQ(grid->item(0, 1)->text(),
+            langue == 1 ? "\nBeginning" : QString::fromUtf8("\nDébut+\nd'évènement"));
+        EXPECT_EQ(grid->item(0, 3)->text(),
+            langue == 1 ? "TKN load\n[Kg]" : QString::fromUtf8("Masse N-NH4+\nrejetèe"));
+    }
+}
+
+TEST_F(ResultsPage, RowHandlesKeepBothColumnsAlignedRowByRow)
+{
+    dm->Langue = 1;
+    tables::CalcPageTables tables;
+    const calc::StudyRecord record = Study(tables);
+    TFGesVisuOD page(nullptr, tables, record);
+    page.resize(1280, 720);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto top = [&](const char* chart) {
+        QWidget* view = page.Chart(chart);
+        return view->mapTo(page.findChild<QWidget*>("AP_TKNCC")->parentWidget(), QPoint(0, 0)).y();
+    };
+    EXPECT_EQ(page.Chart("ACW_TKNCC")->height(), 400);
+
+    Drag(page.findChild<QWidget*>("S_TKN1CC"), 100);
+    EXPECT_EQ(page.Chart("ACW_TKNCC")->height(), 500);
+    EXPECT_EQ(page.Chart("ACW_TKNFLUX")->height(), 500);
+    EXPECT_EQ(top("ACW_TKN1CC"), top("ACW_TKN1FLUX"));
+
+    Drag(page.findChild<QWidget*>("S_TKN3FLUX"), -200); // the row of material 2, from the flux side
+    EXPECT_EQ(page.Chart("ACW_TKN2FLUX")->height(), 200);
+    EXPECT_EQ(page.Chart("ACW_TKN2CC")->height(), 200);
+    EXPECT_EQ(top("ACW_TKN4CC"), top("ACW_TKN4FLUX"));
+    EXPECT_EQ(top("ACW_TKN3CC"), 500 + 400 + 200 + 3 * page.findChild<QWidget*>("S_TKN1CC")->height());
+}
+
+TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
+{
+    dm->Langue = 1;
+    Import();
+    TFGesCalcul calculation("OD");
+    calculation.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calculation));
+    calculation.EI_NbDiv->setValue(3);
+    calculation.EI_Precision->setValue(0);
+    QString shown;
+    int charts = 0;
+    // "Data already exists ... new import?": the second button (Esc) keeps the imported series.
+    OnNextModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
+    // The results page once the study has run.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* results = QApplication::activeModalWidget();
+        if (!results || results->objectName() != "TFGesVisuOD" || !results->isVisible())
+            return;
+        poll.stop();
+        shown = results->objectName();
+        charts = static_cast<int>(results->findChildren<charts::ResultChartView*>().size());
+        QTest::mouseClick(results->findChild<TMetroTile*>("AMT_Prev"), Qt::LeftButton);
+    });
+    poll.start();
+    QTest::mouseClick(calculation.AMT_Next, Qt::LeftButton);
+    EXPECT_EQ(shown, "TFGesVisuOD");
+    EXPECT_EQ(charts, 45);
+    EXPECT_EQ(calculation.result(), QDialog::Accepted); // the calculation page closed as well
+    EXPECT_FALSE(calculation.isVisible());
+}
+
+} // namespace
