@@ -6,7 +6,7 @@ set -euo pipefail
 purpose="${1:-build}"
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-charts-dev libqt6svg6
+  qt6-base-dev qt6-charts-dev libqt6svg6 qt6-svg-dev  # charts saved as SVG drawings
   libqt6opengl6-dev libxkbcommon-dev  # Qt Charts' CMake package looks for both
   libquazip1-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
