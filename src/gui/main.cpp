@@ -23,7 +23,12 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
         at > 0 && at + 1 < arguments.size()) {
-        const int written = nimbel::gui::TakeScreenshots(arguments.at(at + 1));
+        // The results page needs a study: of --sample FILE, or of the sample the build writes.
+        const qsizetype sample = arguments.indexOf(QStringLiteral("--sample"));
+        const QString workbook = sample > 0 && sample + 1 < arguments.size()
+            ? arguments.at(sample + 1)
+            : QStringLiteral(NIMBEL_SAMPLE_WORKBOOK);
+        const int written = nimbel::gui::TakeScreenshots(arguments.at(at + 1), workbook);
         nimbel::gui::SetDM(nullptr);
         return written > 0 ? 0 : 1;
     }

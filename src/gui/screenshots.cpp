@@ -2,20 +2,31 @@
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/calculation_driver.h"
+#include "core/intake/workbook_import.h"
 #include "core/micro/mip_parameters.h"
+#include "core/progress.h"
+#include "core/prompt.h"
+#include "core/tables/calc_page_tables.h"
+#include "core/tables/reference_data.h"
 #include "gui/dm.h"
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
+#include "gui/tfgesvisuod.h"
 #include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QSysInfo>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace nimbel::gui {
 
@@ -158,9 +169,83 @@ int MicropollutantScreenshots(const QString& folder, QWidget& home)
     return written;
 }
 
+// Goes on with the series just imported, in either language.
+class KeepSeries : public Prompt {
+public:
+    explicit KeepSeries(int langue)
+        : langue_(langue)
+    {
+    }
+    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return langue_ == 1 ? 7 : 1;
+    }
+    void ShowError(const QString&, const QString&) override { }
+    bool RunImport() override { return false; }
+
+private:
+    int langue_;
+};
+
+// The results page of the sample workbook's study, every tab in English and the first one in
+// French. The study runs in folders of its own, so the user's series and settings stay as they are.
+int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidget* owner)
+{
+    if (!QFileInfo::exists(sampleWorkbook)) {
+        std::fprintf(
+            stderr, "No results pages: the sample workbook %s is missing.\n", qPrintable(sampleWorkbook));
+        return 0;
+    }
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("program"));
+    QDir(root.path()).mkpath(QStringLiteral("etc"));
+    app::StartUpEnvironment environment;
+    environment.ProgramFilePath = root.filePath(QStringLiteral("program/nimbel"));
+    environment.WindowsFolder = root.filePath(QStringLiteral("etc"));
+    environment.HostName = QSysInfo::machineHostName();
+    environment.UserDataFolder = root.filePath(QStringLiteral("data")) + QLatin1Char('/');
+    app::TDM& userState = DM();
+    app::TDM dm;
+    dm.StartUp(environment);
+    dm.Langue = 1;
+    dm.ApplyButtonCaptions();
+    SetDM(&dm);
+    int written = 0;
+    {
+        dm.OpenDataFolder();
+        NoProgress quiet;
+        intake::WorkbookImportSettings import;
+        import.fileName = sampleWorkbook;
+        import.langue = dm.Langue;
+        intake::ImportWorkbook(dm.Tbl_Import, import, quiet);
+        tables::CalcPageTables tables;
+        tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+        KeepSeries keep(dm.Langue);
+        calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
+        if (driver.Next(calc::ProjectParameters {}) == calc::CalculationEnd::ResultPage) {
+            const char* const tabs[] = { "tkn", "cod", "tss", "no3", "flow_volumes", "history", "ranking" };
+            TFGesVisuOD english(owner, tables, driver.results);
+            for (int tab = 0; tab < english.AOP->count(); ++tab) {
+                english.AOP->setCurrentIndex(tab);
+                written += Save(english, folder, QStringLiteral("results_") + QLatin1String(tabs[tab]));
+            }
+            // The material names come from the page's table, written in the page's language.
+            dm.Langue = 0;
+            dm.ApplyButtonCaptions();
+            tables.Tbl_Material.Zap();
+            tables::AppendMaterialRows(tables.Tbl_Material, 0);
+            TFGesVisuOD french(owner, tables, driver.results);
+            written += Save(french, folder, QStringLiteral("results_tkn_fr"));
+        }
+    }
+    dm.CloseDataFolder();
+    SetDM(&userState);
+    return written;
+}
+
 } // namespace
 
-int TakeScreenshots(const QString& folder)
+int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
 {
     QDir().mkpath(folder);
     int written = 0;
@@ -189,6 +274,7 @@ int TakeScreenshots(const QString& folder)
         written += Save(none, folder, QStringLiteral("verdict_none"));
     }
     written += MicropollutantScreenshots(folder, home);
+    written += SaveResultsPages(folder, sampleWorkbook, &home);
     home.hide();
     return written;
 }

@@ -6,7 +6,8 @@
 
 namespace nimbel::gui {
 
-// Returns the number of pictures written.
-int TakeScreenshots(const QString& folder);
+// Returns the number of pictures written. The results page shows the study of `sampleWorkbook`
+// (the sample own-dataset workbook), run in temporary folders of its own.
+int TakeScreenshots(const QString& folder, const QString& sampleWorkbook);
 
 } // namespace nimbel::gui

@@ -196,7 +196,8 @@ QWidget* TFGesVisuOD::BuildRankingTable()
     }
     ASG_RankingTable->resizeRowToContents(0);
     ASG_RankingTable->setRowHeight(0, std::max(kRankingRowHeight, ASG_RankingTable->rowHeight(0)));
-    ASG_RankingTable->installEventFilter(this);
+    // The viewport is resized after the table itself: its width is the one to share out.
+    ASG_RankingTable->viewport()->installEventFilter(this);
     layout->addWidget(ASG_RankingTable);
     return page;
 }
@@ -218,7 +219,7 @@ void TFGesVisuOD::StretchRankingColumns()
 
 bool TFGesVisuOD::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ASG_RankingTable && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched->parent() == ASG_RankingTable)
         StretchRankingColumns();
     return QDialog::eventFilter(watched, event);
 }

@@ -30,6 +30,8 @@ const Bilingual kShortCircuit { "%SC", "% Court circuit" };
 constexpr int kChartHeight = 400; // px, each chart of the columns
 constexpr int kLegendHeight = 115; // px
 constexpr int kLegendColumns = 5;
+constexpr int kBoxMinimumHeight = 140; // px
+constexpr int kColumnsMinimumHeight = 150; // px
 
 using results::SeriesKey;
 
@@ -169,9 +171,11 @@ QWidget* BuildPollutantPage(const results::ResultsModel& model, const QString& p
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMinimumHeight(kColumnsMinimumHeight);
     scroll->setWidget(Columns(model, p, l));
 
     auto* boxes = new QWidget;
+    boxes->setMinimumHeight(kBoxMinimumHeight);
     auto* boxLayout = new QHBoxLayout(boxes);
     boxLayout->setContentsMargins(0, 0, 0, 0);
     for (const char* suffix : { "5D", "WY", "FD" })
@@ -183,8 +187,10 @@ QWidget* BuildPollutantPage(const results::ResultsModel& model, const QString& p
     split->setChildrenCollapsible(false);
     split->addWidget(scroll);
     split->addWidget(boxes);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    // Two thirds to the curves: on a small screen they are what needs the room.
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 1);
+    split->setSizes({ 2 * kChartHeight, kChartHeight }); // scaled to the page when it shows
     layout->addWidget(split, 1);
     return page;
 }

@@ -102,7 +102,8 @@ QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>&
     shortCircuit->setLabelsColor(QColor(0x80, 0x80, 0x80));
     shortCircuit->setTitleBrush(QColor(0x80, 0x80, 0x80));
     shortCircuit->setGridLineVisible(false);
-    shortCircuit->setLabelFormat(QStringLiteral("%d"));
+    shortCircuit->setTickCount(6);
+    shortCircuit->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(values, Qt::AlignLeft);
     chart->addAxis(load, Qt::AlignRight);
