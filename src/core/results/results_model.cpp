@@ -2,7 +2,11 @@
 
 #include "core/results/box_series.h"
 #include "core/results/history_ranking.h"
+#include "core/store/table.h"
+#include "core/store/table_order.h"
 #include "core/tables/calc_page_tables.h"
+
+#include <set>
 
 namespace nimbel::results {
 
@@ -63,6 +67,18 @@ void AddCurves(ResultsModel& model, const ResultTables& t)
     }
 }
 
+// The areas of the result rows, ascending: the grid of results kept from an earlier run (the
+// developer setting that shows the stored tables runs no grid, so the record has no area list).
+std::vector<int> AreasOfResults(store::Table& resultat)
+{
+    std::set<int> areas;
+    const store::TableOrder order(resultat, QString());
+    const int sur = resultat.CheckedFieldNo("SUR");
+    for (resultat.First(); !resultat.Eof(); resultat.Next())
+        areas.insert(static_cast<int>(resultat.AsInteger(sur)));
+    return { areas.begin(), areas.end() };
+}
+
 } // namespace
 
 ResultTables ResultTables::Of(tables::CalcPageTables& page)
@@ -112,7 +128,7 @@ ResultsModel BuildResultsModel(const ResultTables& t, const calc::StudyRecord& r
 {
     ResultsModel model;
     model.materials = ReadMaterialNames(t.material);
-    model.areas = r.AreaList;
+    model.areas = r.AreaList.empty() ? AreasOfResults(t.resultat) : r.AreaList;
     model.customPercent = r.parameters.CustomPer;
     model.thresholds = { r.T_NH4, r.T_COD, r.T_TSS, r.T_NO3 };
     model.V_design = r.V_design;

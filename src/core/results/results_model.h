@@ -34,7 +34,7 @@ struct ResultTables {
 
 struct ResultsModel {
     std::vector<MaterialName> materials; // MATERIAL by CODE
-    std::vector<int> areas; // m2, the grid
+    std::vector<int> areas; // m2, the grid (that of the result rows when the record has none)
     int customPercent = 0;
     OutflowThresholds thresholds; // mg/l
     double V_design = 0; // m3

@@ -162,6 +162,11 @@ TEST_F(ResultsModelTest, BuildsEveryChartOnceAndLeavesEachTableAsItFoundIt)
     EXPECT_EQ(model.MaterialLabel(2), "Zeolite");
     EXPECT_EQ(model.MaterialLabel(7), "7");
 
+    // Results kept from an earlier run come without an area list: the rows give the grid.
+    record.AreaList.clear();
+    Result("NO3", 2, 125, 3);
+    EXPECT_EQ(BuildResultsModel(Tables(), record).areas, (std::vector<int> { 100, 125, 150 }));
+
     EXPECT_EQ(mesJour.indexOrder(), "NO3");
     EXPECT_EQ(resultat.indexOrder(), "");
     EXPECT_EQ(resultatb.indexOrder(), "CONC");
