@@ -69,11 +69,12 @@ QLineSeries* Curve(
     return series;
 }
 
-double Largest(const results::CurveChart& data, bool right, SeriesKey only = SeriesKey::Load)
+// The largest value of the series whose key `counts`, 0 when there is none.
+template <typename Counts> double Largest(const results::CurveChart& data, Counts counts)
 {
     double largest = 0;
     for (const results::CurveSeries& s : data.series) {
-        if (OnRightAxis(s.key) != right || (right && s.key != only))
+        if (!counts(s.key))
             continue;
         for (const results::CurvePoint& p : s.points)
             largest = std::max(largest, p.value);
@@ -88,9 +89,9 @@ QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>&
     QChart* chart = NewChart(CurveChartTitle(data, langue));
     chart->setObjectName(data.name);
     QCategoryAxis* x = AreaAxis(areas, langue);
-    QValueAxis* values = ZeroBasedAxis(Largest(data, false));
+    QValueAxis* values = ZeroBasedAxis(Largest(data, [](SeriesKey key) { return !OnRightAxis(key); }));
     values->setTitleText(CurveValueAxisTitle(data.kind));
-    QValueAxis* load = ZeroBasedAxis(Largest(data, true, SeriesKey::Load));
+    QValueAxis* load = ZeroBasedAxis(Largest(data, [](SeriesKey key) { return key == SeriesKey::Load; }));
     load->setTitleText(LoadAxisTitle(langue));
     const QColor loadColour = QColor(0xc0, 0xc0, 0xc0).darker(130);
     load->setLabelsColor(loadColour);
