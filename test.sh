@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test with CTest; then builds the
-# core tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them too.
+# core tests with AddressSanitizer and UndefinedBehaviorSanitizer and runs them too; then, with
+# clang, builds the fuzz targets and runs each for a bounded time from its committed seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,3 +17,10 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIMBEL_SANITIZE
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -L core)
+
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBEL_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
+fi

@@ -182,10 +182,9 @@ void LoadOneReferenceFile(benchmark::State& state)
     const intake::ReferenceSeriesSettings settings {
         .A_catch = 30, .PE = 1500, .Flow_ret = 20, .NetworkType = "CS"
     };
-    bool loaded = false;
     for (auto _ : state)
-        loaded = intake::LoadReferenceSeries(folder.import, file, settings, context);
-    if (!loaded || folder.import.RecordCount() != kSteps)
+        intake::LoadReferenceSeries(folder.import, file, settings, context);
+    if (folder.import.RecordCount() != kSteps)
         state.SkipWithError("the file was not read whole");
     state.SetItemsProcessed(state.iterations() * kSteps);
 }

@@ -13,7 +13,7 @@ packages=(
   fonts-open-sans
 )
 case "$purpose" in
-  test) packages+=(python3 python3-dbfread clang-format) ;;
+  test) packages+=(python3 python3-dbfread clang-format clang libclang-rt-14-dev) ;;
 esac
 
 missing=()

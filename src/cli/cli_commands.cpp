@@ -7,6 +7,7 @@
 #include "cli/study_summary.h"
 #include "cli/terminal_progress.h"
 #include "core/app/install_paths.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
@@ -97,14 +98,16 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
     calc::ProjectParameters p;
     {
         const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
-        p = calc::ReadProjectParameters(settings, dm.UserSection());
+        std::vector<app::SettingProblem> problems;
+        p = calc::ReadProjectParameters(settings, dm.UserSection(), &problems);
+        dm.LogSettingProblems(problems);
     }
     // The applicability page opens on the combined sewer overflow; --params may still change it.
     if (o.mode == QLatin1String("AT"))
         p.Wetland_type = 1;
     if (!o.params.isEmpty()) {
         try {
-            p = ApplyParamsFile(p, o.params);
+            p = ApplyParamsFile(p, o.params, dm.Langue);
         } catch (const EInOutError&) {
             throw EInOutError(Tr(CliText::ParamsMissing, dm.Langue).arg(o.params));
         }
@@ -178,14 +181,22 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 // The micropollutants of the settings, or of the section "Micropollutants" of --mip.
 micro::MipParameters MicroParameters(const app::TDM& dm, const CliOptions& o)
 {
+    std::vector<app::SettingProblem> problems;
     if (o.mip.isEmpty()) {
         const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
-        return micro::ReadMipParameters(settings, dm.UserSection());
+        micro::MipParameters p = micro::ReadMipParameters(settings, dm.UserSection(), &problems);
+        dm.LogSettingProblems(problems);
+        return p;
     }
     if (!QFileInfo(o.mip).isFile() || !QFileInfo(o.mip).isReadable())
         throw EInOutError(Tr(CliText::MipMissing, dm.Langue).arg(o.mip));
     const app::SettingsFile file(QFileInfo(o.mip).absoluteFilePath(), dm.Format);
-    return micro::ReadMipParameters(file, QStringLiteral("Micropollutants"));
+    micro::MipParameters p = micro::ReadMipParameters(file, QStringLiteral("Micropollutants"), &problems);
+    // A file named on the command line is refused at its first bad key.
+    if (!problems.empty())
+        throw EConvertError(
+            Tr(CliText::BadMip, dm.Langue).arg(o.mip, app::SettingProblemText(problems.front(), dm.Langue)));
+    return p;
 }
 
 // An own-dataset study, then the fate calculation on the series it prepared, as the results

@@ -20,6 +20,7 @@ CliPrompt::CliPrompt(Answer answer, int langue, QTextStream& err)
 
 int CliPrompt::AskConfirmation(const QString& title, const QString& detail, const QString&, const QString&)
 {
+    asked_ = true;
     const bool english = langue_ == 1;
     const int keepData = english ? kSecondButton : kFirstButton;
     const int newImport = english ? kFirstButton : kSecondButton;
@@ -42,7 +43,8 @@ void CliPrompt::ShowError(const QString& title, const QString& detail)
 bool CliPrompt::RunImport()
 {
     if (!explained_) {
-        err_ << Tr(CliText::ImportFirst, langue_) << '\n';
+        // Asked for an import without a question first: the data folder holds no series yet.
+        err_ << Tr(asked_ ? CliText::ImportFirst : CliText::NoSeries, langue_) << '\n';
         err_.flush();
     }
     return false;

@@ -30,6 +30,7 @@ private:
     int langue_;
     QTextStream& err_;
     bool explained_ = false; // the refusal was already explained by the question
+    bool asked_ = false; // the question about the imported series was asked
 };
 
 } // namespace nimbel::cli

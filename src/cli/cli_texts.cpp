@@ -170,9 +170,17 @@ const char* const kTexts[][2] = {
     { "Micropollutants - results", "Micropolluants - resultats" },
     // MicroEvents
     { "events", "événements" },
+    // NoSeries
+    { "No series is imported in the data folder yet: run nimbel-cli import WORKBOOK.xlsx first.",
+        "Aucune série n'est encore importée dans le dossier de données : lancez d'abord nimbel-cli import "
+        "CLASSEUR.xlsx." },
+    // BadParams
+    { "The parameters file %1, %2", "Le fichier de paramètres %1, %2" },
+    // BadMip
+    { "The micropollutant file %1, %2", "Le fichier de micropolluants %1, %2" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::MicroEvents) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::BadMip) + 1, "one row per text");
 
 } // namespace
 

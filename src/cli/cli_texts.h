@@ -51,6 +51,9 @@ enum class CliText {
     MipMissing,
     MicroTitle,
     MicroEvents,
+    NoSeries,
+    BadParams,
+    BadMip,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -1,5 +1,7 @@
 #include "cli/params_file.h"
 
+#include "cli/cli_texts.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/exceptions.h"
 
@@ -25,7 +27,8 @@ QString WithDecimalComma(const QString& value)
     return comma;
 }
 
-calc::ProjectParameters ApplyParamsFile(const calc::ProjectParameters& stored, const QString& fileName)
+calc::ProjectParameters ApplyParamsFile(
+    const calc::ProjectParameters& stored, const QString& fileName, int langue)
 {
     const QFileInfo info(fileName);
     if (!info.isFile() || !info.isReadable())
@@ -48,7 +51,15 @@ calc::ProjectParameters ApplyParamsFile(const calc::ProjectParameters& stored, c
     };
     if (givenKey("Land_use") && !givenKey("Imp_coef"))
         merged.DeleteKey(kSection, QStringLiteral("Imp_coef"));
-    return calc::ReadProjectParameters(merged, kSection);
+    std::vector<app::SettingProblem> problems;
+    const calc::ProjectParameters p = calc::ReadProjectParameters(merged, kSection, &problems);
+    for (const app::SettingProblem& problem : problems) {
+        // A value given on purpose is refused rather than quietly replaced by a default.
+        if (givenKey(problem.key.toLatin1().constData()))
+            throw EConvertError(
+                Tr(CliText::BadParams, langue).arg(fileName, app::SettingProblemText(problem, langue)));
+    }
+    return p;
 }
 
 } // namespace nimbel::cli

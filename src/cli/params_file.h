@@ -9,12 +9,14 @@
 namespace nimbel::cli {
 
 // Reads `fileName`'s section "Parameters" over `stored`. Each key given replaces the stored one
-// and is read as the parameter page's field holds it (rounded to the field's decimals; a text
-// that does not convert, or a decimal in a whole-number field, gives the key's default). A
-// number may be written with a decimal point as well as a decimal comma. A land use given
-// without an imperviousness takes the first choice of that land use, as on the page. Throws
-// EInOutError when the file cannot be read.
-calc::ProjectParameters ApplyParamsFile(const calc::ProjectParameters& stored, const QString& fileName);
+// and is read as the parameter page's field holds it (rounded to the field's decimals). A number
+// may be written with a decimal point as well as a decimal comma. A land use given without an
+// imperviousness takes the first choice of that land use, as on the page. Throws EInOutError
+// when the file cannot be read, and EConvertError naming the file and the key (in the language
+// `langue`) for a value that is not a number, not a whole number where one is needed, outside
+// its field's range or not one of its choices.
+calc::ProjectParameters ApplyParamsFile(
+    const calc::ProjectParameters& stored, const QString& fileName, int langue = 1);
 
 // A number written with a decimal point ("1140.127", "-0.5", "2.5e3") turned into the program's
 // decimal comma; any other text as it was.

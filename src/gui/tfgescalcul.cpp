@@ -1,5 +1,6 @@
 #include "gui/tfgescalcul.h"
 
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "gui/dm.h"
@@ -120,7 +121,9 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     progress_ = std::make_unique<PageProgress>(ProgressBar, L_Info);
     driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, *progress_);
     const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
-    ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection()));
+    std::vector<app::SettingProblem> problems;
+    ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection(), &problems));
+    dm.LogSettingProblems(problems); // the page shows the defaults it took instead
     if (mode_ == QLatin1String("AT"))
         SetWetlandType(1);
     UpdateLayout();

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,57 @@ TEST_F(CliStudy, ApplicabilityTestWithoutItsReferenceFileFails)
     EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant")))
         << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("Pas de solution")) << run.out.toStdString();
+}
+
+// Values no field holds: refused in a file named on the command line, with the file and the key;
+// in the settings file replaced by the default and written to the error log.
+TEST_F(CliStudy, BadSettingsAreRefusedOnTheCommandLineAndLoggedFromTheSettingsFile)
+{
+    {
+        QFile params(root.file("params.ini"));
+        ASSERT_TRUE(params.open(QIODevice::Append));
+        params.write("F_out_max=abc\n");
+    }
+    const CliRun badParams = RunCli(Global() << "--lang"
+                                             << "en"
+                                             << "study"
+                                             << "--mode"
+                                             << "AT");
+    EXPECT_EQ(badParams.code, 1);
+    EXPECT_TRUE(
+        badParams.err.contains(QStringLiteral("The parameters file %1, key F_out_max: 'abc' is not a number")
+                                   .arg(root.file("params.ini"))))
+        << badParams.err.toStdString();
+
+    QFile mip(root.file("mip.ini"));
+    ASSERT_TRUE(mip.open(QIODevice::WriteOnly));
+    mip.write("[Micropollutants]\nMip_Surface=200\nMip_1_CMed=-3\n");
+    mip.close();
+    const CliRun badMip = RunCli({ "--base", root.file("base"), "--data", root.file("data"), "--lang", "fr",
+        "micro", "--mip", root.file("mip.ini") });
+    EXPECT_EQ(badMip.code, 1);
+    EXPECT_TRUE(
+        badMip.err.contains(QStringLiteral("Le fichier de micropolluants %1, clé Mip_1_CMed : -3 est en "
+                                           "dehors de 0 à 1000000000")
+                                .arg(root.file("mip.ini"))))
+        << badMip.err.toStdString();
+
+    const QString section = QStringLiteral("CN_") + QSysInfo::machineHostName().toUpper().left(15);
+    QFile settings(root.file("base/nimbel.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(("[Application]\nLogErreurs=1\n[" + section + "]\nLangue=1\nV_Design=nan\n").toUtf8());
+    settings.close();
+    const CliRun logged = RunCli({ "--base", root.file("base"), "--data", root.file("data"), "study" });
+    EXPECT_EQ(logged.code, 1);
+    // With nothing imported yet, the study says so.
+    EXPECT_TRUE(logged.err.contains("No series is imported in the data folder yet"))
+        << logged.err.toStdString();
+    const QString log = QString::fromUtf8(Contents(root.file("base/nimbel.log")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(" : ADM : EConvertError : Settings file %1, key V_Design: 'nan' is not a "
+                                    "number: the default 1140 is used instead.")
+                         .arg(root.file("base/nimbel.ini"))))
+        << log.toStdString();
 }
 
 TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNextRun)

@@ -56,6 +56,37 @@ QString ErrorLogLine(const QDateTime& when, const ExceptionReport& report, const
         + separator + report.Text;
 }
 
+ExceptionReport IndexRepairReport(const store::IndexRepair& repair, int langue)
+{
+    const bool en = langue == 1;
+    QString text;
+    switch (repair.cause) {
+    case store::IndexRepairCause::Missing:
+        text = en
+            ? QStringLiteral("Table %1: its index file was missing and has been rebuilt from the rows.")
+            : QStringLiteral("Table %1 : son fichier d'index manquait et a été reconstruit à partir des "
+                             "lignes.");
+        text = text.arg(repair.table);
+        break;
+    case store::IndexRepairCause::Unreadable:
+        text = en
+            ? QStringLiteral("Table %1: its index file %2 was damaged and has been rebuilt from the rows.")
+            : QStringLiteral("Table %1 : son fichier d'index %2 était endommagé et a été reconstruit à "
+                             "partir des lignes.");
+        text = text.arg(repair.table, repair.detail);
+        break;
+    case store::IndexRepairCause::TagMismatch:
+        text = en
+            ? QStringLiteral("Table %1: the tag %2 of its index did not match the rows and has been rebuilt "
+                             "from them.")
+            : QStringLiteral("Table %1 : l'étiquette %2 de son index ne correspondait pas aux lignes et a "
+                             "été reconstruite à partir d'elles.");
+        text = text.arg(repair.table, repair.detail);
+        break;
+    }
+    return MapException(QStringLiteral("EDatabaseError"), text, QString(), langue);
+}
+
 bool WriteErrorLog(const ExceptionReport& report, bool logErreurs, const QString& logFileName,
     const QDateTime& when, const ProgramFormat& format)
 {

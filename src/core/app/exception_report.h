@@ -4,6 +4,7 @@
 
 #include "core/app/program_format.h"
 #include "core/exceptions.h"
+#include "core/store/database.h"
 
 #include <QDateTime>
 #include <QString>
@@ -39,5 +40,9 @@ QString ErrorLogLine(const QDateTime& when, const ExceptionReport& report, const
 // be written leaves no trace. Returns true when the line was written.
 bool WriteErrorLog(const ExceptionReport& report, bool logErreurs, const QString& logFileName,
     const QDateTime& when, const ProgramFormat& format);
+
+// The error log's report of an index that a table rebuilt from its rows when it opened: the
+// table, and why, in the language `langue`.
+ExceptionReport IndexRepairReport(const store::IndexRepair& repair, int langue);
 
 } // namespace nimbel::app

@@ -1,7 +1,9 @@
 #include "core/app/tdm.h"
 
+#include "core/app/exception_report.h"
 #include "core/app/install_paths.h"
 #include "core/app/program_version.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 
 #include <QDir>
@@ -64,6 +66,11 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     ExportPath = BasePath + QStringLiteral("Export/");
     QDir().mkpath(ExportPath);
     MessageKit = ReadMessageKitSettings(SettingsFileName());
+    // A rebuilt index keeps its table usable; the error log keeps a trace of it.
+    DB_Dossier.setIndexRepairObserver([this](const store::IndexRepair& repair) {
+        WriteErrorLog(IndexRepairReport(repair, Langue), MessageKit.LogErreurs, LogFileName(),
+            QDateTime::currentDateTime(), Format);
+    });
 
     // Step 8.
     MigratePathFile(BasePath, SettingsFileName());
@@ -79,6 +86,15 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     Dev = settings.ReadInteger(ApplicationSection, QStringLiteral("Dev"), 0);
 
     ApplyButtonCaptions();
+}
+
+void TDM::LogSettingProblems(const std::vector<SettingProblem>& problems) const
+{
+    for (const SettingProblem& problem : problems) {
+        const ExceptionReport report = MapException(QStringLiteral("EConvertError"),
+            SettingFallbackText(problem, SettingsFileName(), Langue), QString(), Langue);
+        WriteErrorLog(report, MessageKit.LogErreurs, LogFileName(), QDateTime::currentDateTime(), Format);
+    }
 }
 
 void TDM::ApplyButtonCaptions()
@@ -122,7 +138,7 @@ void TDM::OpenDataFolder()
     DB_Dossier.CloseAll();
     if (DossierName.isEmpty())
         return;
-    Dossier.Open(DataFolderPath());
+    Dossier.Open(DataFolderPath(), Langue);
 }
 
 void TDM::CloseDataFolder()

@@ -11,8 +11,11 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 namespace nimbel::app {
+
+struct SettingProblem;
 
 // Keys of section "Application" that the message boxes use.
 struct MessageKitSettings {
@@ -73,10 +76,15 @@ public:
     void SaveLanguage() noexcept;
 
     // Opens the data folder FilesPath + DossierName (nothing when DossierName is empty). Raises
-    // EDatabaseError "Impossible d'ouvrir ce dossier" + the cause, every table closed.
+    // EDatabaseError "Impossible d'ouvrir ce dossier" (or its English text), the folder and the
+    // cause, every table closed.
     void OpenDataFolder();
     // Closes the data folder's tables and clears DossierName.
     void CloseDataFolder();
+
+    // Writes to the error log (when "LogErreurs" is on) each key of the settings file that was
+    // read as its default because its value did not fit.
+    void LogSettingProblems(const std::vector<SettingProblem>& problems) const;
 
     // "Ok", and "Cancel"/"Yes"/"No" or "Annuler"/"Oui"/"Non" by Langue.
     void ApplyButtonCaptions();

@@ -15,6 +15,13 @@ QString PadLeft(const QString& text, int width, QChar fill)
     return QString(width - text.size(), fill) + text;
 }
 
+QString Echoed(const QString& value, int limit)
+{
+    if (value.size() <= limit)
+        return value;
+    return value.left(limit) + QStringLiteral("...");
+}
+
 QString ZeroPad(long long value, int width)
 {
     if (width <= 0)

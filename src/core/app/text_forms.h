@@ -11,6 +11,11 @@ namespace nimbel::app {
 // its last `width` characters.
 QString PadLeft(const QString& text, int width, QChar fill = QLatin1Char(' '));
 
+// A value a message quotes back to the user, cut to its first `limit` characters (then "...")
+// so that a cell or a line of any length gives a message that still reads.
+constexpr int kEchoLimit = 40;
+QString Echoed(const QString& value, int limit = kEchoLimit);
+
 // `value` with leading zeros to `width` characters, the sign first ("-007"); `width` asterisks
 // when it does not fit.
 QString ZeroPad(long long value, int width);

@@ -143,6 +143,10 @@ bool CalculationDriver::Admit(const ProjectParameters& p)
 
 CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
 {
+    if (const QString problem = ProjectParametersProblem(p, dm_.Langue); !problem.isEmpty()) {
+        prompt_.ShowError(T(Warning), problem);
+        return CalculationEnd::Stopped;
+    }
     tables_.Tbl_EvInf.Zap();
     if (dm_.Dev != 2) {
         tables_.Tbl_Resultat.Zap();
@@ -211,7 +215,7 @@ CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
 
 bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& log)
 {
-    intake::StepContext context { log, progress_, dm_.Format };
+    intake::StepContext context { log, progress_, dm_.Format, dm_.Langue };
     if (mode_ == QLatin1String("AT")) {
         const QString path
             = dm_.BasePath + QStringLiteral("Source/") + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
@@ -221,8 +225,7 @@ bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& l
         }
         const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
             static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
-        if (!intake::LoadReferenceSeries(dm_.Tbl_Import, path, reference, context))
-            return false;
+        intake::LoadReferenceSeries(dm_.Tbl_Import, path, reference, context);
     }
     if (dm_.Tbl_Import.IsEmpty())
         return false;

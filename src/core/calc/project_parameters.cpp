@@ -2,9 +2,49 @@
 
 #include "core/app/program_format.h"
 #include "core/app/run_log.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 
 namespace nimbel::calc {
+
+namespace {
+
+// What each numeric entry of the page accepts: its settings key, its caption and its range.
+struct FieldRule {
+    const char* key;
+    const char* english;
+    const char* french;
+    double min;
+    double max;
+};
+
+constexpr FieldRule kRules[] = {
+    { "F_out_max", "Acceptable release rate (m3/h)", "Débit de fuite acceptable (m3/h)", 0, 1e6 },
+    { "V_Design", "Volume to be treated (m3)", "Volume à traiter (m3)", 0, 1e7 },
+    { "A_land", "Available land (m2)", "Surface disponible (m2)", 0, 1e8 },
+    { "A_ori_top_to_bottom", "Top to bottom orifice ratio", "Rapport des orifices haut/bas", 0, 1e3 },
+    { "COD_threshold", "COD threshold (mg/L)", "Seuil DCO (mg/L)", 0, 1e5 },
+    { "NH4_N_threshold", "NH4-N threshold (mg/L)", "Seuil N-NH4 (mg/L)", 0, 1e5 },
+    { "TSS_threshold", "TSS threshold (mg/L)", "Seuil MES (mg/L)", 0, 1e5 },
+    { "NO3_threshold", "NO3 threshold (mg/L)", "Seuil NO3 (mg/L)", 0, 1e5 },
+    { "Wetland_type", "Wetland type", "Type de filtre", 0, 1 },
+    { "PE", "Population (PE)", "Population (EH)", 0, 1e8 },
+    { "Flow_ret", "Overflow threshold (m3/h)", "Seuil de surverse (m3/h)", 0, 1e8 },
+    { "A_catch", "Catchment area (ha)", "Surface du bassin versant (ha)", 0, 1e6 },
+    { "Nbdiv", "Number of divisions", "Nombre de divisions", 0, 1e4 },
+    { "Precision", "Precision (m2)", "Précision (m2)", 0, 1e8 },
+    { "CustomPer", "Custom percentile (%)", "Percentile personnalisé (%)", 0, 100 },
+};
+
+const FieldRule& Rule(const char* key)
+{
+    for (const FieldRule& rule : kRules)
+        if (QLatin1String(rule.key) == QLatin1String(key))
+            return rule;
+    return kRules[0];
+}
+
+} // namespace
 
 void ProjectParameters::ApplyDefaults()
 {
@@ -70,14 +110,20 @@ double AsFieldHolds(double value, int decimals)
     return format.StrToFloat(format.FormatFixed(value, decimals));
 }
 
-ProjectParameters ReadProjectParameters(const app::SettingsFile& s, const QString& section)
+ProjectParameters ReadProjectParameters(
+    const app::SettingsFile& s, const QString& section, std::vector<app::SettingProblem>* problems)
 {
     ProjectParameters p;
+    app::CheckedSettings checked(s, section);
     const auto decimal = [&](const char* key, double fallback, int decimals) {
-        return AsFieldHolds(s.ReadFloat(section, QLatin1String(key), fallback), decimals);
+        const FieldRule& rule = Rule(key);
+        return AsFieldHolds(checked.Decimal(QLatin1String(key), fallback, rule.min, rule.max), decimals);
     };
-    const auto whole
-        = [&](const char* key, int fallback) { return s.ReadInteger(section, QLatin1String(key), fallback); };
+    const auto whole = [&](const char* key, int fallback) {
+        const FieldRule& rule = Rule(key);
+        return checked.Whole(
+            QLatin1String(key), fallback, static_cast<int>(rule.min), static_cast<int>(rule.max));
+    };
     const auto text = [&](const char* key, const QString& fallback) {
         return s.ReadString(section, QLatin1String(key), fallback);
     };
@@ -91,17 +137,56 @@ ProjectParameters ReadProjectParameters(const app::SettingsFile& s, const QStrin
     p.TSS_threshold = whole("TSS_threshold", p.TSS_threshold);
     // Stored as a decimal since its field has one; an older whole number reads the same.
     p.NO3_threshold = decimal("NO3_threshold", p.NO3_threshold, 1);
-    p.Coderegion = text("Coderegion", p.Coderegion);
+    // The region and the imperviousness name a reference file (Source/<region><imperviousness>.csv):
+    // a digit and a whole number, nothing that could lead out of that folder.
+    p.Coderegion = checked.Choice(
+        QStringLiteral("Coderegion"), p.Coderegion, { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" });
     p.Wetland_type = whole("Wetland_type", p.Wetland_type);
     p.SetLand_use(text("Land_use", p.Land_use));
-    p.Imp_coef = text("Imp_coef", p.Imp_coef); // kept even when it is not among the choices
+    // Kept even when it is not among the choices.
+    p.Imp_coef = checked.WholeText(QStringLiteral("Imp_coef"), p.Imp_coef, 0, 100);
     p.PE = whole("PE", p.PE);
     p.Flow_ret = whole("Flow_ret", p.Flow_ret);
     p.A_catch = whole("A_catch", p.A_catch);
     p.NbDiv = whole("Nbdiv", p.NbDiv);
     p.Precision = whole("Precision", p.Precision);
     p.CustomPer = whole("CustomPer", p.CustomPer);
+    if (problems)
+        *problems = checked.problems();
     return p;
+}
+
+QString ProjectParametersProblem(const ProjectParameters& p, int langue)
+{
+    const std::pair<const char*, double> entries[] = {
+        { "F_out_max", p.F_out_max },
+        { "V_Design", p.V_design },
+        { "A_land", p.A_land },
+        { "A_ori_top_to_bottom", p.A_ori_top_to_bottom },
+        { "COD_threshold", p.COD_threshold },
+        { "NH4_N_threshold", p.NH4_N_threshold },
+        { "TSS_threshold", p.TSS_threshold },
+        { "NO3_threshold", p.NO3_threshold },
+        { "Wetland_type", p.Wetland_type },
+        { "PE", p.PE },
+        { "Flow_ret", p.Flow_ret },
+        { "A_catch", p.A_catch },
+        { "Nbdiv", p.NbDiv },
+        { "Precision", p.Precision },
+        { "CustomPer", p.CustomPer },
+    };
+    const app::ProgramFormat format = app::ProgramFormat::Program();
+    for (const auto& [key, value] : entries) {
+        const FieldRule& rule = Rule(key);
+        if (value >= rule.min && value <= rule.max)
+            continue;
+        return (langue == 1
+                ? QStringLiteral("%1 (%2): %3 is not allowed; enter a value from %4 to %5.")
+                : QStringLiteral("%1 (%2) : %3 n'est pas admis ; saisissez une valeur de %4 à %5."))
+            .arg(QString::fromUtf8(langue == 1 ? rule.english : rule.french), QLatin1String(key),
+                format.FloatToStr(value), format.FloatToStr(rule.min), format.FloatToStr(rule.max));
+    }
+    return {};
 }
 
 void WriteProjectParameters(app::SettingsFile& s, const QString& section, const ProjectParameters& p)

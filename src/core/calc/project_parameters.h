@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace nimbel::app {
 class RunLog;
 class SettingsFile;
+struct SettingProblem;
 } // namespace nimbel::app
 
 namespace nimbel::calc {
@@ -57,9 +60,16 @@ QStringList RegionNames();
 // A decimal as an entry field with `decimals` decimals holds it (its text, read back).
 double AsFieldHolds(double value, int decimals);
 
-// Reads the user's section in the page's order; a value that does not convert, or a decimal text
-// in a whole-number key, gives the key's default. Decimal values are rounded as their fields show them.
-ProjectParameters ReadProjectParameters(const app::SettingsFile& settings, const QString& section);
+// Reads the user's section in the page's order; a value that does not convert, a decimal text in
+// a whole-number key, a value outside its field's range or a choice that is not offered gives the
+// key's default, and is added to `problems` when given. Decimal values are rounded as their
+// fields show them.
+ProjectParameters ReadProjectParameters(const app::SettingsFile& settings, const QString& section,
+    std::vector<app::SettingProblem>* problems = nullptr);
+
+// The first entry outside its field's range (a negative threshold, area, volume, flow or
+// population, say), worded for the user with the field and its key; empty when every entry fits.
+QString ProjectParametersProblem(const ProjectParameters& p, int langue);
 
 // Stores the parameters in the order the calculation writes them (see the .cpp).
 void WriteProjectParameters(app::SettingsFile& settings, const QString& section, const ProjectParameters& p);

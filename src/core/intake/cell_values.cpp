@@ -1,5 +1,6 @@
 #include "core/intake/cell_values.h"
 
+#include "core/app/text_forms.h"
 #include "core/exceptions.h"
 #include "core/intake/import_texts.h"
 #include "core/intake/time_cell.h"
@@ -14,7 +15,7 @@ namespace {
 {
     QString text = Text(reason, reading.langue);
     if (text.contains(QLatin1String("%1")))
-        text = text.arg(value);
+        text = text.arg(app::Echoed(value));
     throw EConvertError(text);
 }
 
@@ -57,22 +58,56 @@ bool IsSpaceLike(QChar c)
     return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-// A number typed as text: the user's grouping characters dropped (any blank counts as one when
-// the user groups with a blank), then read with the user's decimal separator.
+// A number typed as text, read with the user's decimal separator. The user's grouping character
+// (any blank when the user groups with a blank) is taken only between groups of three digits of
+// the whole part: "1,234.5" reads 1234.5, while "2,3" is refused rather than read as 23.
 double TextNumber(const QString& text, const CellReading& reading)
 {
     const QChar group = reading.user.ThousandSeparator;
+    const QChar decimal = reading.user.DecimalSeparator;
+    const auto isGroup = [&](QChar c) { return c == group || (IsSpaceLike(group) && IsSpaceLike(c)); };
     QString digits;
     digits.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == group || (IsSpaceLike(group) && IsSpaceLike(c)))
+    qsizetype i = 0;
+    bool grouped = false;
+    bool groupsOk = true;
+    int run = 0; // digits since the start of the whole part or the last grouping character
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == decimal || c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (isGroup(c)) {
+            groupsOk = groupsOk && run >= 1 && run <= 3 && (!grouped || run == 3);
+            grouped = true;
+            run = 0;
             continue;
+        }
+        run = c.isDigit() ? run + 1 : 0;
         digits += c;
     }
+    groupsOk = groupsOk && (!grouped || run == 3);
+    digits += QStringView(text).mid(i);
     double value = 0;
-    if (digits == reading.user.DecimalSeparator || !reading.user.TryStrToFloat(digits, value))
+    if (!groupsOk || digits == decimal || !reading.user.TryStrToFloat(digits, value))
         Refuse(ImportText::NotANumber, reading, text);
     return value;
+}
+
+// A time text must name a time of day: two digits each of hours (0 to 23), minutes and seconds
+// (0 to 59), as the normalised form has them.
+bool IsTimeOfDay(const QString& text, QChar separator)
+{
+    if (text.size() != 8 || text[2] != separator || text[5] != separator)
+        return false;
+    int parts[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const QChar tens = text[p * 3];
+        const QChar units = text[p * 3 + 1];
+        if (!tens.isDigit() || !units.isDigit() || tens.unicode() > '9' || units.unicode() > '9')
+            return false;
+        parts[p] = (tens.unicode() - '0') * 10 + (units.unicode() - '0');
+    }
+    return parts[0] <= 23 && parts[1] <= 59 && parts[2] <= 59;
 }
 
 } // namespace
@@ -103,6 +138,8 @@ QDate CellDate(const SheetCell& cell, const CellReading& reading)
         Refuse(ImportText::BooleanNotADateOrTime, reading);
     case CellKind::Error:
         Refuse(ImportText::ErrorValue, reading, cell.text);
+    case CellKind::BadNumber:
+        Refuse(ImportText::StoredNotANumber, reading, cell.text);
     case CellKind::IsoDate: {
         const QDateTime moment = IsoMoment(cell.text);
         if (!moment.isValid())
@@ -119,16 +156,19 @@ QString CellTime(const SheetCell& cell, const CellReading& reading)
     switch (cell.kind) {
     case CellKind::Empty:
         Refuse(ImportText::TimeMissing, reading);
-    case CellKind::Number:
-        if (ShowsDateOrTime(cell.format)) {
-            long long day = 0;
-            int second = 0;
-            if (!SplitSerial(cell.number, day, second))
-                Refuse(ImportText::NumberNotATime, reading, NumberText(cell.number, reading));
-            return TimeOfDayText(second, reading.user.TimeSeparator);
-        }
-        text = NumberText(cell.number, reading);
-        break;
+    case CellKind::Number: {
+        // A number under a date or time format is a moment; without one (a plain number, or a
+        // workbook that has no styles at all) a fraction of a day is still the time it stands
+        // for, while anything else would be a guess.
+        long long day = 0;
+        int second = 0;
+        const bool moment = ShowsDateOrTime(cell.format) || (cell.number >= 0 && cell.number < 1);
+        if (!moment || !SplitSerial(cell.number, day, second) || (!ShowsDateOrTime(cell.format) && day != 0))
+            Refuse(ImportText::NumberNotATime, reading, NumberText(cell.number, reading));
+        return TimeOfDayText(second, reading.user.TimeSeparator);
+    }
+    case CellKind::BadNumber:
+        Refuse(ImportText::StoredNotANumber, reading, cell.text);
     case CellKind::Text:
         text = cell.text.trimmed();
         if (text.isEmpty())
@@ -150,6 +190,8 @@ QString CellTime(const SheetCell& cell, const CellReading& reading)
         const QString hours = text.left(text.indexOf(reading.user.TimeSeparator));
         Refuse(ImportText::HourBeforeMarker, reading, hours);
     }
+    if (!IsTimeOfDay(*normalised, reading.user.TimeSeparator))
+        Refuse(ImportText::NotATime, reading, text);
     return *normalised;
 }
 
@@ -169,6 +211,8 @@ std::optional<double> CellNumber(const SheetCell& cell, const CellReading& readi
     }
     case CellKind::Error:
         Refuse(ImportText::ErrorValue, reading, cell.text);
+    case CellKind::BadNumber:
+        Refuse(ImportText::StoredNotANumber, reading, cell.text);
     case CellKind::IsoDate:
         break;
     }
@@ -182,6 +226,8 @@ QString CellText(const SheetCell& cell, const CellReading& reading)
         return NumberText(cell.number, reading);
     case CellKind::Boolean:
         return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellKind::BadNumber:
+        Refuse(ImportText::StoredNotANumber, reading, cell.text);
     default:
         return cell.text.trimmed();
     }

@@ -70,13 +70,12 @@ void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& s
         + QStringLiteral(" to ") + LogDate(end, f));
     context.progress.SetRange(0, static_cast<int>(start.daysTo(end)));
     ProgressSteps progress(context.progress);
-    mesure.Zap();
+    store::TableReplace replace(mesure);
     const store::TableOrder order(import, QStringLiteral("PK"));
-    store::BulkAppend bulk(mesure);
     YearCopy copy(import, mesure, progress);
     copy.Copy(lastDryDay, end);
     copy.Copy(start, lastDryDay.addDays(-1));
-    bulk.End();
+    replace.Commit();
 }
 
 } // namespace nimbel::intake

@@ -1,6 +1,7 @@
 #include "core/intake/daily_series.h"
 
 #include "core/app/seasons.h"
+#include "core/exceptions.h"
 #include "core/store/bulk_writes.h"
 #include "core/store/table.h"
 #include "core/store/table_order.h"
@@ -22,7 +23,18 @@ struct DayTotals {
     double no3 = 0;
 };
 
-std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressSteps& progress)
+// A row without a date cannot be placed in any day: the series is refused there, before its
+// missing date turns into a day 0 and then into values no table holds.
+[[noreturn]] void RefuseBlankDate(const store::Table& import, int langue)
+{
+    throw EConvertError((langue == 1
+            ? QStringLiteral("Row %1 of %2 has no date (DATEMES): import the series again.")
+            : QStringLiteral("La ligne %1 de %2 n'a pas de date (DATEMES) : importez de nouveau la série."))
+                            .arg(import.RecNo())
+                            .arg(import.displayName()));
+}
+
+std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressSteps& progress, int langue)
 {
     const int date = import.CheckedFieldNo("DATEMES");
     const int time = import.CheckedFieldNo("TIMEMES");
@@ -41,6 +53,8 @@ std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressStep
         else if (done == 1)
             tstep = TimeStepHours(firstTime, import.AsString(time));
         const QDate d = import.AsDate(date);
+        if (!d.isValid())
+            RefuseBlankDate(import, langue);
         if (days.empty() || days.back().date != d)
             days.push_back({ d });
         DayTotals& day = days.back();
@@ -141,14 +155,13 @@ void BuildDailySeries(
     context.progress.SetRange(0, 100);
     context.progress.SetPosition(0);
     ProgressSteps progress(context.progress);
-    mesJour.Zap();
+    store::TableReplace replace(mesJour);
 
     const store::TableOrder order(import, QStringLiteral("PK"));
-    const std::vector<DayTotals> days = SumDays(import, tstep, progress);
+    const std::vector<DayTotals> days = SumDays(import, tstep, progress, context.langue);
     Drought_days = LongestSummerDrought(days, Drought_days);
 
     // The first date and the last are partial days: rows for the dates between them only.
-    store::BulkAppend bulk(mesJour);
     DailyRows rows(mesJour, context);
     for (std::size_t i = 1; i + 1 < days.size(); ++i) {
         rows.Write(days[i]);
@@ -156,7 +169,7 @@ void BuildDailySeries(
              missing = missing.addDays(1))
             rows.Write({ missing });
     }
-    bulk.End();
+    replace.Commit();
 }
 
 } // namespace nimbel::intake

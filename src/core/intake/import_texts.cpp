@@ -50,6 +50,21 @@ constexpr std::array kTexts {
     Bilingual { ImportText::UnknownField, "The table has no field %1.", "La table n'a pas de champ %1." },
     Bilingual { ImportText::BadFirstRow, "The first data row %1 is not a worksheet row.",
         "La première ligne de données %1 n'est pas une ligne de la feuille." },
+    Bilingual { ImportText::NotATime, "'%1' is not a time of day (hh:mm:ss)",
+        "'%1' n'est pas une heure de la journée (hh:mm:ss)" },
+    Bilingual { ImportText::StoredNotANumber,
+        "the stored value '%1' is not a number as a workbook writes one (no grouping, '.' as decimal "
+        "mark): the file is damaged",
+        "la valeur enregistrée '%1' n'est pas un nombre écrit comme un classeur l'écrit (sans séparateur "
+        "de milliers, '.' comme séparateur décimal) : le fichier est endommagé" },
+    Bilingual { ImportText::Negative, "the value %1 is negative; an inflow or a concentration cannot be",
+        "la valeur %1 est négative ; un débit ou une concentration ne peut pas l'être" },
+    Bilingual { ImportText::NoDataRow,
+        "The workbook %1: no data row found from row %2. The series imported before is kept.",
+        "Le classeur %1 : aucune ligne de données trouvée à partir de la ligne %2. La série importée "
+        "auparavant est conservée." },
+    Bilingual { ImportText::RepeatedMoment, "Row %1 repeats the date and time of row %2 (%3 %4)",
+        "La ligne %1 reprend la date et l'heure de la ligne %2 (%3 %4)" },
 };
 
 constexpr bool InOrder()

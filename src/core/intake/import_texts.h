@@ -28,6 +28,11 @@ enum class ImportText {
     BadMapping, // %1 mapping line
     UnknownField, // %1 field name
     BadFirstRow, // %1 row
+    NotATime, // %1 text
+    StoredNotANumber, // %1 stored value
+    Negative, // %1 number
+    NoDataRow, // %1 file, %2 first data row
+    RepeatedMoment, // %1 row, %2 earlier row, %3 date, %4 time
 };
 
 QString Text(ImportText text, int langue);

@@ -1,5 +1,6 @@
 #include "core/intake/reference_series.h"
 
+#include "core/app/text_forms.h"
 #include "core/exceptions.h"
 #include "core/store/bulk_writes.h"
 #include "core/store/table.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Fields by spreadsheet letter: A is 0.
 constexpr int B = 1, C = 2, E = 4, F = 5, G = 6, H = 7, I = 8, M = 12, N = 13, O = 14, P = 15, Q = 16;
-constexpr int kShortestLine = 14; // fewer fields: a line that is not data, passed over
 constexpr int kFieldsRead = Q + 1;
 
 // The storm water (index 0: flow, then TSS, COD, NH4-N, NO3) and the wastewater of one line.
@@ -81,26 +81,110 @@ template <class Text> double ReadMapped(const Text& text, bool& ok, const app::P
     return value;
 }
 
-bool ReadLine(const LineFields& fields, const app::ProgramFormat& format, ReferenceLine& line)
+// Why a line cannot be read; None when it can.
+enum class LineFault { None, Fields, Date, Time, Number, NotText };
+
+struct LineProblem {
+    LineFault fault = LineFault::None;
+    QString value; // the field's text
+    char field = 0; // its letter
+};
+
+QString FieldText(std::string_view field)
+{
+    return QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
+}
+
+// "hh:mm:ss" naming a time of day: the form the daily step reads hours and minutes from.
+bool IsTimeOfDay(std::string_view t)
+{
+    const auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':')
+        return false;
+    for (const std::size_t i : { 0, 1, 3, 4, 6, 7 })
+        if (!digit(i))
+            return false;
+    const auto part = [&](std::size_t i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+    return part(0) <= 23 && part(3) <= 59 && part(6) <= 59;
+}
+
+LineProblem ReadLine(const LineFields& fields, const app::ProgramFormat& format, ReferenceLine& line)
 {
     // Consecutive lines share their date: read it once.
     if (fields[B] != line.dateText) {
         line.dateText.assign(fields[B]);
-        if (!format.TryStrToDate(
-                QString::fromLatin1(fields[B].data(), static_cast<qsizetype>(fields[B].size())), line.date))
+        if (!format.TryStrToDate(FieldText(fields[B]), line.date))
             line.date = QDate();
     }
     if (!line.date.isValid())
-        return false;
-    line.time = QString::fromLatin1(fields[C].data(), static_cast<qsizetype>(fields[C].size()));
-    bool ok = true;
+        return { LineFault::Date, FieldText(fields[B]), 'B' };
+    if (!IsTimeOfDay(fields[C]))
+        return { LineFault::Time, FieldText(fields[C]), 'C' };
+    line.time = FieldText(fields[C]);
     constexpr std::array<int, 5> stormFields { E, F, G, H, I };
     constexpr std::array<int, 5> wasteFields { M, N, O, P, Q };
-    for (std::size_t k = 0; k < 5 && ok; ++k)
-        line.storm[k] = ReadMapped(fields[stormFields[k]], ok, format);
-    for (std::size_t k = 0; k < 5 && ok; ++k)
-        line.waste[k] = ReadMapped(fields[wasteFields[k]], ok, format);
-    return ok;
+    for (std::size_t k = 0; k < 10; ++k) {
+        const int field = k < 5 ? stormFields[k] : wasteFields[k - 5];
+        bool ok = true;
+        const double value = ReadMapped(fields[static_cast<std::size_t>(field)], ok, format);
+        if (!ok)
+            return { LineFault::Number, FieldText(fields[static_cast<std::size_t>(field)]),
+                static_cast<char>('A' + field) };
+        (k < 5 ? line.storm[k] : line.waste[k - 5]) = value;
+    }
+    return {};
+}
+
+// A line holding control characters is not a line of text (a damaged or foreign file).
+bool IsText(std::string_view line)
+{
+    return std::none_of(line.begin(), line.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
+    });
+}
+
+// The loader's messages, English then French.
+QString FaultText(const LineProblem& p, int count, int langue)
+{
+    const bool en = langue == 1;
+    const QString value = app::Echoed(p.value);
+    switch (p.fault) {
+    case LineFault::Fields:
+        return (en ? QStringLiteral("%1 fields where 17 (A to Q) are needed")
+                   : QStringLiteral("%1 champs alors qu'il en faut 17 (A à Q)"))
+            .arg(count);
+    case LineFault::Date:
+        return (en ? QStringLiteral("the date '%1' in field B is not written dd/mm/yyyy")
+                   : QStringLiteral("la date '%1' du champ B n'est pas écrite jj/mm/aaaa"))
+            .arg(value);
+    case LineFault::Time:
+        return (en
+                ? QStringLiteral("the time '%1' in field C is not a time of day written hh:mm:ss")
+                : QStringLiteral("l'heure '%1' du champ C n'est pas une heure de la journée écrite hh:mm:ss"))
+            .arg(value);
+    case LineFault::Number:
+        return (en ? QStringLiteral("the value '%1' in field %2 is not a number with '.' as decimal mark")
+                   : QStringLiteral(
+                       "la valeur '%1' du champ %2 n'est pas un nombre avec '.' comme séparateur décimal"))
+            .arg(value, QChar::fromLatin1(p.field));
+    case LineFault::NotText:
+        return en ? QStringLiteral("the line holds characters that are not text")
+                  : QStringLiteral("la ligne contient des caractères qui ne sont pas du texte");
+    case LineFault::None:
+        break;
+    }
+    return {};
+}
+
+[[noreturn]] void Damaged(const QString& path, long long lineNumber, const QString& reason, int langue)
+{
+    throw EConvertError(
+        (langue == 1 ? QStringLiteral("The reference series %1 is damaged at line %2: %3.")
+                     : QStringLiteral("La série de référence %1 est endommagée à la ligne %2 : %3."))
+            .arg(path)
+            .arg(lineNumber)
+            .arg(reason));
 }
 
 // Field numbers of IMPORT.DBF, looked up once.
@@ -173,48 +257,70 @@ double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFor
     return ReadMapped(text, ok, format);
 }
 
-bool LoadReferenceSeries(
+void LoadReferenceSeries(
     store::Table& import, const QString& path, const ReferenceSeriesSettings& settings, StepContext& context)
 {
-    import.Zap();
+    const int langue = context.langue;
     context.log.Line(QStringLiteral("Populating data : ") + path);
     context.progress.SetRange(0, 100);
     context.progress.SetPosition(0);
     ProgressSteps progress(context.progress);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(
-            QStringLiteral("Cannot open the reference series %1: %2").arg(path, file.errorString()));
+        throw EInOutError((langue == 1 ? QStringLiteral("Cannot open the reference series %1: %2")
+                                       : QStringLiteral("Impossible d'ouvrir la série de référence %1 : %2"))
+                              .arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError(
-            QStringLiteral("Cannot read the reference series %1: %2").arg(path, file.errorString()));
+        throw EInOutError((langue == 1 ? QStringLiteral("Cannot read the reference series %1: %2")
+                                       : QStringLiteral("Impossible de lire la série de référence %1 : %2"))
+                              .arg(path, file.errorString()));
     const ImportFields fields(import);
-    store::BulkAppend bulk(import);
+    // The series in IMPORT.DBF is replaced only by a file read whole.
+    store::TableReplace replace(import);
     std::string_view rest(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     long long linesRead = 0;
+    long long dataLines = 0;
     LineFields parts;
     ReferenceLine line;
     while (!rest.empty()) {
         const std::size_t newline = rest.find('\n');
-        const std::string_view text = Trim(rest.substr(0, newline));
+        const std::string_view raw = rest.substr(0, newline);
         rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
-        if (++linesRead == 1)
+        ++linesRead;
+        // A file cut while it was written or copied ends within a line, which may still read.
+        if (newline == std::string_view::npos)
+            Damaged(path, linesRead,
+                langue == 1
+                    ? QStringLiteral("the line is cut short, the file does not end with a complete line")
+                    : QStringLiteral(
+                        "la ligne est coupée, le fichier ne se termine pas par une ligne complète"),
+                langue);
+        if (linesRead == 1)
             continue; // the header
         progress.ShowDone(linesRead, kReferenceFileLines);
+        const std::string_view text = Trim(raw);
         if (text.empty())
             continue;
+        LineProblem problem;
         const int count = SplitLine(text, parts);
-        if (count < kShortestLine)
-            continue;
-        // 14 to 16 fields pass the length test but lack some of the fields up to Q: such a line
-        // is as unreadable as one whose numbers do not convert.
-        if (count < kFieldsRead || !ReadLine(parts, context.format, line))
-            return false;
+        if (!IsText(raw))
+            problem.fault = LineFault::NotText;
+        else if (count < kFieldsRead)
+            problem.fault = LineFault::Fields;
+        else
+            problem = ReadLine(parts, context.format, line);
+        if (problem.fault != LineFault::None)
+            Damaged(path, linesRead, FaultText(problem, count, langue), langue);
         AppendRow(import, fields, line, settings);
+        ++dataLines;
     }
-    bulk.End();
-    return true;
+    if (dataLines == 0)
+        throw EConvertError(
+            (langue == 1 ? QStringLiteral("The reference series %1 holds no data line.")
+                         : QStringLiteral("La série de référence %1 ne contient aucune ligne de données."))
+                .arg(path));
+    replace.Commit();
 }
 
 } // namespace nimbel::intake

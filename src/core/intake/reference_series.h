@@ -34,11 +34,13 @@ constexpr int kReferenceFileLines = 87842;
 // `ok` as it was.
 double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFormat& format);
 
-// Empties `import` (IMPORT.DBF) and fills it from the file at `path`. Returns true when every
-// line was read; false at the first line that does not convert, the rows before it kept. Lines
-// blank or with fewer than 14 fields are passed over. Throws EInOutError when the file cannot
-// be opened.
-bool LoadReferenceSeries(
+// Replaces the rows of `import` (IMPORT.DBF) by the series of the file at `path`. Blank lines are
+// passed over; any other line must hold fields A to Q that read. Throws EConvertError naming the
+// file and the line at the first line that does not (fields missing, a date, time or number that
+// does not read, bytes that are not text), for a file that does not end with a complete line (one
+// cut short) and for a file without data lines; EInOutError when the file cannot be read. On any
+// error `import` keeps the series it held.
+void LoadReferenceSeries(
     store::Table& import, const QString& path, const ReferenceSeriesSettings& settings, StepContext& context);
 
 } // namespace nimbel::intake

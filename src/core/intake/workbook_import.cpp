@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -98,6 +99,15 @@ QString CellName(const MappedField& f, int row)
     return ColumnLetters(f.column) + QString::number(row);
 }
 
+// Inflows and concentrations: a negative one is a typing or a sensor fault that would move the
+// critical year without a word.
+double Plausible(double value, const CellReading& reading)
+{
+    if (value < 0)
+        throw EConvertError(Text(ImportText::Negative, reading.langue).arg(reading.user.FloatToStr(value)));
+    return value + 0.0; // -0 as 0
+}
+
 FieldValue Convert(const MappedField& f, const SheetCell& cell, const CellReading& reading)
 {
     switch (f.role) {
@@ -115,7 +125,7 @@ FieldValue Convert(const MappedField& f, const SheetCell& cell, const CellReadin
         break;
     }
     const std::optional<double> number = CellNumber(cell, reading);
-    return number ? FieldValue(*number) : FieldValue();
+    return number ? FieldValue(Plausible(*number, reading)) : FieldValue();
 }
 
 void Store(store::Table& table, int field, const FieldValue& value)
@@ -148,6 +158,12 @@ public:
         , progress_(progress)
         , fields_(ReadMapping(table, settings.mapping, settings.langue))
     {
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].role == FieldRole::Date && dateSlot_ < 0)
+                dateSlot_ = static_cast<int>(i);
+            if (fields_[i].role == FieldRole::Time && timeSlot_ < 0)
+                timeSlot_ = static_cast<int>(i);
+        }
     }
 
     int Run()
@@ -157,9 +173,9 @@ public:
             columns.push_back(f.column);
         XlsxWorkbook workbook(settings_.fileName, settings_.limits);
         WorksheetRows rows(workbook, columns);
-        // The earlier series goes only once the new file has shown itself to be a workbook.
-        table_.Zap();
-        store::BulkAppend bulk(table_);
+        // The earlier series stays in place until the new one is read whole: a file that is not
+        // a workbook, a cell that does not convert or the program stopped midway leave it as it was.
+        store::TableReplace replace(table_);
         const CellReading reading { settings_.userFormats, workbook.date1904(), settings_.langue };
         std::vector<FieldValue> values(fields_.size());
         int added = 0;
@@ -178,10 +194,15 @@ public:
                 continue;
             for (std::size_t i = 0; i < fields_.size(); ++i)
                 values[i] = ConvertCell(i, rows, reading);
+            CheckMoment(values, rows.rowNumber());
             AppendRow(values, rows.rowNumber());
             ++added;
         }
-        bulk.End();
+        if (added == 0)
+            throw EConvertError(Text(ImportText::NoDataRow, settings_.langue)
+                                    .arg(QFileInfo(settings_.fileName).fileName())
+                                    .arg(settings_.firstRow));
+        replace.Commit();
         return added;
     }
 
@@ -204,6 +225,26 @@ private:
         }
     }
 
+    // A date and time met before is a repeated row, which the daily sums would count twice.
+    void CheckMoment(const std::vector<FieldValue>& values, int row)
+    {
+        if (dateSlot_ < 0 || timeSlot_ < 0)
+            return;
+        const auto* date = std::get_if<QDate>(&values[static_cast<std::size_t>(dateSlot_)]);
+        const auto* time = std::get_if<QString>(&values[static_cast<std::size_t>(timeSlot_)]);
+        if (!date || !time)
+            return;
+        std::string key = std::to_string(date->toJulianDay());
+        key += ' ';
+        key += time->toStdString();
+        const auto [at, added] = moments_.emplace(std::move(key), row);
+        if (!added)
+            throw EConvertError(Text(ImportText::RepeatedMoment, settings_.langue)
+                                    .arg(row)
+                                    .arg(at->second)
+                                    .arg(date->toString(QStringLiteral("dd/MM/yyyy")), *time));
+    }
+
     void AppendRow(const std::vector<FieldValue>& values, int row)
     {
         table_.Append();
@@ -224,6 +265,9 @@ private:
     const WorkbookImportSettings& settings_;
     Progress& progress_;
     std::vector<MappedField> fields_;
+    int dateSlot_ = -1; // the date and time among fields_, -1 when not mapped
+    int timeSlot_ = -1;
+    std::unordered_map<std::string, int> moments_; // date and time -> worksheet row
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 // The workbook import: the first worksheet of an .xlsx file into IMPORT.DBF, one row per
 // non-empty worksheet row from the first data row on, columns taken by letter, cells trimmed,
 // time cells normalised, read with the user's own formats. The import stops at the first cell
-// that does not convert and names it ("Cell C1207: ..."); the rows read before it stay.
+// that does not convert and names it ("Cell C1207: ..."), and then, as when no data row is found
+// or the program stops midway, the series imported before stays whole: the new one takes its
+// place only once it is read to the end.
 
 #include "core/app/program_format.h"
 #include "core/intake/xlsx_package.h"
@@ -43,11 +45,13 @@ struct WorkbookImportSettings {
     XlsxLimits limits;
 };
 
-// Reads the workbook into `table` (IMPORT.DBF), emptied first once the workbook has opened, and
-// returns the rows added. The information line shows the import while it runs and is cleared
-// however it ends. Throws EInOutError for a file that is missing, is not a workbook, has no
-// worksheet, is damaged or expands too far; EConvertError for a mapping that does not fit the
-// table and for the first cell that does not convert, with the rows before it kept.
+// Reads the workbook into `table` (IMPORT.DBF), whose rows it replaces, and returns the rows
+// added. The information line shows the import while it runs and is cleared however it ends.
+// Throws EInOutError for a file that is missing, is not a workbook, has no worksheet, is damaged
+// or expands too far; EConvertError for a mapping that does not fit the table, for the first
+// cell that does not convert or is implausible (a negative inflow or concentration), for a row
+// that repeats an earlier row's date and time, and when no data row is found. The table keeps
+// its previous rows on any error.
 int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress);
 
 } // namespace nimbel::intake

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace nimbel::intake {
 
@@ -165,6 +166,11 @@ void WorksheetRows::ReadCell()
         if (xml_->IsEnd() && xml_->depth() == depth)
             break;
         if (xml_->IsStart("v")) {
+            // One value per cell: two would be read as one run of digits ("2.3" and "99" as 2.399).
+            if (hasValue)
+                xml_->Fail(QStringLiteral("cell %1%2 holds more than one value")
+                               .arg(ColumnLetters(column_))
+                               .arg(row_));
             hasValue = true;
             const int valueDepth = xml_->depth();
             while (xml_->Next() != SheetXmlScanner::Token::EndOfDocument
@@ -238,10 +244,11 @@ void WorksheetRows::SetValue(SheetCell& cell, std::string_view type, std::string
             digits.remove_prefix(1);
         double number = 0;
         const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        const bool ok
-            = !digits.empty() && result.ec == std::errc() && result.ptr == digits.data() + digits.size();
-        // Digits that do not read as a number go on as text and fail where a number is wanted.
-        cell.kind = ok ? CellKind::Number : CellKind::Text;
+        const bool ok = !digits.empty() && result.ec == std::errc()
+            && result.ptr == digits.data() + digits.size() && std::isfinite(number);
+        // A number cell is stored in the file format's own form, whatever the user's: anything
+        // else ("1,2,3", "inf") is damage, never text to read with the user's separators.
+        cell.kind = ok ? CellKind::Number : CellKind::BadNumber;
         cell.number = ok ? number : 0;
         cell.text = ok ? QString() : Utf8(value);
     }

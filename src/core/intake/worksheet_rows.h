@@ -21,7 +21,9 @@ namespace nimbel::intake {
 class XlsxWorkbook;
 class SheetXmlScanner;
 
-enum class CellKind { Empty, Number, Text, Boolean, Error, IsoDate };
+// BadNumber: a number cell whose stored value is not a number as the format writes one (a
+// damaged or hand-made file); its text is the stored value.
+enum class CellKind { Empty, Number, Text, Boolean, Error, IsoDate, BadNumber };
 
 struct SheetCell {
     CellKind kind = CellKind::Empty;

@@ -1,6 +1,7 @@
 #include "core/micro/mip_parameters.h"
 
 #include "core/app/program_format.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 
 namespace nimbel::micro {
@@ -158,27 +159,35 @@ QString Key(int group, const char* name)
     return QStringLiteral("Mip_%1_%2").arg(group).arg(QLatin1String(name));
 }
 
-void ReadGroup(const app::SettingsFile& s, const QString& section, int group, TMip& m)
+// Ranges of the stored values: concentrations, heights, densities and coefficients are never
+// negative; list choices are item indexes (-1 for none).
+constexpr int kLargest = 1000000000;
+constexpr int kLargestChoice = 1000;
+
+void ReadGroup(
+    const app::SettingsFile& s, const QString& section, int group, TMip& m, app::CheckedSettings& checked)
 {
-    const auto whole
-        = [&](const char* name, int fallback) { return s.ReadInteger(section, Key(group, name), fallback); };
+    const auto whole = [&](const char* name, int fallback, int min = 0, int max = kLargest) {
+        return checked.Whole(Key(group, name), fallback, min, max);
+    };
+    const auto choice = [&](const char* name) { return whole(name, 0, -1, kLargestChoice); };
     const auto text = [&](const char* name) { return s.ReadString(section, Key(group, name), QString()); };
     const auto decimal = [&](const char* name, double fallback, int decimals) {
-        return AsMipFieldHolds(s.ReadFloat(section, Key(group, name), fallback), decimals);
+        return AsMipFieldHolds(checked.Decimal(Key(group, name), fallback, 0, kLargest), decimals);
     };
 
     // The choices cascade as the user's would, so the substance list is that of the kind read.
-    m.ChangeType(whole("Type", 0));
-    m.ChangeNom(whole("Nom", 0));
-    m.ChangeMat(whole("Mat", 0));
-    m.ChangeIso(whole("Iso", 0));
+    m.ChangeType(choice("Type"));
+    m.ChangeNom(choice("Nom"));
+    m.ChangeMat(choice("Mat"));
+    m.ChangeIso(choice("Iso"));
     m.ApplyMipDefaults();
     // The stored values then win over the built-in ones; the locks stay as the cascade left them.
     m.NomAutre = text("NomAutre");
     m.CMed = whole("CMed", 0);
     m.CMin = whole("CMin", 0);
     m.CMax = whole("CMax", 0);
-    m.Fp = whole("Fp", 0);
+    m.Fp = whole("Fp", 0, 0, 100);
     m.MatA = text("MatA");
     m.Math = whole("Math", 0);
     m.RhoMat = whole("RhoMat", RaincleanDensity);
@@ -222,14 +231,18 @@ void WriteGroup(app::SettingsFile& s, const QString& section, int group, const T
 
 } // namespace
 
-MipParameters ReadMipParameters(const app::SettingsFile& s, const QString& section)
+MipParameters ReadMipParameters(
+    const app::SettingsFile& s, const QString& section, std::vector<app::SettingProblem>* problems)
 {
     MipParameters p;
-    p.Surface = s.ReadInteger(section, QStringLiteral("Mip_Surface"), 0);
-    p.Percentile = s.ReadInteger(section, QStringLiteral("Mip_Percentile"), 0);
-    p.ChangeNb(s.ReadInteger(section, QStringLiteral("Mip_Nb"), 1));
+    app::CheckedSettings checked(s, section);
+    p.Surface = checked.Whole(QStringLiteral("Mip_Surface"), 0, 0, kLargest);
+    p.Percentile = checked.Whole(QStringLiteral("Mip_Percentile"), 0, 0, 100);
+    p.ChangeNb(checked.Whole(QStringLiteral("Mip_Nb"), 1, 1, 3));
     for (int g = 0; g < p.Nb; ++g)
-        ReadGroup(s, section, g + 1, p.Mip[static_cast<std::size_t>(g)]);
+        ReadGroup(s, section, g + 1, p.Mip[static_cast<std::size_t>(g)], checked);
+    if (problems)
+        *problems = checked.problems();
     return p;
 }
 

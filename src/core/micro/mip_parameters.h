@@ -6,10 +6,13 @@
 #include "core/micro/mip_substances.h"
 
 #include <QString>
+
 #include <array>
+#include <vector>
 
 namespace nimbel::app {
 class SettingsFile;
+struct SettingProblem;
 }
 
 namespace nimbel::micro {
@@ -97,7 +100,8 @@ struct MipParameters {
 
 // The page at opening: the keys of `section` in their order, each missing key giving its
 // default; groups 2 and 3 only when the number reaches them, else their initial fields.
-MipParameters ReadMipParameters(const app::SettingsFile& settings, const QString& section);
+MipParameters ReadMipParameters(const app::SettingsFile& settings, const QString& section,
+    std::vector<app::SettingProblem>* problems = nullptr);
 
 // "Next": every key of the three groups, whatever the number, in the order of the page.
 void WriteMipParameters(app::SettingsFile& settings, const QString& section, const MipParameters& p);

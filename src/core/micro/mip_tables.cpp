@@ -6,6 +6,7 @@
 #include "core/tables/work_table.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace nimbel::micro {
 
@@ -28,6 +29,7 @@ void MipTables::Create(const QString& dataFolder, int dev, int langue)
     const auto make = [&](store::Table& table, const QString& devName, const tables::FieldList& layout,
                           const tables::TagList& tags) {
         const QString path = dev != 0 ? folder.filePath(devName) : app::MakeTempFileName();
+        table.setDisplayName(QFileInfo(devName).completeBaseName()); // rather than a temporary name
         if (path.isEmpty())
             throw Exception(CreationError(langue));
         try {

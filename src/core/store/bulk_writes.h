@@ -1,7 +1,8 @@
 #pragma once
 // A table filled or rewritten in bulk for the length of a step: the rows reach the file in one
 // write when the step ends, however it ends. A step that stops on an error keeps the rows it
-// wrote before.
+// wrote before. A table rebuilt whole (TableReplace) keeps its previous rows instead until the
+// new ones are complete.
 
 #include "core/store/table.h"
 
@@ -70,6 +71,26 @@ public:
 private:
     Table& table_;
     bool active_ = true;
+};
+
+// A table emptied and filled anew for the length of a step, taking the place of the old one only
+// when Commit() is called: a step that ends on an error, or never ends (the program killed),
+// leaves the previous rows whole. See Table::BeginReplace.
+class TableReplace {
+public:
+    explicit TableReplace(Table& table)
+        : table_(table)
+    {
+        table_.BeginReplace();
+    }
+    ~TableReplace() { table_.AbandonReplace(); }
+    TableReplace(const TableReplace&) = delete;
+    TableReplace& operator=(const TableReplace&) = delete;
+
+    void Commit() { table_.CommitReplace(); }
+
+private:
+    Table& table_;
 };
 
 } // namespace nimbel::store

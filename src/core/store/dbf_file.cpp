@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace nimbel::store {
 
@@ -331,6 +332,37 @@ void DbfFile::FlushAppends()
     const char eof = kEndOfFile;
     WriteAt(headerLength_ + static_cast<std::uint64_t>(offset + size), &eof, 1);
     WriteHeaderCount();
+}
+
+void DbfFile::DropHeldAppends()
+{
+    recordCount_ -= heldCount_;
+    heldCount_ = 0;
+    heldSource_ = nullptr;
+}
+
+void DbfFile::Sync()
+{
+    FlushAppends();
+    if (fd_ >= 0 && ::fsync(fd_) != 0)
+        Fail(QStringLiteral("cannot write the file to the disk (%1)").arg(SystemError()));
+}
+
+void DbfFile::Swap(DbfFile& other) noexcept
+{
+    std::swap(path_, other.path_);
+    std::swap(fd_, other.fd_);
+    std::swap(header_, other.header_);
+    std::swap(fields_, other.fields_);
+    std::swap(headerLength_, other.headerLength_);
+    std::swap(recordLength_, other.recordLength_);
+    std::swap(recordCount_, other.recordCount_);
+    std::swap(version_, other.version_);
+    std::swap(tableFlags_, other.tableFlags_);
+    std::swap(openedOn_, other.openedOn_);
+    std::swap(heldSource_, other.heldSource_);
+    std::swap(heldFrom_, other.heldFrom_);
+    std::swap(heldCount_, other.heldCount_);
 }
 
 void DbfFile::Truncate()

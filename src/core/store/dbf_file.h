@@ -54,8 +54,16 @@ public:
     // nullptr writes what is held and stops holding.
     void HoldAppends(const std::string* records);
     void FlushAppends();
+    // Forgets the held records without writing them (a rebuild that is given up).
+    void DropHeldAppends();
     void Truncate();
     void SetStructuralIndex(bool present);
+    // Writes what is held and asks the system to put the file on the disk. Throws EDatabaseError.
+    void Sync();
+    // The open file took the name `path` (it was renamed while open).
+    void Renamed(const QString& path) { path_ = path; }
+    // Exchanges two open (or closed) files, locks and held records included.
+    void Swap(DbfFile& other) noexcept;
 
 private:
     void ReadHeader();

@@ -7,6 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace nimbel::store {
 
 namespace {
@@ -27,7 +33,49 @@ QString Companion(const QString& path, const QString& ext)
     return {};
 }
 
+// The file a table rebuilt whole is written to before it takes the table's place: beside it, so
+// that a rename within one folder puts it there at once.
+QString ReplacementPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    return info.absoluteDir().filePath(info.completeBaseName() + QLatin1Char('~')
+        + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+}
+
+// Renames `from` over `to` in one step, whatever was at `to`.
+void RenameOver(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw EDatabaseError(QStringLiteral("Table %1: cannot rename %2 to it (%3)")
+                                 .arg(to, from, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Puts the folder's entries (a rename) on the disk.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // a folder that cannot be opened for this cannot be synced either: the rename stands
+    const int result = ::fsync(fd);
+    const int cause = errno;
+    ::close(fd);
+    if (result != 0 && cause != EINVAL)
+        throw EDatabaseError(QStringLiteral("Folder %1: cannot write its entries to the disk (%2)")
+                                 .arg(folder, QString::fromLocal8Bit(std::strerror(cause))));
+}
+
 } // namespace
+
+// What a table being rebuilt keeps of its own file: the file, still open and locked, with its
+// rows and tags, given back when the rebuild is abandoned.
+struct Table::Replacement {
+    DbfFile previous;
+    std::string records;
+    std::uint32_t deletedCount = 0;
+    std::vector<std::unique_ptr<TableIndex>> indexes;
+    bool borrowedLock = false;
+};
 
 Table::Table(Database* database, const QString& tableName)
     : tableName_(tableName)
@@ -108,6 +156,7 @@ void Table::Close()
         return;
     if (state_ != TableState::Browse)
         Cancel();
+    AbandonReplace();
     struct Reset {
         Table* t;
         ~Reset()
@@ -180,10 +229,11 @@ int Table::CheckedFieldNo(std::string_view name) const
 
 QString Table::IndexFilePath() const
 {
-    const QString existing = Companion(filePath(), QStringLiteral("cdx"));
+    const QString table = dbf_.isOpen() ? dbf_.path() : filePath();
+    const QString existing = Companion(table, QStringLiteral("cdx"));
     if (!existing.isEmpty())
         return existing;
-    const QFileInfo info(filePath());
+    const QFileInfo info(table);
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".CDX"));
 }
 
@@ -195,6 +245,12 @@ void Table::LoadIndexes()
     if (!cdx.isEmpty() && ReadIndexFile(cdx))
         return;
     if (!knownTags_.empty()) {
+        // A table made without its index, then opened with its tags, gets them here as planned;
+        // a table marked as indexed has lost its index.
+        if (!cdx.isEmpty())
+            ReportIndexRepair(IndexRepairCause::Unreadable, QFileInfo(cdx).fileName());
+        else if (dbf_.hasStructuralIndex())
+            ReportIndexRepair(IndexRepairCause::Missing, QString());
         RebuildIndexes(knownTags_);
         return;
     }
@@ -223,12 +279,19 @@ bool Table::ReadIndexFile(const QString& cdxPath)
         if (!index->Adopt(tag, records_, dbf_.recordLength(), dbf_.recordCount())) {
             index->Rebuild(records_, dbf_.recordLength(), dbf_.recordCount());
             indexDirty_ = true;
+            ReportIndexRepair(IndexRepairCause::TagMismatch, QString::fromStdString(tag.name));
         }
         indexes_.push_back(std::move(index));
     }
     if (indexDirty_)
         WriteIndexFile();
     return true;
+}
+
+void Table::ReportIndexRepair(IndexRepairCause cause, const QString& detail) const
+{
+    if (database_)
+        database_->ReportIndexRepair({ filePath(), cause, detail });
 }
 
 void Table::RebuildIndexes(const std::vector<TagDef>& tags)
@@ -252,7 +315,113 @@ void Table::BeginBulkAppend(std::uint32_t expectedRows)
 void Table::EndBulkAppend()
 {
     RequireActive("end a bulk append");
+    if (!replacement_) // a table being rebuilt holds every row until it takes its place
+        dbf_.HoldAppends(nullptr);
+}
+
+void Table::BeginReplace()
+{
+    RequireBrowse("rebuild it");
+    if (replacement_)
+        Fail(QStringLiteral("the table is already being rebuilt"));
+    Flush();
+    auto r = std::make_unique<Replacement>();
+    r->borrowedLock = !exclusive_;
+    if (r->borrowedLock && !dbf_.Relock(true)) {
+        dbf_.Relock(false);
+        Fail(QStringLiteral("cannot rebuild the table: it is in use elsewhere"));
+    }
+    const QString newPath = ReplacementPath(dbf_.path());
+    try {
+        DeleteTable(newPath); // left by a rebuild that was cut short
+        DbfFile::Create(newPath, dbf_.fields());
+        r->previous.Open(newPath, true);
+    } catch (...) {
+        if (r->borrowedLock)
+            dbf_.Relock(false);
+        r->previous.Close();
+        try {
+            DeleteTable(newPath);
+        } catch (...) {
+        }
+        throw;
+    }
+    dbf_.Swap(r->previous);
+    records_.swap(r->records);
+    std::swap(deletedCount_, r->deletedCount);
+    indexes_.swap(r->indexes);
+    for (const auto& index : r->indexes)
+        indexes_.push_back(std::make_unique<TableIndex>(index->def(), dbf_.fields()));
+    indexDirty_ = !indexes_.empty();
+    editedFirst_ = editedLast_ = 0;
+    dbf_.HoldAppends(&records_);
+    replacement_ = std::move(r);
+    scope_.reset();
+    First();
+}
+
+void Table::CommitReplace()
+{
+    RequireBrowse("finish rebuilding it");
+    if (!replacement_)
+        Fail(QStringLiteral("the table is not being rebuilt"));
+    const QString target = replacement_->previous.path();
+    const QString built = dbf_.path();
+    WriteHeldEdits();
     dbf_.HoldAppends(nullptr);
+    if (!indexes_.empty())
+        WriteIndexFile(); // beside the new table, on the disk when written
+    dbf_.Sync();
+    // The index goes first: a crash between the two renames leaves an index that does not
+    // match the rows beside it, which is rebuilt from them when the table next opens.
+    const QString newIndex = Companion(built, QStringLiteral("cdx"));
+    const QString oldIndex = Companion(target, QStringLiteral("cdx"));
+    if (!newIndex.isEmpty()) {
+        const QFileInfo info(target);
+        RenameOver(newIndex,
+            oldIndex.isEmpty() ? info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".CDX"))
+                               : oldIndex);
+    } else if (!oldIndex.isEmpty() && !QFile::remove(oldIndex)) {
+        Fail(QStringLiteral("cannot delete the index file %1").arg(oldIndex));
+    }
+    RenameOver(built, target);
+    dbf_.Renamed(target);
+    const std::unique_ptr<Replacement> done = std::move(replacement_);
+    try {
+        done->previous.Close(); // a file no folder names any more
+    } catch (...) {
+    }
+    if (!exclusive_)
+        dbf_.Relock(false);
+    SyncFolder(QFileInfo(target).absolutePath());
+}
+
+void Table::AbandonReplace() noexcept
+{
+    if (!replacement_)
+        return;
+    const std::unique_ptr<Replacement> r = std::move(replacement_);
+    state_ = TableState::Browse;
+    buffer_.clear();
+    editedFirst_ = editedLast_ = 0;
+    dbf_.DropHeldAppends();
+    const QString built = dbf_.path();
+    dbf_.Swap(r->previous);
+    try {
+        r->previous.Close();
+        DeleteTable(built);
+    } catch (...) {
+        // Left beside the table; the next rebuild writes over it.
+    }
+    records_.swap(r->records);
+    deletedCount_ = r->deletedCount;
+    indexes_ = std::move(r->indexes);
+    // The rename of the index may have been done when the table's own rename failed.
+    indexDirty_ = !indexes_.empty();
+    if (r->borrowedLock)
+        dbf_.Relock(false);
+    scope_.reset();
+    First();
 }
 
 void Table::BeginBulkUpdate()
@@ -373,7 +542,7 @@ void Table::RequireActive(const char* action) const
 {
     if (!active())
         throw EDatabaseError(QStringLiteral("Table %1: cannot %2, the table is closed")
-                                 .arg(filePath(), QLatin1String(action)));
+                                 .arg(displayName(), QLatin1String(action)));
 }
 
 void Table::RequireBrowse(const char* action) const
@@ -383,9 +552,14 @@ void Table::RequireBrowse(const char* action) const
         Fail(QStringLiteral("cannot %1 while a row is being edited").arg(QLatin1String(action)));
 }
 
+QString Table::displayName() const
+{
+    return displayName_.isEmpty() ? filePath() : displayName_;
+}
+
 void Table::Fail(const QString& cause) const
 {
-    throw EDatabaseError(QStringLiteral("Table %1: %2").arg(filePath(), cause));
+    throw EDatabaseError(QStringLiteral("Table %1: %2").arg(displayName(), cause));
 }
 
 } // namespace nimbel::store

@@ -23,6 +23,7 @@
 namespace nimbel::store {
 
 class Database;
+enum class IndexRepairCause;
 
 enum class TableState { Inactive, Browse, Edit, Insert };
 
@@ -43,6 +44,10 @@ public:
     bool exclusive() const { return exclusive_; }
     // Tags that the program knows for this table: a missing or damaged index is rebuilt with them.
     void setKnownTags(std::vector<TagDef> tags) { knownTags_ = std::move(tags); }
+    // The name that messages give the table ("MESJOUR"), for tables kept under a temporary file
+    // name; empty: the file's path.
+    void setDisplayName(const QString& name) { displayName_ = name; }
+    QString displayName() const;
 
     void Open();
     void Close();
@@ -116,6 +121,19 @@ public:
     // Adds every row (not deleted) of another .DBF, fields matched by name; returns rows added.
     std::uint32_t AppendFrom(const QString& sourcePath);
 
+    // ----- rebuilt whole
+    // From BeginReplace the table is empty and lives in a new file beside its own ("IMPORT~.DBF"
+    // beside "IMPORT.DBF"), with the same fields and tags; its rows are held in memory. The table
+    // keeps its own file to itself meanwhile (the table in use elsewhere: EDatabaseError).
+    // CommitReplace writes the new file and its index, puts them on the disk and renames them
+    // over the table's own files; AbandonReplace (or closing) drops them and gives the table back
+    // its rows. A crash or an error at any point leaves the old rows or the new ones on the disk,
+    // never a part of them.
+    void BeginReplace();
+    void CommitReplace();
+    void AbandonReplace() noexcept;
+    bool replacing() const { return replacement_ != nullptr; }
+
     // ----- fields (by name in any case, or by number)
     double AsFloat(std::string_view name) const { return AsFloat(CheckedFieldNo(name)); }
     long long AsInteger(std::string_view name) const { return AsInteger(CheckedFieldNo(name)); }
@@ -165,6 +183,7 @@ private:
 
     void LoadIndexes();
     bool ReadIndexFile(const QString& cdxPath);
+    void ReportIndexRepair(IndexRepairCause cause, const QString& detail) const;
     void RebuildIndexes(const std::vector<TagDef>& tags);
     void WriteIndexFile();
     void UpdateIndexes(std::uint32_t recno);
@@ -189,8 +208,12 @@ private:
     std::uint32_t NextVisible(std::uint32_t from, bool forward) const;
     std::uint32_t StepTagged(bool forward, bool fromEdge) const;
 
+    struct Replacement;
+    std::unique_ptr<Replacement> replacement_;
+
     Database* database_ = nullptr;
     QString tableName_;
+    QString displayName_;
     bool exclusive_ = false;
     std::vector<TagDef> knownTags_;
 

@@ -20,6 +20,14 @@ std::string_view TrimRight(std::string_view text)
     return text;
 }
 
+// A value quoted back in a message, cut so that a text of any length still gives a message that
+// reads.
+QString Quoted(const QString& value)
+{
+    constexpr qsizetype kLimit = 40;
+    return value.size() <= kLimit ? value : value.left(kLimit) + QStringLiteral("...");
+}
+
 QString FieldLabel(const FieldDef& f)
 {
     QString label
@@ -238,7 +246,7 @@ double Table::AsFloat(int field) const
         const FieldDef& f = dbf_.fields()[static_cast<std::size_t>(field)];
         Fail(QStringLiteral("row %1: the value \"%2\" of field %3 is not a number")
                  .arg(recno_)
-                 .arg(FromCp1252(text).trimmed(), FieldLabel(f)));
+                 .arg(Quoted(FromCp1252(text).trimmed()), FieldLabel(f)));
     }
     return value;
 }
@@ -272,7 +280,7 @@ QDate Table::AsDate(int field) const
     if (!JulianFromDateField(text, julian))
         Fail(QStringLiteral("row %1: the value \"%2\" of field %3 is not a date")
                  .arg(recno_)
-                 .arg(FromCp1252(text), FieldLabel(dbf_.fields()[static_cast<std::size_t>(field)])));
+                 .arg(Quoted(FromCp1252(text)), FieldLabel(dbf_.fields()[static_cast<std::size_t>(field)])));
     return QDate::fromJulianDay(julian);
 }
 
@@ -310,7 +318,8 @@ void Table::SetString(int field, const QString& value)
         double number = 0;
         const std::string bytes = ToCp1252(value.trimmed());
         if (!ParseNumericField(bytes, number))
-            Fail(QStringLiteral("the text \"%1\" is not a number for field %2").arg(value, FieldLabel(f)));
+            Fail(QStringLiteral("the text \"%1\" is not a number for field %2")
+                     .arg(Quoted(value), FieldLabel(f)));
         SetFloat(field, number);
         return;
     }
@@ -318,14 +327,15 @@ void Table::SetString(int field, const QString& value)
         const QString trimmed = value.trimmed();
         QDate date = QDate::fromString(trimmed, QStringLiteral("dd/MM/yyyy"));
         if (!date.isValid() && !trimmed.isEmpty())
-            Fail(QStringLiteral("the text \"%1\" is not a date for field %2").arg(value, FieldLabel(f)));
+            Fail(QStringLiteral("the text \"%1\" is not a date for field %2")
+                     .arg(Quoted(value), FieldLabel(f)));
         SetDate(field, date);
         return;
     }
     std::string bytes = ToCp1252(value);
     const std::size_t kept = TrimRight(bytes).size();
     if (kept > static_cast<std::size_t>(f.width))
-        Fail(QStringLiteral("the text \"%1\" does not fit field %2").arg(value, FieldLabel(f)));
+        Fail(QStringLiteral("the text \"%1\" does not fit field %2").arg(Quoted(value), FieldLabel(f)));
     bytes.resize(static_cast<std::size_t>(f.width), ' ');
     std::memcpy(buffer_.data() + f.offset, bytes.data(), bytes.size());
 }

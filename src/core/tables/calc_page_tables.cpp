@@ -24,6 +24,13 @@ void CalcPageTables::Create(const QString& dataFolder, int dev, int langue)
     Remove();
     dev_ = dev;
     const QDir folder(dataFolder);
+    // Most live under temporary file names: messages name them as the program does.
+    Tbl_MesJour.setDisplayName(QStringLiteral("MESJOUR"));
+    Tbl_Resultat.setDisplayName(QStringLiteral("RESULTAT"));
+    Tbl_Resultatb.setDisplayName(QStringLiteral("RESULTATB"));
+    Tbl_EvInf.setDisplayName(QStringLiteral("EVINF"));
+    Tbl_CodPerf.setDisplayName(QStringLiteral("CODPERF"));
+    Tbl_Material.setDisplayName(QStringLiteral("MATERIAL"));
     try {
         CreateWorkTable(Tbl_MesJour, TempName(langue), MesJourLayout(), MesJourTags());
         if (dev == 0) {

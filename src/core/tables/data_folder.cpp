@@ -49,7 +49,7 @@ DataFolder::DataFolder()
     Tbl_Region.setKnownTags(RegionTags());
 }
 
-void DataFolder::Open(const QString& path)
+void DataFolder::Open(const QString& path, int langue)
 {
     DB_Dossier.CloseAll();
     const QString folder = QDir(path).absolutePath();
@@ -67,7 +67,9 @@ void DataFolder::Open(const QString& path)
         WriteRegionRows(Tbl_Region);
     } catch (const Exception& e) {
         DB_Dossier.CloseAll();
-        throw EDatabaseError(QStringLiteral("Impossible d'ouvrir ce dossier") + e.message());
+        throw EDatabaseError((langue == 1 ? QStringLiteral("Cannot open this folder %1: %2")
+                                          : QStringLiteral("Impossible d'ouvrir ce dossier %1 : %2"))
+                                 .arg(QDir::toNativeSeparators(folder), e.message()));
     }
 }
 

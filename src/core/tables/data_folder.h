@@ -23,8 +23,9 @@ public:
     // Opens the folder at `path`, creating it with its parents when missing: makes the missing
     // tables, checks IMPORT's layout, opens the three tables (IMPORT and REGION in their "PK"
     // order) and rewrites the regions. On failure every table is closed and EDatabaseError is
-    // raised with "Impossible d'ouvrir ce dossier" followed by the cause.
-    void Open(const QString& path);
+    // raised with "Impossible d'ouvrir ce dossier" (French) or "Cannot open this folder"
+    // (English, `langue` 1), the folder, then the cause.
+    void Open(const QString& path, int langue = 0);
 
     // Closes the three tables and every other table of the folder.
     void Close();

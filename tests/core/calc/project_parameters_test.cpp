@@ -1,5 +1,6 @@
 // The project's parameters: defaults, reading and storing the user's section, the page's rules.
 #include "core/app/run_log.h"
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/calc/project_parameters.h"
 #include "support/program_folders.h"
@@ -44,6 +45,70 @@ TEST(ProjectParameters, ReadingTakesDefaultsForMissingOrUnconvertibleValuesAndRo
     EXPECT_EQ(p.A_catch, 50);
     EXPECT_EQ(p.NbDiv, 10);
     EXPECT_EQ(p.Coderegion, "1");
+}
+
+// A value no field would hold is not taken quietly: each is recorded with its key, and the read
+// keeps the key's default.
+TEST(ProjectParameters, ValuesOutsideTheirFieldsAreRecordedWithTheirKeys)
+{
+    test::TempDir dir;
+    WriteText(dir.file("nimbel.ini"),
+        "[CN_ALPHA]\n"
+        "F_out_max=abc\n"
+        "V_Design=nan\n"
+        "A_land=1e400\n"
+        "COD_threshold=-5\n"
+        "NH4_N_threshold=-0,5\n"
+        "CustomPer=101\n"
+        "Coderegion=../3\n"
+        "Imp_coef=../../etc/x\n"
+        "PE=12,5\n"
+        "TSS_threshold=35\n");
+    const app::SettingsFile settings(dir.file("nimbel.ini"));
+    std::vector<app::SettingProblem> problems;
+    const ProjectParameters p = ReadProjectParameters(settings, kSection, &problems);
+    const ProjectParameters d;
+    EXPECT_EQ(p.F_out_max, d.F_out_max);
+    EXPECT_EQ(p.V_design, d.V_design);
+    EXPECT_EQ(p.A_land, d.A_land);
+    EXPECT_EQ(p.COD_threshold, d.COD_threshold);
+    EXPECT_EQ(p.NH4_N_threshold, d.NH4_N_threshold);
+    EXPECT_EQ(p.CustomPer, d.CustomPer);
+    EXPECT_EQ(p.Coderegion, d.Coderegion);
+    EXPECT_EQ(p.Imp_coef, d.Imp_coef);
+    EXPECT_EQ(p.PE, d.PE);
+    EXPECT_EQ(p.TSS_threshold, 35);
+    QStringList texts;
+    for (const app::SettingProblem& problem : problems)
+        texts << app::SettingProblemText(problem, 1);
+    EXPECT_EQ(texts,
+        QStringList({ "key F_out_max: 'abc' is not a number", "key V_Design: 'nan' is not a number",
+            "key A_land: '1e400' is not a number", "key COD_threshold: -5 lies outside 0 to 100000",
+            "key NH4_N_threshold: -0,5 lies outside 0 to 100000",
+            "key Coderegion: '../3' is not one of the choices",
+            "key Imp_coef: '../../etc/x' is not a whole number", "key PE: '12,5' is not a whole number",
+            "key CustomPer: 101 lies outside 0 to 100" }));
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(app::SettingFallbackText(problems.front(), QStringLiteral("nimbel.ini"), 0),
+        QStringLiteral(
+            "Fichier de réglages nimbel.ini, clé F_out_max : 'abc' n'est pas un nombre : la valeur "
+            "par défaut 80 est prise à la place."));
+}
+
+// The page's entries go through the same ranges before a calculation starts.
+TEST(ProjectParameters, ANegativeEntryIsRefusedWithItsField)
+{
+    ProjectParameters p;
+    EXPECT_EQ(ProjectParametersProblem(p, 1), QString());
+    p.NH4_N_threshold = -1;
+    EXPECT_EQ(ProjectParametersProblem(p, 1),
+        QStringLiteral(
+            "NH4-N threshold (mg/L) (NH4_N_threshold): -1 is not allowed; enter a value from 0 to 100000."));
+    p.NH4_N_threshold = 10;
+    p.A_land = -0.5;
+    EXPECT_EQ(ProjectParametersProblem(p, 0),
+        QStringLiteral("Surface disponible (m2) (A_land) : -0,5 n'est pas admis ; saisissez une valeur de 0 "
+                       "à 100000000."));
 }
 
 TEST(ProjectParameters, StoredValuesComeBackAndOtherComputersKeepTheirOwn)

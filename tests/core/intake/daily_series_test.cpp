@@ -1,5 +1,6 @@
 // The daily step: the time step of the series, the daily totals in MESJOUR with the partial first
 // and last days left out and missing days filled with zeros, and the summer drought.
+#include "core/exceptions.h"
 #include "core/intake/daily_series.h"
 #include "series_fixtures.h"
 
@@ -191,6 +192,35 @@ TEST_F(DailySeries, DroughtIsTheLongestDryRunTouchingSummer)
             AddDay(date, q);
         Build(c.before);
         EXPECT_EQ(Drought_days, c.expected) << c.name;
+    }
+}
+
+// A row without a date (a table damaged or written by hand) stops the series where it is read,
+// naming the row, instead of turning into day 0 and values no table can hold.
+TEST(DailySeriesInput, ARowWithoutADateIsRefusedWithItsRow)
+{
+    test::SeriesTables tables;
+    tables.AddImport(QDate(2024, 3, 1), QStringLiteral("00:00:00"), 1);
+    tables.AddImport(QDate(), QStringLiteral("00:06:00"), 1);
+    tables.AddDay(QDate(2020, 1, 1), 5); // the daily series of an earlier run
+    for (const int langue : { 1, 0 }) {
+        test::LoggedContext logged(tables.dir, false);
+        logged.context.langue = langue;
+        double tstep = 0;
+        int droughtDays = 0;
+        try {
+            BuildDailySeries(tables.import, tables.mesJour, tstep, droughtDays, logged.context);
+            ADD_FAILURE() << "a blank date is read";
+        } catch (const EConvertError& e) {
+            const QString table = tables.import.filePath();
+            EXPECT_EQ(e.message(),
+                langue == 1
+                    ? QStringLiteral("Row 2 of %1 has no date (DATEMES): import the series again.").arg(table)
+                    : QStringLiteral(
+                        "La ligne 2 de %1 n'a pas de date (DATEMES) : importez de nouveau la série.")
+                          .arg(table));
+        }
+        EXPECT_EQ(tables.mesJour.RecordCount(), 1u); // left as it was
     }
 }
 

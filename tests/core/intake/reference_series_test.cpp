@@ -1,5 +1,6 @@
 // The reference series loader: numbers with a decimal point, lines passed over or failing, the
 // storm water scaled to the catchment and, for a combined sewer overflow, mixed with wastewater.
+#include "core/exceptions.h"
 #include "core/intake/reference_series.h"
 #include "series_fixtures.h"
 
@@ -83,16 +84,16 @@ TEST_F(ReferenceSeries, SeparateSewerScalesTheStormWaterToTheCatchment)
 {
     QString lastLine = Line("31/12/2024", "23:54:00", kStorm, kWaste);
     lastLine.insert(lastLine.size() - 1, QLatin1Char(';')); // a trailing separator adds no field
-    const QString path = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) + QStringLiteral("\n   \n")
-        + QStringLiteral("1;02/01/2024;00:00:00;0;5;5;5;5;5;0;0;0;0\n") // 13 fields
-        + lastLine);
+    const QString path
+        = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) + QStringLiteral("\n   \n") // blank lines
+            + lastLine);
     test::LoggedContext logged(tables.dir);
     ReferenceSeriesSettings s;
     s.A_catch = 25;
     s.PE = 5000; // population and overflow threshold play no part for "SS"
     s.Flow_ret = 100;
     tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 1); // an earlier series, replaced
-    ASSERT_TRUE(LoadReferenceSeries(tables.import, path, s, logged.context));
+    LoadReferenceSeries(tables.import, path, s, logged.context);
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].date, QDate(2024, 1, 1));
@@ -117,7 +118,7 @@ TEST_F(ReferenceSeries, CombinedSewerMixesInTheWastewater)
     ReferenceSeriesSettings s {
         .A_catch = 50, .PE = 4000, .Flow_ret = 90, .NetworkType = QStringLiteral("CS")
     };
-    ASSERT_TRUE(LoadReferenceSeries(tables.import, path, s, logged.context));
+    LoadReferenceSeries(tables.import, path, s, logged.context);
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].inflow, 9); // 10 + 8 - 90 / 10
@@ -136,22 +137,62 @@ TEST_F(ReferenceSeries, CombinedSewerMixesInTheWastewater)
     EXPECT_EQ(rows[2].no3, 0);
 }
 
-TEST_F(ReferenceSeries, ALineThatDoesNotConvertEndsTheLoadAndKeepsTheRowsBefore)
+// Any line that is not a line of the format fails the load, naming the file and the line; the
+// series loaded before stays whole.
+TEST_F(ReferenceSeries, ADamagedFileIsRefusedWithItsLineAndTheSeriesBeforeStays)
 {
-    const std::vector<std::pair<const char*, QString>> bad {
-        { "decimal comma in E", Line("01/01/2024", "00:06:00", "1,5;100;60;2;1", kWaste) },
-        { "no date in B", Line("2024-01-01", "00:06:00", kStorm, kWaste) },
-        { "15 fields", QStringLiteral("7;01/01/2024;00:06:00;0;1;2;3;4;5;0;0;0;1;2;3\n") },
-        { "text in Q", Line("01/01/2024", "00:06:00", kStorm, "4;300;700;60;n/a") },
+    const QString good = Line("01/01/2024", "00:00:00", kStorm, kWaste);
+    const QString after = Line("01/01/2024", "00:12:00", kStorm, kWaste);
+    const std::vector<std::pair<QString, const char*>> bad {
+        { good + Line("01/01/2024", "00:06:00", "1,5;100;60;2;1", kWaste) + after,
+            "line 3: the value '1,5' in field E is not a number with '.' as decimal mark" },
+        { good + Line("2024-01-01", "00:06:00", kStorm, kWaste) + after,
+            "line 3: the date '2024-01-01' in field B is not written dd/mm/yyyy" },
+        { good + Line("01/01/2024", "24:06:00", kStorm, kWaste) + after,
+            "line 3: the time '24:06:00' in field C is not a time of day" },
+        { good + QStringLiteral("7;01/01/2024;00:06:00;0;1;2;3;4;5;0;0;0;1;2;3\n") + after,
+            "line 3: 15 fields where 17 (A to Q) are needed" },
+        { good + QStringLiteral("1;02/01/2024;00:00:00;0;5;5;5;5;5;0\n") + after,
+            "line 3: 10 fields where 17 (A to Q) are needed" },
+        { good + Line("01/01/2024", "00:06:00", kStorm, "4;300;700;60;n/a") + after,
+            "line 3: the value 'n/a' in field Q is not a number" },
+        { good + QString(Line("01/01/2024", "00:06:00", kStorm, kWaste)).replace(QLatin1Char('7'), QChar(2))
+                + after,
+            "line 3: the line holds characters that are not text" },
+        // Cut while written: the last line still reads, but the file does not end with it.
+        { good + after.left(after.size() - 1), "line 3: the line is cut short" },
+        { good + QStringLiteral("7;01/01/2024;00:1"), "line 3: the line is cut short" },
+        { good + QString(50000, QLatin1Char('9')) + QStringLiteral("\n"),
+            "line 3: 1 fields where 17 (A to Q) are needed" },
     };
-    for (const auto& [name, line] : bad) {
-        const QString path = Write(Line("01/01/2024", "00:00:00", kStorm, kWaste) + line
-            + Line("01/01/2024", "00:12:00", kStorm, kWaste));
+    for (const auto& [body, expected] : bad) {
+        const QString path = Write(body);
+        tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 42); // loaded before
         test::LoggedContext logged(tables.dir, false);
-        EXPECT_FALSE(LoadReferenceSeries(tables.import, path, {}, logged.context)) << name;
-        ASSERT_EQ(tables.import.RecordCount(), 1u) << name;
+        try {
+            LoadReferenceSeries(tables.import, path, {}, logged.context);
+            ADD_FAILURE() << expected;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("The reference series %1 is damaged at %2")
+                                                   .arg(path, QLatin1String(expected))))
+                << e.message().toStdString();
+        }
+        ASSERT_EQ(tables.import.RecordCount(), 1u) << expected;
         tables.import.First();
-        EXPECT_EQ(tables.import.AsString("TIMEMES"), "00:00:00") << name;
+        EXPECT_EQ(tables.import.AsFloat("INFLOW"), 42) << expected;
+        tables.import.Zap();
+    }
+
+    // In French, and a file without data lines.
+    const QString path = Write(QString());
+    test::LoggedContext logged(tables.dir, false);
+    logged.context.langue = 0;
+    try {
+        LoadReferenceSeries(tables.import, path, {}, logged.context);
+        ADD_FAILURE() << "a file without data lines is loaded";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(),
+            QStringLiteral("La série de référence %1 ne contient aucune ligne de données.").arg(path));
     }
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace nimbel;
 using namespace nimbel::intake;
 using nimbel::test::TestWorkbook;
@@ -128,7 +132,6 @@ TEST_F(WorkbookImport, NormalisesTimeTextsWithTheUsersSeparatorAndDayHalfMarkers
         { "7:15", "07:15:00" },
         { "7:15 pm", "19:15:00" },
         { "  9:05:00  ", "09:05:00" },
-        { "1400", "1400" },
         { "8:5:7", "08:05:07" },
     };
     for (const bool inlineStrings : { false, true }) {
@@ -161,7 +164,7 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
         book.Text(2, 3, "1,234.75");
         book.Text(3, 0, " 29/02/2024 ");
         book.Text(3, 1, "10:06:00");
-        book.Text(3, 2, "-0.25");
+        book.Text(3, 2, "0.25");
         book.Number(3, 3, 2.5); // a number cell does not depend on the user's separators
     }
     Import(EnglishUser());
@@ -171,7 +174,7 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
     EXPECT_EQ(rows[0].inflow, 1.5);
     EXPECT_EQ(rows[0].cod, 1234.75);
     EXPECT_EQ(rows[1].date, QDate(2024, 2, 29));
-    EXPECT_EQ(rows[1].inflow, -0.25);
+    EXPECT_EQ(rows[1].inflow, 0.25);
     EXPECT_EQ(rows[1].cod, 2.5);
 
     // A French machine: decimal comma, a blank (here a no-break space) between thousands, dates with ".".
@@ -243,16 +246,25 @@ TEST_F(WorkbookImport, ColumnsAreTakenByTheirLetters)
     EXPECT_THROW(ImportWorkbook(tables.import, s, progress), EConvertError);
 }
 
-TEST_F(WorkbookImport, StopsAtTheFirstCellThatDoesNotConvertAndKeepsTheRowsBefore)
+// Every refusal names the cell or the rows to change, in the user's language, and leaves the
+// series imported before whole: the new one would have replaced it only once read to its end.
+TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
 {
     struct Case {
-        std::function<void(TestWorkbook&)> write; // row 5
+        std::function<void(TestWorkbook&)> write; // over rows 2 to 6, each an hour apart
         const char* english;
         const char* french;
+        app::ProgramFormat user = app::ProgramFormat::Program();
     };
+    const std::string longText = std::string(100000, '7') + "x";
     const std::vector<Case> cases {
         { [](TestWorkbook& b) { b.Text(5, 2, "1,5 m3"); }, "Cell C5: '1,5 m3' is not a number",
             "Cellule C5 : '1,5 m3' n'est pas un nombre" },
+        // A grouping character stands between groups of three digits, or the text is refused.
+        { [](TestWorkbook& b) { b.Text(5, 2, "2,3"); }, "Cell C5: '2,3' is not a number",
+            "Cellule C5 : '2,3' n'est pas un nombre", EnglishUser() },
+        { [](TestWorkbook& b) { b.Text(5, 3, "12,34.5"); }, "Cell D5: '12,34.5' is not a number",
+            "Cellule D5 : '12,34.5' n'est pas un nombre", EnglishUser() },
         { [](TestWorkbook& b) { b.Text(5, 0, "2024-03-01"); }, "Cell A5: '2024-03-01' is not a date",
             "Cellule A5 : '2024-03-01' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 0, "01/03/24"); }, "Cell A5: '01/03/24' is not a date",
@@ -260,15 +272,31 @@ TEST_F(WorkbookImport, StopsAtTheFirstCellThatDoesNotConvertAndKeepsTheRowsBefor
         { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); },
             "Cell B5: the hour 'x' before the AM/PM marker",
             "Cellule B5 : l'heure 'x' devant l'indication AM/PM" },
-        { [](TestWorkbook& b) { b.Text(5, 1, "ten past two"); },
-            "Cell B5: the time 'ten past two' is longer than 8",
-            "Cellule B5 : l'heure 'ten past two' dépasse 8" },
+        { [](TestWorkbook& b) { b.Text(5, 1, "noon"); }, "Cell B5: 'noon' is not a time of day",
+            "Cellule B5 : 'noon' n'est pas une heure de la journée" },
+        { [](TestWorkbook& b) { b.Text(5, 1, "99:99:99"); }, "Cell B5: '99:99:99' is not a time of day",
+            "Cellule B5 : '99:99:99' n'est pas une heure de la journée" },
+        { [](TestWorkbook& b) { b.Text(5, 1, "1400"); }, "Cell B5: '1400' is not a time of day",
+            "Cellule B5 : '1400' n'est pas une heure de la journée" },
+        { [](TestWorkbook& b) { b.Number(5, 1, 1400); }, "Cell B5: the number 1400 is not a time of day",
+            "Cellule B5 : le nombre 1400 n'est pas une heure de la journée" },
         { [](TestWorkbook& b) { b.Text(5, 0, " "); }, "Cell A5: the date is missing",
             "Cellule A5 : la date est absente" },
         { [](TestWorkbook& b) { b.Number(5, 0, 60); }, "Cell A5: the number 60 is not a date",
             "Cellule A5 : le nombre 60 n'est pas une date" },
         { [](TestWorkbook& b) { b.Number(5, 6, 1e15); }, "Cell G5: the value cannot be stored",
             "Cellule G5 : la valeur ne peut pas être enregistrée" },
+        { [](TestWorkbook& b) { b.Number(5, 2, -1); }, "Cell C5: the value -1 is negative",
+            "Cellule C5 : la valeur -1 est négative" },
+        { [](TestWorkbook& b) { b.Number(5, 4, -0.5); }, "Cell E5: the value -0,5 is negative",
+            "Cellule E5 : la valeur -0,5 est négative" },
+        { [](TestWorkbook& b) { b.SeriesRow(5, kDay, QTime(4, 0), 5); },
+            "Row 5 repeats the date and time of row 4 (01/03/2024 04:00:00)",
+            "La ligne 5 reprend la date et l'heure de la ligne 4 (01/03/2024 04:00:00)" },
+        // A value of any length is quoted by its first 40 characters.
+        { [&](TestWorkbook& b) { b.Text(5, 2, longText.c_str()); },
+            "Cell C5: '7777777777777777777777777777777777777777...' is not a number",
+            "Cellule C5 : '7777777777777777777777777777777777777777...' n'est pas un nombre" },
     };
     for (const Case& c : cases) {
         {
@@ -279,17 +307,142 @@ TEST_F(WorkbookImport, StopsAtTheFirstCellThatDoesNotConvertAndKeepsTheRowsBefor
             c.write(book);
         }
         for (const int langue : { 1, 0 }) {
-            const QString message = ImportError<EConvertError>(app::ProgramFormat::Program(), langue);
+            tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 42); // the earlier series
+            const QString message = ImportError<EConvertError>(c.user, langue);
             EXPECT_TRUE(message.startsWith(QString::fromUtf8(langue == 1 ? c.english : c.french)))
                 << message.toStdString();
-            // The rows before the cell are in the file, not only in the open table.
+            EXPECT_LT(message.size(), 200);
             tables.import.Close();
             tables.import.Open();
             const std::vector<ImportRow> rows = Rows(tables.import);
-            ASSERT_EQ(rows.size(), 3u) << c.english;
-            EXPECT_EQ(rows.back().time, "04:00:00");
+            ASSERT_EQ(rows.size(), 1u) << c.english;
+            EXPECT_EQ(rows[0].inflow, 42);
+            tables.import.Zap();
         }
     }
+
+    // A worksheet with no data row from the first data row on is refused the same way.
+    {
+        TestWorkbook book(Book());
+        book.Header();
+    }
+    tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 42);
+    EXPECT_EQ(ImportError<EConvertError>(),
+        "The workbook series.xlsx: no data row found from row 2. The series "
+        "imported before is kept.");
+    EXPECT_EQ(tables.import.RecordCount(), 1u);
+}
+
+// Workbooks no spreadsheet program writes, made by hand: stored values that are not numbers in
+// the file format's own form, and a cell with two values.
+TEST_F(WorkbookImport, RefusesNumberCellsWhoseStoredValueIsDamaged)
+{
+    const QByteArray head
+        = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45352</v></c><c r=\"B1\" s=\"2\"><v>0.25</v></c>";
+    const std::vector<std::pair<QByteArray, const char*>> cases {
+        { head + "<c r=\"C1\"><v>1,2,3</v></c></row>",
+            "Cell C1: the stored value '1,2,3' is not a number as a workbook writes one" },
+        { head + "<c r=\"C1\"><v>inf</v></c></row>", "Cell C1: the stored value 'inf' is not a number" },
+        { head + "<c r=\"C1\"><v>1e999</v></c></row>", "Cell C1: the stored value '1e999' is not a number" },
+    };
+    for (const auto& [sheet, expected] : cases) {
+        QFile::remove(Book());
+        test::WriteZip(Book(), test::HandMadeWorkbook(sheet));
+        const QString message = ImportError<EConvertError>(app::ProgramFormat::Program(), 1);
+        EXPECT_TRUE(message.startsWith(QLatin1String(expected))) << message.toStdString();
+    }
+    QFile::remove(Book());
+    test::WriteZip(Book(), test::HandMadeWorkbook(head + "<c r=\"C1\"><v>2.3</v><v>99</v></c></row>"));
+    const QString message = ImportError<EInOutError>(app::ProgramFormat::Program(), 1);
+    EXPECT_TRUE(message.contains(QLatin1String("cell C1 holds more than one value")))
+        << message.toStdString();
+}
+
+// Without a styles part nothing marks a time cell as one: a fraction of a day still reads as the
+// time it stands for.
+TEST_F(WorkbookImport, ReadsTimesOfAWorkbookWithoutStyles)
+{
+    test::ZipParts parts
+        = test::HandMadeWorkbook("<row r=\"1\"><c r=\"A1\"><v>45352</v></c>"
+                                 "<c r=\"B1\"><v>0.00416666666666667</v></c><c r=\"C1\"><v>2</v></c></row>"
+                                 "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>01/03/2024</t></is></c>"
+                                 "<c r=\"B2\"><v>0.5</v></c></row>");
+    parts.erase(QStringLiteral("xl/styles.xml"));
+    test::WriteZip(Book(), parts);
+    EXPECT_EQ(Import(app::ProgramFormat::Program(), 1), 2);
+    const std::vector<ImportRow> rows = Rows(tables.import);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].time, "00:06:00");
+    EXPECT_EQ(rows[1].time, "12:00:00");
+}
+
+// The program killed halfway through an import: the series imported before is found whole, with
+// its index, and the next import goes through.
+TEST_F(WorkbookImport, AnImportKilledHalfwayLeavesTheSeriesBefore)
+{
+    {
+        TestWorkbook book(Book());
+        book.Header();
+        for (int row = 2; row <= 2001; ++row)
+            book.SeriesRow(row, kDay.addDays(row / 240), QTime(0, 0).addSecs(row % 240 * 360), 1);
+    }
+    for (int n = 0; n < 3; ++n)
+        tables.AddImport(QDate(2020, 1, 1).addDays(n), QStringLiteral("00:00:00"), 42);
+    tables.import.Close();
+
+    // The child imports and stops at half the rows, where it tells the parent, which kills it.
+    class HalfwayStop final : public Progress {
+    public:
+        explicit HalfwayStop(int fd)
+            : fd_(fd)
+        {
+        }
+        void SetRange(int, int) override { }
+        void SetInfo(const QString&) override { }
+        void SetPosition(int position) override
+        {
+            if (position < 50)
+                return;
+            const char byte = 1;
+            if (write(fd_, &byte, 1) != 1)
+                _exit(2);
+            pause();
+        }
+
+    private:
+        int fd_;
+    };
+    int halfway[2];
+    ASSERT_EQ(pipe(halfway), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tables.import.Open();
+        HalfwayStop stop(halfway[1]);
+        WorkbookImportSettings s;
+        s.fileName = Book();
+        try {
+            ImportWorkbook(tables.import, s, stop);
+        } catch (...) {
+        }
+        _exit(3); // never reached when killed halfway
+    }
+    char byte = 0;
+    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    tables.import.Open();
+    tables.import.setIndexOrder(QStringLiteral("PK"));
+    const std::vector<ImportRow> rows = Rows(tables.import);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].date, QDate(2020, 1, 3));
+    EXPECT_EQ(rows[2].inflow, 42);
+    tables.import.setIndexOrder(QStringLiteral("PK"));
+    EXPECT_TRUE(tables.import.Seek(QStringLiteral("2020010200:00:00")));
+    EXPECT_EQ(Import(), 2000);
 }
 
 TEST_F(WorkbookImport, ReportsProgressAndClearsTheInformationLine)

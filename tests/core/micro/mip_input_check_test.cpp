@@ -29,4 +29,24 @@ TEST(MipInputCheck, ZeroSurfaceAndZeroFreundlichExponentOfAUsedGroupAreRefused)
     EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
 }
 
+// Negative entries would give negative masses brought in: each is refused with its field.
+TEST(MipInputCheck, NegativeSurfaceConcentrationsAndCoefficientsAreRefused)
+{
+    MipParameters p;
+    p.ApplyDefaults();
+    p.Surface = -10;
+    EXPECT_EQ(MipInputProblem(p, 1),
+        "The filter surface (Mip_Surface) is negative (-10): enter a surface above 0 m2.");
+    p.Surface = 100;
+    p.ChangeNb(2);
+    p.Mip[1].CMed = -5;
+    EXPECT_EQ(MipInputProblem(p, 1),
+        "Micropollutant 2: CMed (Mip_2_CMed) is negative (-5): enter a value of 0 or more.");
+    EXPECT_EQ(MipInputProblem(p, 0),
+        "Micropolluant 2 : CMed (Mip_2_CMed) est négatif (-5) : saisissez une valeur positive ou nulle.");
+    p.Mip[1].CMed = 5;
+    p.Mip[0].K.Value = -0.5;
+    EXPECT_TRUE(MipInputProblem(p, 1).startsWith("Micropollutant 1: K (Mip_1_K) is negative"));
+}
+
 } // namespace

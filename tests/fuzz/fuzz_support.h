@@ -1,0 +1,39 @@
+#pragma once
+// What every fuzz target shares: a scratch folder of its own for the files the readers open, and
+// the input written there as a file.
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace nimbel::fuzz {
+
+inline const QTemporaryDir& Scratch()
+{
+    static const QTemporaryDir dir;
+    if (!dir.isValid())
+        std::abort();
+    return dir;
+}
+
+inline QString ScratchFile(const QString& name)
+{
+    return Scratch().filePath(name);
+}
+
+// Writes the fuzzer's bytes to `name` in the scratch folder and returns its path.
+inline QString WriteInput(const QString& name, const std::uint8_t* data, std::size_t size)
+{
+    const QString path = ScratchFile(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    return path;
+}
+
+} // namespace nimbel::fuzz

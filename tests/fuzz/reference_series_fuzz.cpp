@@ -1,0 +1,55 @@
+// A reference series file of any bytes loaded into IMPORT.DBF, for both network types: every
+// line read or refused with its number, the table left whole either way.
+#include "core/app/run_log.h"
+#include "core/exceptions.h"
+#include "core/intake/reference_series.h"
+#include "core/progress.h"
+#include "core/store/table.h"
+#include "core/tables/table_layouts.h"
+#include "fuzz_support.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace nimbel;
+
+namespace {
+
+store::Table& ImportTable()
+{
+    static store::Table table;
+    if (!table.active()) {
+        const QString path = fuzz::ScratchFile(QStringLiteral("IMPORT.DBF"));
+        store::Table::CreateTable(path, tables::ImportLayout());
+        table.setTableName(path);
+        table.setKnownTags(tables::ImportTags());
+        table.setExclusive(true);
+        table.Open();
+        table.setIndexOrder(QStringLiteral("PK"));
+    }
+    return table;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    store::Table& table = ImportTable();
+    const QString path = fuzz::WriteInput(QStringLiteral("350.csv"), data, size);
+    app::RunLog log;
+    NoProgress progress;
+    intake::StepContext context { log, progress };
+    intake::ReferenceSeriesSettings settings;
+    settings.A_catch = 25;
+    settings.PE = 1500;
+    settings.Flow_ret = 40;
+    settings.NetworkType = size % 2 == 0 ? QStringLiteral("SS") : QStringLiteral("CS");
+    const std::uint32_t before = table.RecordCount();
+    try {
+        intake::LoadReferenceSeries(table, path, settings, context);
+    } catch (const Exception&) {
+        if (table.RecordCount() != before) // a refused file leaves the series as it was
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+// A whole workbook file through the import into IMPORT.DBF: the zip container, the small parts,
+// the worksheet and the cells' conversions. A refused file is a fine outcome; a crash, a hang or
+// a sanitizer report is not.
+#include "core/exceptions.h"
+#include "core/intake/workbook_import.h"
+#include "core/progress.h"
+#include "core/store/table.h"
+#include "core/tables/table_layouts.h"
+#include "fuzz_support.h"
+
+using namespace nimbel;
+
+namespace {
+
+// IMPORT.DBF with its tag, made once: each input replaces its rows or leaves them.
+store::Table& ImportTable()
+{
+    static store::Table table;
+    if (!table.active()) {
+        const QString path = fuzz::ScratchFile(QStringLiteral("IMPORT.DBF"));
+        store::Table::CreateTable(path, tables::ImportLayout());
+        table.setTableName(path);
+        table.setKnownTags(tables::ImportTags());
+        table.setExclusive(true);
+        table.Open();
+        table.setIndexOrder(QStringLiteral("PK"));
+    }
+    return table;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    store::Table& table = ImportTable();
+    intake::WorkbookImportSettings settings;
+    settings.fileName = fuzz::WriteInput(QStringLiteral("book.xlsx"), data, size);
+    settings.firstRow = 1;
+    settings.langue = 1;
+    // Bombs are refused by these caps; smaller ones keep each run short.
+    settings.limits.maxExpandedBytes = 8 << 20;
+    NoProgress progress;
+    try {
+        intake::ImportWorkbook(table, settings, progress);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
