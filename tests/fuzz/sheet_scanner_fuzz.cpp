@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    SheetXmlScanner xml(device, QStringLiteral("xl/worksheets/sheet1.xml"), 64);
     try {
+        // A part that is not UTF-8 text is refused as soon as the scanner is made.
+        SheetXmlScanner xml(device, QStringLiteral("xl/worksheets/sheet1.xml"), 64);
         std::size_t tokens = 0;
         while (xml.Next() != SheetXmlScanner::Token::EndOfDocument) {
             ++tokens;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <limits>
+
 namespace nimbel::app {
 
 namespace {
@@ -82,8 +84,12 @@ void TDM::StartUp(const StartUpEnvironment& environment)
         environment.UserDataFolder);
     DossierName
         = settings.ReadString(ApplicationSection, QStringLiteral("DossierName"), QStringLiteral("DBNIMBEL"));
-    Debug = settings.ReadBool(ApplicationSection, QStringLiteral("Debug"), false);
-    Dev = settings.ReadInteger(ApplicationSection, QStringLiteral("Dev"), 0);
+    CheckedSettings installation(settings, ApplicationSection);
+    Debug = installation.Whole(
+                QStringLiteral("Debug"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+        != 0;
+    Dev = installation.Whole(QStringLiteral("Dev"), 0, 0, 2);
+    LogSettingProblems(installation.problems());
 
     ApplyButtonCaptions();
 }
@@ -119,7 +125,9 @@ QString TDM::LogFileName() const
 void TDM::ReadLanguage()
 {
     const SettingsFile settings(SettingsFileName(), Format);
-    Langue = settings.ReadInteger(UserSection(), QStringLiteral("Langue"), 0);
+    CheckedSettings user(settings, UserSection());
+    Langue = user.Whole(QStringLiteral("Langue"), 0, 0, 1);
+    LogSettingProblems(user.problems());
 }
 
 void TDM::SaveLanguage() noexcept

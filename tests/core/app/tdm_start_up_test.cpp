@@ -103,6 +103,41 @@ TEST_F(StartUpTest, ApplicationSectionIsRead)
     EXPECT_EQ(StartedUp()->FilesPath, root_.file(QStringLiteral("data/")));
 }
 
+// A key of the settings file that does not fit is read as its default, and an index rebuilt when
+// the data folder opens is kept: both leave a line in the error log.
+TEST_F(StartUpTest, BadSettingsAndRebuiltIndexesAreWrittenToTheErrorLog)
+{
+    const QString data = root_.file(QStringLiteral("data"));
+    test::WriteText(
+        SettingsPath(), ("[Application]\nLogErreurs=1\nDev=7\nFilesPath=" + data + "\n").toUtf8());
+    const auto open = [&] {
+        const auto dm = StartedUp();
+        dm->Langue = 1;
+        dm->OpenDataFolder();
+        EXPECT_EQ(dm->Dev, 0);
+        dm->CloseDataFolder();
+    };
+    open();
+    QFile index(data + QStringLiteral("/DBNIMBEL/IMPORT.CDX"));
+    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+    index.resize(600);
+    index.close();
+    open();
+    const QStringList lines = QString::fromUtf8(ReadText(ProgramFolder() + QStringLiteral("nimbel.log")))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(
+        QStringLiteral(" : ADM : EConvertError : Fichier de réglages %1, clé Dev : 7 est en "
+                       "dehors de 0 à 2 : la valeur par défaut 0 est prise à la place.")
+            .arg(SettingsPath())))
+        << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[2].endsWith(QStringLiteral(" : ADM : EDatabaseError : Table %1/DBNIMBEL/IMPORT.DBF: its index "
+                                         "file IMPORT.CDX was damaged and has been rebuilt from the rows.")
+                              .arg(data)))
+        << lines[2].toStdString();
+}
+
 TEST_F(StartUpTest, PathFileWithEmptyPathIsDeletedAndFilesPathStays)
 {
     const QByteArray settings("[Application]\nFilesPath=/srv/kept\n");

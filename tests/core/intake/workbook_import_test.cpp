@@ -140,7 +140,7 @@ TEST_F(WorkbookImport, NormalisesTimeTextsWithTheUsersSeparatorAndDayHalfMarkers
             book.Header();
             for (std::size_t i = 0; i < cases.size(); ++i) {
                 const int row = static_cast<int>(i) + 2;
-                book.Date(row, 0, kDay);
+                book.Date(row, 0, kDay.addDays(static_cast<qint64>(i))); // times that may coincide
                 book.Text(row, 1, cases[i].first);
                 book.Number(row, 2, 1);
             }
@@ -256,7 +256,7 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
         const char* french;
         app::ProgramFormat user = app::ProgramFormat::Program();
     };
-    const std::string longText = std::string(100000, '7') + "x";
+    const std::string longText = std::string(32000, '7') + "x"; // near the longest text a cell holds
     const std::vector<Case> cases {
         { [](TestWorkbook& b) { b.Text(5, 2, "1,5 m3"); }, "Cell C5: '1,5 m3' is not a number",
             "Cellule C5 : '1,5 m3' n'est pas un nombre" },
@@ -338,12 +338,12 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
 TEST_F(WorkbookImport, RefusesNumberCellsWhoseStoredValueIsDamaged)
 {
     const QByteArray head
-        = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45352</v></c><c r=\"B1\" s=\"2\"><v>0.25</v></c>";
+        = "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>45352</v></c><c r=\"B2\" s=\"2\"><v>0.25</v></c>";
     const std::vector<std::pair<QByteArray, const char*>> cases {
-        { head + "<c r=\"C1\"><v>1,2,3</v></c></row>",
-            "Cell C1: the stored value '1,2,3' is not a number as a workbook writes one" },
-        { head + "<c r=\"C1\"><v>inf</v></c></row>", "Cell C1: the stored value 'inf' is not a number" },
-        { head + "<c r=\"C1\"><v>1e999</v></c></row>", "Cell C1: the stored value '1e999' is not a number" },
+        { head + "<c r=\"C2\"><v>1,2,3</v></c></row>",
+            "Cell C2: the stored value '1,2,3' is not a number as a workbook writes one" },
+        { head + "<c r=\"C2\"><v>inf</v></c></row>", "Cell C2: the stored value 'inf' is not a number" },
+        { head + "<c r=\"C2\"><v>1e999</v></c></row>", "Cell C2: the stored value '1e999' is not a number" },
     };
     for (const auto& [sheet, expected] : cases) {
         QFile::remove(Book());
@@ -352,9 +352,9 @@ TEST_F(WorkbookImport, RefusesNumberCellsWhoseStoredValueIsDamaged)
         EXPECT_TRUE(message.startsWith(QLatin1String(expected))) << message.toStdString();
     }
     QFile::remove(Book());
-    test::WriteZip(Book(), test::HandMadeWorkbook(head + "<c r=\"C1\"><v>2.3</v><v>99</v></c></row>"));
+    test::WriteZip(Book(), test::HandMadeWorkbook(head + "<c r=\"C2\"><v>2.3</v><v>99</v></c></row>"));
     const QString message = ImportError<EInOutError>(app::ProgramFormat::Program(), 1);
-    EXPECT_TRUE(message.contains(QLatin1String("cell C1 holds more than one value")))
+    EXPECT_TRUE(message.contains(QLatin1String("cell C2 holds more than one value")))
         << message.toStdString();
 }
 

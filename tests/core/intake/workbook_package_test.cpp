@@ -121,7 +121,6 @@ TEST_F(WorkbookPackage, FilesThatAreNotWorkbooksAreRefused)
         const char* name;
         std::function<void(const QString&)> write;
         const char* message;
-        unsigned rowsLeft = 1;
     };
     const std::vector<Case> cases {
         { "text file",
@@ -161,16 +160,14 @@ TEST_F(WorkbookPackage, FilesThatAreNotWorkbooksAreRefused)
             [](const QString& path) {
                 test::WriteZip(path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\"><v>1</c></row>"));
             },
-            "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: </c> closes no open element).",
-            0 },
+            "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: </c> closes no open element)." },
         { "shared string that does not exist",
             [](const QString& path) {
                 test::WriteZip(
                     path, test::HandMadeWorkbook("<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c></row>"));
             },
             "The workbook series.xlsx is damaged (xl/worksheets/sheet1.xml: cell A2 names shared string "
-            "\"3\"",
-            0 },
+            "\"3\"" },
         { "entity definitions",
             [](const QString& path) {
                 test::ZipParts parts = test::HandMadeWorkbook({});
@@ -188,7 +185,8 @@ TEST_F(WorkbookPackage, FilesThatAreNotWorkbooksAreRefused)
         c.write(Book());
         const QString message = ImportError();
         EXPECT_TRUE(message.startsWith(QLatin1String(c.message))) << c.name << ": " << message.toStdString();
-        EXPECT_EQ(tables.import.RecordCount(), c.rowsLeft) << c.name;
+        // Damage found before or after the worksheet opened: the earlier series stays whole.
+        EXPECT_EQ(tables.import.RecordCount(), 1u) << c.name;
     }
 }
 
