@@ -2,7 +2,9 @@
 // What every fuzz target shares: a scratch folder of its own for the files the readers open, and
 // the input written there as a file.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,9 +14,13 @@
 
 namespace nimbel::fuzz {
 
+// In memory where the system offers it: the tables put every rebuilt file on the disk, which is
+// what the program must do and what would make a fuzz run crawl.
 inline const QTemporaryDir& Scratch()
 {
-    static const QTemporaryDir dir;
+    static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+            ? QStringLiteral("/dev/shm/nimbel-fuzz-XXXXXX")
+            : QDir::tempPath() + QStringLiteral("/nimbel-fuzz-XXXXXX"));
     if (!dir.isValid())
         std::abort();
     return dir;

@@ -4,6 +4,9 @@
 #include "core/app/run_log.h"
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
+#include "core/app/text_forms.h"
+
+#include <algorithm>
 
 namespace nimbel::calc {
 
@@ -176,6 +179,18 @@ QString ProjectParametersProblem(const ProjectParameters& p, int langue)
         { "CustomPer", p.CustomPer },
     };
     const app::ProgramFormat format = app::ProgramFormat::Program();
+    // The imperviousness names the reference file with the region: a whole number, nothing else.
+    int imperviousness = -1;
+    const bool digits = !p.Imp_coef.isEmpty()
+        && std::all_of(
+            p.Imp_coef.begin(), p.Imp_coef.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    if (!digits || !app::ProgramFormat::TryStrToInt(p.Imp_coef, imperviousness) || imperviousness > 100)
+        return (langue == 1
+                ? QStringLiteral("Imperviousness (Imp_coef): '%1' is not allowed; enter a whole number "
+                                 "from 0 to 100.")
+                : QStringLiteral("Imperméabilisation (Imp_coef) : '%1' n'est pas admis ; saisissez un "
+                                 "nombre entier de 0 à 100."))
+            .arg(app::Echoed(p.Imp_coef));
     for (const auto& [key, value] : entries) {
         const FieldRule& rule = Rule(key);
         if (value >= rule.min && value <= rule.max)

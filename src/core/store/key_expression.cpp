@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -192,7 +193,12 @@ struct DateShift final : Node {
     }
     long long Day(const char* rec) const override
     {
-        const auto n = static_cast<long long>(std::trunc(days->Number(rec)));
+        // A shift far beyond any date (years 1 to 9999 span some 3.7 million days) gives a day
+        // that no date has, rather than a day count that overflows.
+        constexpr double kFarthest = 1e9;
+        const double shift = days->Number(rec);
+        const auto n = static_cast<long long>(
+            std::isnan(shift) ? 0 : std::clamp(std::trunc(shift), -kFarthest, kFarthest));
         return date->Day(rec) + (minus ? -n : n);
     }
     NodePtr date, days;

@@ -105,6 +105,11 @@ TEST(ProjectParameters, ANegativeEntryIsRefusedWithItsField)
         QStringLiteral(
             "NH4-N threshold (mg/L) (NH4_N_threshold): -1 is not allowed; enter a value from 0 to 100000."));
     p.NH4_N_threshold = 10;
+    p.Imp_coef = QStringLiteral("../50"); // it names the reference file
+    EXPECT_EQ(ProjectParametersProblem(p, 1),
+        QStringLiteral(
+            "Imperviousness (Imp_coef): '../50' is not allowed; enter a whole number from 0 to 100."));
+    p.Imp_coef = QStringLiteral("50");
     p.A_land = -0.5;
     EXPECT_EQ(ProjectParametersProblem(p, 0),
         QStringLiteral("Surface disponible (m2) (A_land) : -0,5 n'est pas admis ; saisissez une valeur de 0 "

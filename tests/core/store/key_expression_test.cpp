@@ -183,6 +183,13 @@ TEST(KeyExpression, NumericAndDateArithmeticKeepTheirType)
     const KeyExpression date = KeyExpression::Parse("DATEMES+1", record.fields());
     EXPECT_EQ(date.type(), KeyType::Date);
     EXPECT_EQ(date.Evaluate(record.data()), Bytes("C1 42 B4 2C 00 00 00 00"));
+    // A shift far past any date (found by fuzzing: the day count overflowed) names no date.
+    const KeyExpression far
+        = KeyExpression::Parse("DTOS(DATEMES+7777777777777777777777777)", record.fields());
+    EXPECT_EQ(far.Evaluate(record.data()), std::string(8, ' '));
+    EXPECT_EQ(
+        KeyExpression::Parse("DTOS(DATEMES-99999999999999999999)", record.fields()).Evaluate(record.data()),
+        std::string(8, ' '));
 }
 
 TEST(KeyExpression, LongestKeyIs240Bytes)
