@@ -51,9 +51,8 @@ TEST(ParamsFile, GivenKeysOverrideTheStoredOnesAsThePageFieldsHoldThem)
     test::TempDir dir;
     QFile file(dir.file("params.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "[Other]\nV_Design=1\n[Parameters]\nV_Design=1140.127\nNH4_N_threshold=12,34\nCOD_threshold=95.5\n"
-        "Land_use=3\nNbdiv=4\nF_out_max=abc\n");
+    file.write("[Other]\nV_Design=1\n[Parameters]\nV_Design=1140.127\nNH4_N_threshold=12,34\n"
+               "Land_use=3\nNbdiv=4\n");
     file.close();
     calc::ProjectParameters stored;
     stored.A_land = 321;
@@ -64,13 +63,30 @@ TEST(ParamsFile, GivenKeysOverrideTheStoredOnesAsThePageFieldsHoldThem)
     const calc::ProjectParameters p = ApplyParamsFile(stored, file.fileName());
     EXPECT_DOUBLE_EQ(p.V_design, 1140.13); // a decimal point, rounded to the field's 2 decimals
     EXPECT_DOUBLE_EQ(p.NH4_N_threshold, 12.3); // a decimal comma, 1 decimal
-    EXPECT_EQ(p.COD_threshold, 90); // a decimal in a whole-number key: the key's default
-    EXPECT_DOUBLE_EQ(p.F_out_max, 80); // no number: the key's default
+    EXPECT_EQ(p.COD_threshold, 100); // not given: stored
     EXPECT_EQ(p.Land_use, "3");
     EXPECT_EQ(p.Imp_coef, "50"); // the first choice of the new land use
     EXPECT_EQ(p.NbDiv, 4);
     EXPECT_DOUBLE_EQ(p.A_land, 321); // not given: stored
     EXPECT_EQ(p.Precision, 7);
+
+    // A value given that the page's field would not hold is refused, naming the file and the key.
+    for (const auto& [line, expected] : std::vector<std::pair<const char*, const char*>> {
+             { "COD_threshold=95.5", "key COD_threshold: '95,5' is not a whole number" },
+             { "F_out_max=abc", "key F_out_max: 'abc' is not a number" },
+             { "TSS_threshold=-1", "key TSS_threshold: -1 lies outside 0 to 100000" },
+         }) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Parameters]\n") + line + "\n");
+        file.close();
+        try {
+            ApplyParamsFile(stored, file.fileName(), 1);
+            ADD_FAILURE() << line;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(
+                e.message(), QStringLiteral("The parameters file %1, %2").arg(file.fileName(), expected));
+        }
+    }
 
     EXPECT_THROW(ApplyParamsFile(stored, dir.file("missing.ini")), EInOutError);
 }

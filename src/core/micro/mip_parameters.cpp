@@ -238,7 +238,8 @@ MipParameters ReadMipParameters(
     app::CheckedSettings checked(s, section);
     p.Surface = checked.Whole(QStringLiteral("Mip_Surface"), 0, 0, kLargest);
     p.Percentile = checked.Whole(QStringLiteral("Mip_Percentile"), 0, 0, 100);
-    p.ChangeNb(checked.Whole(QStringLiteral("Mip_Nb"), 1, 1, 3));
+    // The spin box brings any whole number back within 1 to 3.
+    p.ChangeNb(checked.Whole(QStringLiteral("Mip_Nb"), 1, -kLargest, kLargest));
     for (int g = 0; g < p.Nb; ++g)
         ReadGroup(s, section, g + 1, p.Mip[static_cast<std::size_t>(g)], checked);
     if (problems)
