@@ -51,6 +51,7 @@ enum class CliText {
     MipMissing,
     MicroTitle,
     MicroEvents,
+    SavedStudyUsed,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -89,7 +89,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     p.NbDiv = 0;
     p.Precision = 0;
     CalculationDriver driver(dm, tables, "OD", prompt, progress);
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors,
         (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
             "ATTENTION: Operation annulée!" }));
@@ -98,7 +98,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     p.NbDiv = 10;
     prompt.errors.clear();
     prompt.importAnswer = false;
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.imports, 1);
     EXPECT_EQ(prompt.questions, 0);
 
@@ -115,7 +115,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         prompt.answer = c.answer;
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
         p.Coderegion = "9"; // stop at the region check, right after admission
-        const CalculationEnd end = driver.Next(p);
+        const CalculationEnd end = driver.Next(p).end;
         EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
         EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
             << c.langue << " " << c.answer;
@@ -128,14 +128,15 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     ProjectParameters p;
     p.Coderegion = "9";
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
     EXPECT_EQ(prompt.errors.last(), "REGION: This region does not exist");
     p.Coderegion = "1";
     p.A_land = 100;
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    const StudyRecord small = driver.Next(p);
+    EXPECT_EQ(small.end, CalculationEnd::Stopped);
     EXPECT_EQ(
         prompt.errors.last(), "WARNING: The available land area is insufficient to detain the design load");
-    EXPECT_NEAR(driver.results.A_min, 123.94, 0.005);
+    EXPECT_NEAR(small.A_min, 123.94, 0.005);
 
     // A grid step of 0: refused with a message instead of an endless grid.
     LoadReferenceIntoImport();
@@ -144,7 +145,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     p.NbDiv = 1000;
     p.Precision = 0;
     prompt.answer = 7; // keep the data
-    EXPECT_EQ(od.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(od.Next(p).end, CalculationEnd::Stopped);
     EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas"))
         << prompt.errors.last().toStdString();
 
@@ -160,27 +161,28 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
     p.Wetland_type = 0;
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
-    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-    const StudyRecord& r = driver.results;
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(r.Prepared);
     EXPECT_TRUE(prompt.errors.isEmpty());
-    EXPECT_NEAR(r.tstep, 0.1, 1e-12);
+    EXPECT_NEAR(r.constants.tstep, 0.1, 1e-12);
     EXPECT_TRUE(r.SelectedYearStart.isValid());
     // The first material meets NH4-N 10 mg/L at A_max and already at A_min, COD 90 mg/L there:
     // A_max, A_min and the COD run, then the TSS and NO3 runs at the area found.
     EXPECT_TRUE(r.SolutionFound);
     EXPECT_EQ(r.AreaFound, r.A_min);
     EXPECT_EQ(r.runs, 5);
-    EXPECT_GE(r.hD, 0.3);
-    EXPECT_LE(r.hD, 0.4);
-    EXPECT_EQ(dm.NetworkType, "SS");
+    EXPECT_GE(r.constants.hD, 0.3);
+    EXPECT_LE(r.constants.hD, 0.4);
+    EXPECT_EQ(r.NetworkType, "SS");
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u); // a search writes no result rows
 
     // A missing reference file is reported and the verdict opens without a solution.
     p.Imp_coef = "30";
-    EXPECT_EQ(driver.Next(p), CalculationEnd::ResultPage);
+    const StudyRecord missing = driver.Next(p);
+    EXPECT_EQ(missing.end, CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.errors.last(), "DATA FILE: Data file not found");
-    EXPECT_FALSE(driver.results.SolutionFound);
+    EXPECT_FALSE(missing.SolutionFound);
 }
 
 // The search's outcome on two more reference series with the NH4-N threshold at 1 mg/L, as the
@@ -209,10 +211,11 @@ TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
         p.Imp_coef = QString::fromLatin1(c.imperviousness);
         p.NH4_N_threshold = 1.0;
         CalculationDriver driver(dm, tables, "AT", prompt, progress);
-        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-        EXPECT_EQ(driver.results.SolutionFound, c.SolutionFound);
-        EXPECT_EQ(driver.results.AreaFound, c.AreaFound);
-        EXPECT_EQ(driver.results.runs, c.runs);
+        const StudyRecord r = driver.Next(p);
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(r.SolutionFound, c.SolutionFound);
+        EXPECT_EQ(r.AreaFound, c.AreaFound);
+        EXPECT_EQ(r.runs, c.runs);
     }
 }
 
@@ -232,10 +235,10 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         CalculationDriver driver(dm, tables, "OD", prompt, progress);
         driver.threads = threads;
-        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-        EXPECT_EQ(driver.results.runs,
-            static_cast<int>(4 * 2 * driver.results.AreaList.size() + 2 * driver.results.AreaList.size()));
-        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(driver.results.runs));
+        const StudyRecord r = driver.Next(p);
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(r.runs, static_cast<int>(4 * 2 * r.AreaList.size() + 2 * r.AreaList.size()));
+        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(r.runs));
         for (store::Table* t :
             { &tables.Tbl_Resultat, &tables.Tbl_Resultatb, &tables.Tbl_EvInf, &tables.Tbl_MesJour })
             t->Flush();
@@ -249,8 +252,8 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
         };
         // The worst run's water continuity: the same run whatever the threads, and the water of
         // a real year closes to rounding.
-        EXPECT_LE(std::abs(driver.results.continuity_error_percent), 1e-9);
-        files["continuity"] = QByteArray::number(driver.results.continuity_error_percent, 'g', 17);
+        EXPECT_LE(std::abs(r.continuity_error_percent), 1e-9);
+        files["continuity"] = QByteArray::number(r.continuity_error_percent, 'g', 17);
         if (threads == 1) {
             first = files;
             EXPECT_GT(files["RESULTATB"].size(), 1000);
@@ -279,8 +282,9 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     ProjectParameters p;
     prompt.answer = 7;
     CalculationDriver driver(dm, tables, "OD", prompt, progress);
-    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage);
-    EXPECT_EQ(driver.results.runs, 0);
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage);
+    EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 1u); // neither emptied nor filled
 }
 
