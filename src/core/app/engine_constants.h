@@ -27,6 +27,8 @@ struct EngineConstants {
     double V_P_gr = 0.03333; // -, share of the filter volume held against gravity
     int inter_event_hours = 24; // h, a longer dry spell starts a new event
     double K = 0.0; // m/h, infiltration rate of shortcut areas (run-dependent)
+
+    bool operator==(const EngineConstants&) const = default;
 };
 
 } // namespace nimbel::app

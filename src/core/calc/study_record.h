@@ -28,6 +28,7 @@ struct StudyNotice {
     QString title;
     QString text;
     bool empty() const { return text.isEmpty(); }
+    bool operator==(const StudyNotice&) const = default;
 };
 
 // A row of a series by its key fields.
@@ -80,6 +81,8 @@ struct StudyRecord {
     // Copies as they were at "Next".
     double T_NH4 = 0, T_COD = 0, T_TSS = 0, T_NO3 = 0; // mg/L
     double V_design = 0; // m3
+
+    bool operator==(const StudyRecord&) const = default;
 };
 
 } // namespace nimbel::calc

@@ -3,6 +3,8 @@
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
+#include "core/calc/study_file.h"
+#include "core/exceptions.h"
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
 #include "core/prompt.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace nimbel;
@@ -42,6 +45,32 @@ public:
     {
         ++imports;
         return importAnswer;
+    }
+};
+
+// Asks for a cancel once `when` says so, as a page's cancel tile would, from what the work
+// reports: its information line and how many bars it has started.
+class CancellingProgress : public Progress {
+public:
+    std::function<bool(const QString& info, int ranges)> when;
+    int ranges = 0;
+    QString info;
+    int position = -1;
+    void SetRange(int, int) override
+    {
+        ++ranges;
+        Check();
+    }
+    void SetPosition(int p) override { position = p; }
+    void SetInfo(const QString& text) override
+    {
+        info = text;
+        Check();
+    }
+    void Check()
+    {
+        if (when && when(info, ranges))
+            RequestCancel();
     }
 };
 
@@ -286,6 +315,134 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     ASSERT_EQ(r.end, CalculationEnd::ResultPage);
     EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 1u); // neither emptied nor filled
+}
+
+TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange)
+{
+    LoadReferenceIntoImport();
+    ProjectParameters p;
+    p.NbDiv = 3;
+    prompt.answer = 7; // French: keep the data
+    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+    EXPECT_TRUE(prompt.errors.isEmpty());
+
+    // The run constants as the runs read them: the defaults, and the values of this study.
+    EXPECT_EQ(r.constants.g, 9.83);
+    EXPECT_EQ(r.constants.WetInflowThreshold, 0.05);
+    EXPECT_EQ(r.constants.inter_event_hours, 24);
+    EXPECT_EQ(r.constants.hn, 0.6); // COD threshold 90
+    EXPECT_EQ(r.constants.F_Limit_base, 0.18);
+    EXPECT_EQ(r.constants.K, 3.6);
+    EXPECT_EQ(r.constants.h_max, 9.0);
+    EXPECT_EQ(r.constants.tstep, 0.1);
+    EXPECT_EQ(r.NetworkType, "SS");
+    EXPECT_EQ(r.Coderegion, "1");
+    EXPECT_EQ(r.Drought_days, driver.Drought_days);
+    EXPECT_EQ(r.series.importRows, dm.Tbl_Import.RecordCount());
+    EXPECT_EQ(r.series.mesureRows, dm.Tbl_Mesure.RecordCount());
+    EXPECT_EQ(r.series.importFirst.TIMEMES.size(), 8);
+    EXPECT_LT(r.series.importFirst.DATEMES, r.series.importLast.DATEMES);
+
+    // The saved study is the record, and belongs to the tables as they are.
+    const SavedStudy saved = FindSavedStudy(dm, "OD", p);
+    ASSERT_TRUE(saved.record.has_value()) << saved.message.toStdString();
+    EXPECT_TRUE(*saved.record == r);
+    EXPECT_EQ(saved.fileName, root.file("data/DBNIMBEL/STUDY.JSON"));
+
+    // Once MESURE.DBF is written to, it no longer does.
+    dm.Tbl_Mesure.First();
+    dm.Tbl_Mesure.Edit();
+    dm.Tbl_Mesure.SetFloat("TKNNO3F1", dm.Tbl_Mesure.AsFloat("TKNNO3F1") + 1);
+    dm.Tbl_Mesure.Post();
+    dm.Langue = 1;
+    const SavedStudy changed = FindSavedStudy(dm, "OD", p);
+    EXPECT_FALSE(changed.record.has_value());
+    EXPECT_EQ(changed.message,
+        "The saved study does not match the series (" + saved.fileName
+            + ": MESURE.DBF has been written since the study): running the study again");
+
+    // A calculation that starts removes the saved study, even one that stops at once.
+    p.Coderegion = "9";
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
+    EXPECT_FALSE(QFile::exists(saved.fileName));
+    EXPECT_EQ(FindSavedStudy(dm, "OD", p).message,
+        "No saved study (" + saved.fileName + " does not exist): running the study");
+}
+
+TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
+{
+    LoadReferenceIntoImport();
+    dm.Langue = 1;
+    struct Case {
+        const char* name;
+        QString mode;
+        int threads;
+        // Decides the moment of the request from the information line and the bars started; for
+        // the search, `searchRanges` is the bar of its second run.
+        std::function<bool(const QString&, int, int searchRanges)> when;
+    };
+    // "CALCULATION IN PROGRESS i/n": i runs done so far. On one thread the first cell's four runs
+    // are done, and published, before the grid reports; on two, the request comes with the
+    // first report, while the workers are on their first runs.
+    const auto afterRuns = [](int done) {
+        return [done](const QString& info, int, int) {
+            return info.startsWith("CALCULATION IN PROGRESS ") && info.contains('/')
+                && info.section(' ', 3).section('/', 0, 0).toInt() >= done;
+        };
+    };
+    const Case cases[] = {
+        { "grid, one thread", "OD", 1, afterRuns(4) },
+        { "grid, two threads", "OD", 2, afterRuns(0) },
+        { "series preparation", "OD", 1,
+            [](const QString& info, int, int) { return info == "CALCULATION IN PROGRESS"; } },
+        { "search", "AT", 1, [](const QString&, int ranges, int second) { return ranges == second; } },
+    };
+    // The search's runs start one bar each, after those of its preparation.
+    int searchSecondRun = 0;
+    {
+        CancellingProgress counting;
+        CalculationDriver at(dm, tables, "AT", prompt, counting);
+        const StudyRecord r = at.Next(ProjectParameters {});
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage);
+        ASSERT_GE(r.runs, 3);
+        searchSecondRun = counting.ranges - r.runs + 2;
+        LoadReferenceIntoImport(); // as the verdict page would empty it, the grid cases need it
+    }
+    ProjectParameters p;
+    p.NbDiv = 3;
+    prompt.answer = 1; // English: keep the data
+    for (const Case& c : cases) {
+        CancellingProgress cancelling;
+        cancelling.when
+            = [&](const QString& info, int ranges) { return c.when(info, ranges, searchSecondRun); };
+        CalculationDriver driver(dm, tables, c.mode, prompt, cancelling);
+        driver.threads = c.threads;
+        const engine::PeakFields peaks = driver.peaks;
+        ASSERT_TRUE(driver.Admit(p)) << c.name;
+        try {
+            driver.Run(p);
+            ADD_FAILURE() << c.name << ": not cancelled";
+        } catch (const EAbort& e) {
+            EXPECT_EQ(e.message(), "Calculation cancelled") << c.name;
+        }
+        EXPECT_EQ(tables.Tbl_EvInf.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(tables.Tbl_Resultatb.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(driver.peaks.NH4_N_peak_cc, peaks.NH4_N_peak_cc) << c.name;
+        EXPECT_FALSE(QFile::exists(StudyFileName(dm.DataFolderPath()))) << c.name;
+        EXPECT_EQ(cancelling.info, QString()) << c.name; // the run's end as after any error
+        EXPECT_EQ(cancelling.position, 0) << c.name;
+
+        // The next "Next" starts afresh: Admit clears the request.
+        if (c.threads == 2) {
+            cancelling.when = nullptr;
+            const StudyRecord again = driver.Next(p);
+            EXPECT_EQ(again.end, CalculationEnd::ResultPage);
+            EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(again.runs));
+        }
+    }
 }
 
 } // namespace

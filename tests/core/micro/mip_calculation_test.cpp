@@ -408,4 +408,40 @@ TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
     EXPECT_EQ(progress.position, 0);
 }
 
+TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
+{
+    FillTwoStorms();
+    dm.Langue = 0;
+    // Asks for a cancel once the second of three micropollutants is under way: it is heeded
+    // before the third, and the events of the first two and MESMIP's prepared columns must not
+    // stay behind as results.
+    struct CancelOnSecond : RecordingProgress {
+        void SetInfo(const QString& text) override
+        {
+            RecordingProgress::SetInfo(text);
+            if (text == "CALCUL EN COURS - 2")
+                RequestCancel();
+        }
+    } progress;
+    const MipParameters p = Parameters(3);
+    try {
+        RunMipCalculation(dm, study, tables, p, progress);
+        FAIL() << "the run should stop";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Calcul annulé"));
+    }
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
+    EXPECT_EQ(tables.Tbl_ResMip.RecordCount(), 0u);
+    EXPECT_EQ(progress.infos.last(), QString());
+    EXPECT_EQ(progress.position, 0);
+
+    // A request made before the calculation stops it before any work.
+    progress.infos.clear();
+    EXPECT_THROW(RunMipCalculation(dm, study, tables, p, progress), EAbort);
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
+    progress.ClearCancel();
+    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
+}
+
 } // namespace
