@@ -15,6 +15,17 @@ namespace nimbel {
 
 class Progress {
 public:
+    Progress() = default;
+    // A copy takes the request as it stands (the flag itself is not shared).
+    Progress(const Progress& other) noexcept
+        : cancel_(other.CancelRequested())
+    {
+    }
+    Progress& operator=(const Progress& other) noexcept
+    {
+        cancel_.store(other.CancelRequested(), std::memory_order_relaxed);
+        return *this;
+    }
     virtual ~Progress() = default;
     virtual void SetRange(int minimum, int maximum) = 0;
     virtual void SetPosition(int position) = 0;
