@@ -46,7 +46,7 @@ struct SeriesFingerprint {
     SeriesInstant importFirst;
     SeriesInstant importLast;
     std::uint32_t mesureRows = 0;
-    QString mesureChecksum; // SHA-256 of MESURE.DBF, hexadecimal
+    QString mesureChecksum; // SHA-1 of MESURE.DBF, hexadecimal
     bool operator==(const SeriesFingerprint&) const = default;
 };
 

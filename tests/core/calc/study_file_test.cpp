@@ -32,7 +32,7 @@ StudyRecord AwkwardRecord()
     r.Prepared = true;
     r.Drought_days = 41;
     r.series = { 17520, { QDate(2019, 1, 1), "00:06:00" }, { QDate(2020, 12, 31), "23:54:00" }, 8784,
-        QString(64, 'a') };
+        QString(40, 'a') };
     r.SelectedYearStart = QDate(2019, 3, 2);
     r.SelectedYearEnd = QDate(2020, 3, 1);
     r.HighestLoadWindows[0] = { QDate(2019, 6, 1), QDate(2019, 6, 5), 1.0 / 3.0, 0.1 + 0.2 };
