@@ -51,6 +51,7 @@ StudyRecord AwkwardRecord()
     r.AreaList = { 123, 155, 444 };
     r.AreaFound = 0;
     r.runs = 30;
+    r.continuity_error_percent = -1.2345678901234567e-10;
     r.T_NH4 = 10;
     r.T_COD = 100;
     r.T_TSS = 90;
