@@ -2,6 +2,7 @@
 // from MESURE.DBF to MESMIP and RESMIP written, with the copy, the flow frequencies, the inlet
 // concentrations and the three fate runs.
 #include "core/app/tdm.h"
+#include "core/calc/study_record.h"
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
@@ -67,15 +68,17 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
     dm.StartUp(env);
     dm.OpenDataFolder();
     dm.Tbl_Region.First();
-    dm.Engine = Settings(network).tdm;
-    dm.NetworkType = QString::fromLatin1(network);
+    calc::StudyRecord study;
+    study.constants = Settings(network).tdm;
+    study.NetworkType = QString::fromLatin1(network);
+    study.Coderegion = dm.Tbl_Region.AsString("CODE");
     FillMesure(dm.Tbl_Mesure);
     micro::MipTables tables;
     tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
     const micro::MipParameters p = ThreeMicropollutants();
     NoProgress progress;
     for (auto _ : state) {
-        const QString problem = micro::RunMipCalculation(dm, tables, p, progress);
+        const QString problem = micro::RunMipCalculation(dm, study, tables, p, progress).problem;
         if (!problem.isEmpty()) {
             state.SkipWithError(problem.toStdString().c_str());
             break;

@@ -62,9 +62,9 @@ struct SampleStudy {
         tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
         KeepData keep;
         calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
-        if (driver.Next(calc::ProjectParameters {}) != calc::CalculationEnd::ResultPage)
+        record = driver.Next(calc::ProjectParameters {});
+        if (record.end != calc::CalculationEnd::ResultPage)
             return false;
-        record = driver.results;
         return record.Prepared;
     }
 };

@@ -95,9 +95,9 @@ void ApplicabilityTest(benchmark::State& state)
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet
     for (auto _ : state) {
         calc::CalculationDriver driver(dm, tables, QStringLiteral("AT"), prompt, progress);
-        driver.Next(p);
-        state.counters["runs"] = driver.results.runs;
-        state.counters["found"] = driver.results.SolutionFound;
+        const calc::StudyRecord study = driver.Next(p);
+        state.counters["runs"] = study.runs;
+        state.counters["found"] = study.SolutionFound;
     }
     dm.CloseDataFolder();
 }

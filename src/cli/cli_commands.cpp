@@ -11,6 +11,7 @@
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
+#include "core/calc/study_file.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
 #include "core/micro/mip_calculation.h"
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <optional>
 
 namespace nimbel::cli {
 
@@ -138,22 +140,17 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     const int l = dm.Langue;
     StudyRun run(dm, o, o.mode, err);
     const calc::ProjectParameters p = StudyParameters(dm, o);
-    const calc::CalculationDriver& driver = run.driver;
-    if (run.driver.Next(p) != calc::CalculationEnd::ResultPage)
-        return kFailed;
-
     StudySummary summary;
-    summary.mode = o.mode;
-    summary.Drought_days = driver.Drought_days;
-    summary.results = driver.results;
+    summary.study = run.driver.Next(p);
+    const calc::StudyRecord& r = summary.study;
+    if (r.end != calc::CalculationEnd::ResultPage)
+        return kFailed;
     if (o.mode == QLatin1String("AT")) {
-        const calc::StudyRecord& r = driver.results;
         summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.Wetland_type, r.AreaFound, p.A_land);
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
     }
-    const bool prepared = driver.results.Prepared;
-    if (!prepared) {
+    if (!r.Prepared) {
         err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
         // An own-dataset study has nothing to show; an applicability test still has its verdict
         // (no solution), as the verdict page opens then too.
@@ -162,9 +159,9 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     }
     if (o.mode == QLatin1String("OD")) {
         summary.rows = ReadResultRows(run.tables.Tbl_Resultat);
-        summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), driver.results);
+        summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), r);
     }
-    if (prepared && !o.keep.isEmpty()) {
+    if (r.Prepared && !o.keep.isEmpty()) {
         KeepTables(run.tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
@@ -175,7 +172,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         PrintJson(out, SummaryJson(summary));
     else
         WriteSummaryText(out, summary, l, dm.Format);
-    return prepared ? kSuccess : kFailed;
+    return r.Prepared ? kSuccess : kFailed;
 }
 
 // The micropollutants of the settings, or of the section "Micropollutants" of --mip.
@@ -199,33 +196,52 @@ micro::MipParameters MicroParameters(const app::TDM& dm, const CliOptions& o)
     return p;
 }
 
-// An own-dataset study, then the fate calculation on the series it prepared, as the results
-// page and the micropollutant page lead from one to the other.
+// The own-dataset study the fate calculation works on: the one saved in the data folder when it
+// matches the series and the parameters (unless --rerun), otherwise one run here, as the results
+// page and the micropollutant page lead from one to the other. None when the study stopped.
+std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, QTextStream& err)
+{
+    const int l = dm.Langue;
+    const calc::ProjectParameters p = StudyParameters(dm, o);
+    if (!o.rerun) {
+        const calc::SavedStudy saved = calc::FindSavedStudy(dm, QStringLiteral("OD"), p);
+        if (saved.record) {
+            err << Tr(CliText::SavedStudyUsed, l).arg(saved.fileName) << '\n';
+            return saved.record;
+        }
+        err << saved.message << '\n';
+    }
+    StudyRun run(dm, o, QStringLiteral("OD"), err);
+    calc::StudyRecord study = run.driver.Next(p);
+    if (study.end != calc::CalculationEnd::ResultPage)
+        return std::nullopt;
+    if (!study.Prepared) {
+        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
+        return std::nullopt;
+    }
+    return study;
+}
+
 int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     const int l = dm.Langue;
     const micro::MipParameters mip = MicroParameters(dm, o);
-    StudyRun run(dm, o, QStringLiteral("OD"), err);
-    const calc::ProjectParameters p = StudyParameters(dm, o);
-    if (run.driver.Next(p) != calc::CalculationEnd::ResultPage)
+    const std::optional<calc::StudyRecord> study = MicroStudy(dm, o, err);
+    if (!study)
         return kFailed;
-    if (!run.driver.results.Prepared) {
-        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
-        return kFailed;
-    }
 
+    err.flush();
+    TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
     micro::MipTables mipTables;
     mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
-    micro::MipMassBalances balances;
-    const QString problem = micro::RunMipCalculation(dm, mipTables, mip, run.progress, &balances);
-    if (!problem.isEmpty()) {
-        err << Tr(CliText::ErrorTitle, l) << ": " << problem << '\n';
+    const micro::MipCalculationResult run = micro::RunMipCalculation(dm, *study, mipTables, mip, progress);
+    if (!run.problem.isEmpty()) {
+        err << Tr(CliText::ErrorTitle, l) << ": " << run.problem << '\n';
         return kFailed;
     }
-    const std::vector<micro::MipResult> results
-        = micro::ReadMipResults(mipTables.Tbl_ResMip, mip, dm.MipStock, dm.MipQmat, balances, l);
+    const std::vector<micro::MipResult> results = micro::ReadMipResults(mipTables.Tbl_ResMip, mip, run, l);
     for (const micro::MipResult& r : results) {
-        if (dm.MipQmat[static_cast<std::size_t>(r.n - 1)] == 0)
+        if (run.MipQmat[static_cast<std::size_t>(r.n - 1)] == 0)
             err << micro::MipNoMaterialMessage(r.n, l) << '\n';
         const QString warning = micro::MipMassBalanceWarning(r.n, r.balance, l);
         if (!warning.isEmpty())

@@ -10,10 +10,10 @@ namespace {
 
 const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row",
     "--columns", "--mode", "--keep", "--mip" };
-const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--help", "-h", "--version" };
+const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns" };
 const QStringList kStudyOnly = { "--mode" };
-const QStringList kMicroOnly = { "--mip" };
+const QStringList kMicroOnly = { "--mip", "--rerun" };
 const QStringList kStudyOrMicro = { "--keep" };
 
 struct Given {
@@ -143,6 +143,8 @@ ParseResult ParseCommandLine(const QStringList& arguments)
             no = true;
         else if (g.name == QLatin1String("--json"))
             o.json = true;
+        else if (g.name == QLatin1String("--rerun"))
+            o.rerun = true;
     }
     if (yes && no)
         return fail(CliText::YesAndNo);

@@ -32,6 +32,7 @@ struct CliOptions {
     QString keep;
     // micro
     QString mip; // INI file with a section "Micropollutants"; empty: the settings' keys
+    bool rerun = false; // --rerun: run the study even when the saved one matches
 };
 
 struct ParseResult {

@@ -18,12 +18,15 @@ const char* const kTexts[][2] = {
       "  study [--mode OD|AT] [--keep DIR]\n"
       "                      run the calculation: OD on the imported series (default), AT on the\n"
       "                      reference series of the region and imperviousness; --keep copies\n"
-      "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR\n"
-      "  micro [--mip FILE] [--keep DIR]\n"
-      "                      run an own-dataset study, then the fate of up to three micropollutants\n"
-      "                      in the filter; prints the history grid. The micropollutants are those\n"
-      "                      of the settings (Mip_ keys), or of the section [Micropollutants] of\n"
-      "                      FILE; --keep copies MESMIP and RESMIP (.DBF and .CDX) into DIR\n"
+      "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR; a study\n"
+      "                      that runs to its end is saved in STUDY.JSON of the data folder\n"
+      "  micro [--mip FILE] [--keep DIR] [--rerun]\n"
+      "                      the fate of up to three micropollutants in the filter of the own-dataset\n"
+      "                      study saved in the data folder (STUDY.JSON) when it matches the series\n"
+      "                      and the parameters, otherwise of a study run first (--rerun: always);\n"
+      "                      prints the history grid. The micropollutants are those of the settings\n"
+      "                      (Mip_ keys), or of the section [Micropollutants] of FILE; --keep copies\n"
+      "                      MESMIP and RESMIP (.DBF and .CDX) into DIR\n"
       "\n"
       "Options:\n"
       "  --base DIR          base folder (settings file nimbel.ini, Source/, Export/, nimbel.log)\n"
@@ -51,10 +54,14 @@ const char* const kTexts[][2] = {
         "  study [--mode OD|AT] [--keep DOSSIER]\n"
         "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
         "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
-        "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER\n"
-        "  micro [--mip FICHIER] [--keep DOSSIER]\n"
-        "                      lance une étude sur données propres, puis le devenir de un à trois\n"
-        "                      micropolluants dans le filtre ; affiche le tableau historique. Les\n"
+        "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER ; une\n"
+        "                      étude menée à son terme est enregistrée dans STUDY.JSON du dossier de\n"
+        "                      données\n"
+        "  micro [--mip FICHIER] [--keep DOSSIER] [--rerun]\n"
+        "                      le devenir de un à trois micropolluants dans le filtre de l'étude sur\n"
+        "                      données propres enregistrée dans le dossier de données (STUDY.JSON)\n"
+        "                      quand elle correspond à la série et aux paramètres, sinon d'une étude\n"
+        "                      lancée d'abord (--rerun : toujours) ; affiche le tableau historique. Les\n"
         "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
         "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
         "                      .CDX) dans DOSSIER\n"
@@ -178,9 +185,14 @@ const char* const kTexts[][2] = {
     { "The parameters file %1, %2", "Le fichier de paramètres %1, %2" },
     // BadMip
     { "The micropollutant file %1, %2", "Le fichier de micropolluants %1, %2" },
+    // SavedStudyUsed
+    { "The saved study %1 matches the series: it is used, the study is not run again (--rerun runs it)",
+        "L'étude enregistrée %1 correspond à la série : elle est utilisée, l'étude n'est pas relancée "
+        "(--rerun "
+        "la relance)" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::BadMip) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::SavedStudyUsed) + 1, "one row per text");
 
 } // namespace
 

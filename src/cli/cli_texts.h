@@ -54,6 +54,7 @@ enum class CliText {
     NoSeries,
     BadParams,
     BadMip,
+    SavedStudyUsed,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -47,11 +47,11 @@ double ThresholdOf(const QString& pollutant, const calc::StudyRecord& r)
 
 QJsonObject SummaryJson(const StudySummary& s)
 {
-    const calc::StudyRecord& r = s.results;
+    const calc::StudyRecord& r = s.study;
     QJsonObject json;
-    json.insert(QStringLiteral("mode"), s.mode);
-    json.insert(QStringLiteral("tstep"), r.tstep);
-    json.insert(QStringLiteral("Drought_days"), s.Drought_days);
+    json.insert(QStringLiteral("mode"), r.mode);
+    json.insert(QStringLiteral("tstep"), r.constants.tstep);
+    json.insert(QStringLiteral("Drought_days"), r.Drought_days);
     json.insert(QStringLiteral("SelectedYearStart"), IsoDate(r.SelectedYearStart));
     json.insert(QStringLiteral("SelectedYearEnd"), IsoDate(r.SelectedYearEnd));
     QJsonArray windows;
@@ -63,9 +63,9 @@ QJsonObject SummaryJson(const StudySummary& s)
             { QStringLiteral("MeanFlow"), w.MeanFlow } });
     }
     json.insert(QStringLiteral("HighestLoadWindows"), windows);
-    json.insert(QStringLiteral("LongestDryPeriod"), r.LongestDryPeriod);
-    json.insert(QStringLiteral("hD"), r.hD);
-    json.insert(QStringLiteral("hn"), r.hn);
+    json.insert(QStringLiteral("LongestDryPeriod"), r.constants.LongestDryPeriod);
+    json.insert(QStringLiteral("hD"), r.constants.hD);
+    json.insert(QStringLiteral("hn"), r.constants.hn);
     json.insert(QStringLiteral("A_min"), r.A_min);
     json.insert(QStringLiteral("A_max"), r.A_max);
     QJsonArray areas;
@@ -74,7 +74,7 @@ QJsonObject SummaryJson(const StudySummary& s)
     json.insert(QStringLiteral("AreaList"), areas);
     json.insert(QStringLiteral("runs"), r.runs);
     json.insert(QStringLiteral("continuity_error_percent"), r.continuity_error_percent);
-    if (s.mode == QLatin1String("AT")) {
+    if (r.mode == QLatin1String("AT")) {
         json.insert(QStringLiteral("SolutionFound"), r.SolutionFound);
         json.insert(QStringLiteral("AreaFound"), r.AreaFound);
         QJsonArray verdict { s.verdict.first };
@@ -104,12 +104,12 @@ QJsonObject SummaryJson(const StudySummary& s)
 
 void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app::ProgramFormat& format)
 {
-    const calc::StudyRecord& r = s.results;
+    const calc::StudyRecord& r = s.study;
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };
     const auto date = [&](const QDate& d) { return d.isValid() ? format.DateToStr(d) : QStringLiteral("-"); };
-    out << Tr(s.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
-    out << "  tstep = " << number(r.tstep, 4) << " h\n";
-    out << "  Drought_days = " << s.Drought_days << '\n';
+    out << Tr(r.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
+    out << "  tstep = " << number(r.constants.tstep, 4) << " h\n";
+    out << "  Drought_days = " << r.Drought_days << '\n';
     out << "  " << Tr(CliText::SelectedYear, l) << ": " << date(r.SelectedYearStart) << " - "
         << date(r.SelectedYearEnd) << '\n';
     out << "  " << Tr(CliText::Windows, l) << ":\n";
@@ -118,8 +118,8 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
             out << "    " << date(w.Begin) << "  " << date(w.End) << "  " << number(w.Load, 2) << "  "
                 << number(w.MeanFlow, 2) << '\n';
     }
-    out << "  LongestDryPeriod = " << number(r.LongestDryPeriod, 2) << " d\n";
-    out << "  hD = " << number(r.hD, 4) << " m, hn = " << number(r.hn, 4) << " m\n";
+    out << "  LongestDryPeriod = " << number(r.constants.LongestDryPeriod, 2) << " d\n";
+    out << "  hD = " << number(r.constants.hD, 4) << " m, hn = " << number(r.constants.hn, 4) << " m\n";
     out << "  A_min = " << number(r.A_min, 2) << " m2, A_max = " << number(r.A_max, 2) << " m2\n";
     if (!r.AreaList.empty()) {
         QStringList areas;
@@ -130,7 +130,7 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     out << "  " << Tr(CliText::Runs, l) << ": " << r.runs << '\n';
     if (r.runs > 0)
         out << "  " << Tr(CliText::Continuity, l) << ": " << number(r.continuity_error_percent, 6) << " %\n";
-    if (s.mode == QLatin1String("AT")) {
+    if (r.mode == QLatin1String("AT")) {
         out << "  " << Tr(CliText::Solution, l) << ": "
             << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
         if (r.SolutionFound)

@@ -3,7 +3,7 @@
 // the calculation gives these values.
 
 #include "core/app/program_format.h"
-#include "core/calc/calculation_driver.h"
+#include "core/calc/study_record.h"
 #include "core/calc/verdict.h"
 #include "core/results/results_model.h"
 
@@ -30,9 +30,7 @@ struct ResultRow {
 };
 
 struct StudySummary {
-    QString mode; // "OD" or "AT"
-    int Drought_days = 0;
-    calc::StudyRecord results;
+    calc::StudyRecord study; // its mode says what is shown
     std::vector<ResultRow> rows; // "OD"
     std::optional<results::ResultsModel> model; // "OD": what the results page shows
     calc::Verdict verdict; // "AT"

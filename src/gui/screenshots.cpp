@@ -43,7 +43,7 @@ bool Save(QWidget& page, const QString& folder, const QString& name)
 }
 
 // The micropollutant pages on a machine of their own: scratch folders and settings, and a month
-// of 6-minute steps with storms in MESURE.DBF with the run constants a sizing study leaves, so
+// of 6-minute steps with storms in MESURE.DBF and the study record a sizing study leaves, so
 // that the pictures show a real calculation without touching the user's data.
 class ScratchStudy {
 public:
@@ -59,7 +59,9 @@ public:
         dm.StartUp(environment);
         dm.OpenDataFolder();
         dm.Tbl_Region.First();
-        app::EngineConstants& e = dm.Engine;
+        study.NetworkType = QStringLiteral("SS");
+        study.Coderegion = dm.Tbl_Region.AsString("CODE");
+        app::EngineConstants& e = study.constants;
         e.tstep = 0.1; // h
         e.hn = 0.6;
         e.hD = 0.3;
@@ -100,6 +102,7 @@ public:
     }
 
     app::TDM dm;
+    calc::StudyRecord study;
 
 private:
     void FillMesure()
@@ -154,7 +157,7 @@ int MicropollutantScreenshots(const QString& folder, QWidget& home)
         const QString suffix = langue == 1 ? QStringLiteral("en") : QStringLiteral("fr");
         for (const int nb : { 1, 3 }) {
             scratch.StoreMicropollutants(nb);
-            TFGetParMip page(scratch.dm, calc::StudyRecord {}, &home);
+            TFGetParMip page(scratch.dm, scratch.study, &home);
             written += Save(page, folder, QStringLiteral("micropollutants_%1_%2").arg(nb).arg(suffix));
             if (nb == 3 && langue == 1) {
                 page.setGeometry(QApplication::primaryScreen()->geometry());
@@ -222,9 +225,10 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         KeepSeries keep(dm.Langue);
         calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
-        if (driver.Next(calc::ProjectParameters {}) == calc::CalculationEnd::ResultPage) {
+        const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
+        if (study.end == calc::CalculationEnd::ResultPage) {
             const char* const tabs[] = { "tkn", "cod", "tss", "no3", "flow_volumes", "history", "ranking" };
-            TFGesVisuOD english(owner, tables, driver.results);
+            TFGesVisuOD english(owner, tables, study);
             for (int tab = 0; tab < english.AOP->count(); ++tab) {
                 english.AOP->setCurrentIndex(tab);
                 written += Save(english, folder, QStringLiteral("results_") + QLatin1String(tabs[tab]));
@@ -234,7 +238,7 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
             dm.ApplyButtonCaptions();
             tables.Tbl_Material.Zap();
             tables::AppendMaterialRows(tables.Tbl_Material, 0);
-            TFGesVisuOD french(owner, tables, driver.results);
+            TFGesVisuOD french(owner, tables, study);
             written += Save(french, folder, QStringLiteral("results_tkn_fr"));
         }
     }

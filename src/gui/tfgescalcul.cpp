@@ -422,7 +422,8 @@ void TFGesCalcul::NextClick()
     QApplication::processEvents();
     setFocus(); // the value being typed is taken
     const calc::ProjectParameters p = Parameters();
-    calc::CalculationEnd end;
+    if (!driver_->Admit(p))
+        return;
     {
         // The page is busy for the run; however it ends, it is usable again.
         struct Busy {
@@ -438,14 +439,15 @@ void TFGesCalcul::NextClick()
                 QApplication::restoreOverrideCursor();
             }
         } busy(this);
-        end = driver_->Next(p);
+        study_ = driver_->Run(p);
     }
-    if (end != calc::CalculationEnd::ResultPage)
+    if (!study_.notice.empty())
+        prompt_->ShowError(study_.notice.title, study_.notice.text);
+    if (study_.end != calc::CalculationEnd::ResultPage)
         return;
-    const calc::StudyRecord& r = driver_->results;
     if (mode_ == QLatin1String("AT")) {
         {
-            TFGesVisuAT verdict(this, r.AreaFound, p.A_land, r.SolutionFound, p.Wetland_type);
+            TFGesVisuAT verdict(this, study_);
             verdict.exec();
         }
         DM().Tbl_Import.Zap();
@@ -453,7 +455,7 @@ void TFGesCalcul::NextClick()
         return;
     }
     {
-        TFGesVisuOD visu(this, tables_, r);
+        TFGesVisuOD visu(this, tables_, study_);
         visu.exec();
     }
     accept();

@@ -78,6 +78,8 @@ public:
     // Runs the calculation, then shows its result page.
     void NextClick();
     calc::CalculationDriver& Driver() { return *driver_; }
+    // The record of the last calculation, for the result pages.
+    const calc::StudyRecord& Study() const { return study_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<PagePrompt> prompt_;
     std::unique_ptr<PageProgress> progress_;
     std::unique_ptr<calc::CalculationDriver> driver_;
+    calc::StudyRecord study_;
     int nbDivOnEntry_ = 0;
     int precisionOnEntry_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "gui/tfgesvisuat.h"
 
 #include "core/app/tdm.h"
+#include "core/calc/study_record.h"
 #include "core/calc/verdict.h"
 #include "gui/dm.h"
 #include "gui/metro_tile.h"
@@ -30,6 +31,12 @@ TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* par
 }
 
 } // namespace
+
+TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
+    : TFGesVisuAT(
+        owner, study.AreaFound, study.parameters.A_land, study.SolutionFound, study.parameters.Wetland_type)
+{
+}
 
 TFGesVisuAT::TFGesVisuAT(
     QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType)

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+namespace nimbel::calc {
+struct StudyRecord;
+}
+
 class QLabel;
 
 namespace nimbel::gui {
@@ -14,6 +18,8 @@ class TFGesVisuAT : public QDialog {
     Q_OBJECT
 public:
     TFGesVisuAT(QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType);
+    // The verdict of an applicability study: its area found against its available land.
+    TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study);
 
     QLabel* P_Titre;
     TMetroTile* AMT_1;

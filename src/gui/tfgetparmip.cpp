@@ -315,7 +315,8 @@ void TFGetParMip::NextClick()
         // could reach them is disabled or refuses while `running_` is set.
         std::unique_ptr<QThread> worker(QThread::create([&] {
             try {
-                problem = micro::RunMipCalculation(dm_, tables_, p, *progress_, &balances_);
+                run_ = micro::RunMipCalculation(dm_, study_, tables_, p, *progress_);
+                problem = run_.problem;
             } catch (...) {
                 error = std::current_exception();
             }
@@ -345,7 +346,7 @@ void TFGetParMip::ShowResults(const micro::MipParameters& p)
 {
     std::vector<micro::MipResult> results;
     try {
-        results = micro::ReadMipResults(tables_.Tbl_ResMip, p, dm_.MipStock, dm_.MipQmat, balances_, langue_);
+        results = micro::ReadMipResults(tables_.Tbl_ResMip, p, run_, langue_);
     } catch (const std::exception& e) {
         ReportException(e, QString(), this);
         return;

@@ -4,6 +4,7 @@
 // with the page's progress bar and then shows the results page.
 
 #include "core/calc/study_record.h"
+#include "core/micro/mip_calculation.h"
 #include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
@@ -54,7 +55,7 @@ public:
     micro::MipTables& Tables() { return tables_; }
     const calc::StudyRecord& Study() const { return study_; }
     // The mass balances of the last calculation.
-    const micro::MipMassBalances& MassBalances() const { return balances_; }
+    const micro::MipMassBalances& MassBalances() const { return run_.balances; }
     // A calculation is running on the worker thread.
     bool Running() const { return running_; }
 
@@ -79,7 +80,7 @@ private:
     int langue_;
     micro::MipTables tables_;
     micro::MipParameters params_;
-    micro::MipMassBalances balances_ {};
+    micro::MipCalculationResult run_; // the last calculation's outcome and summaries
     std::unique_ptr<QueuedProgress> progress_;
     QWidget* entries_ = nullptr; // what the user may change, disabled during a calculation
     bool running_ = false;

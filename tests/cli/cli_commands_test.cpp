@@ -1,8 +1,6 @@
 // nimbel-cli run as a user runs it: its exit status, its messages, its summary and its tables.
-#include "support/temp_dir.h"
+#include "cli_run.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,27 +13,10 @@
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(NIMBEL_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError()) };
-}
-
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
+using nimbel::test::CliRun;
+using nimbel::test::CliStudy;
+using nimbel::test::Contents;
+using nimbel::test::RunCli;
 
 TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
 {
@@ -44,6 +25,7 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
         { "frobnicate" },
         { "micro", "--mode", "AT" },
         { "study", "--mip", "m.ini" },
+        { "study", "--rerun" },
         { "study", "--bogus" },
         { "study", "--lang", "de" },
         { "study", "--threads", "0" },
@@ -67,28 +49,6 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("Usage : nimbel-cli"));
 }
-
-// One base and data folder per test; the base sees the reference series made by the build.
-class CliStudy : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QDir().mkpath(root.file("base")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(NIMBEL_REFERENCE_SOURCE), root.file("base/Source")));
-        QFile params(root.file("params.ini"));
-        ASSERT_TRUE(params.open(QIODevice::WriteOnly));
-        // Three divisions keep the grid small; the sample's series is two years of 6-minute rows.
-        params.write("[Parameters]\nNbdiv=3\nPrecision=0\nWetland_type=0\n");
-    }
-
-    QStringList Global() const
-    {
-        return { "--base", root.file("base"), "--data", root.file("data"), "--params",
-            root.file("params.ini") };
-    }
-
-    nimbel::test::TempDir root;
-};
 
 TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
 {

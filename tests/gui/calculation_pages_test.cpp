@@ -51,7 +51,7 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
     EXPECT_EQ(secondShown, first != "Reed planted vertical filter not suggested");
     EXPECT_EQ(page.result(), QDialog::Accepted); // the verdict closes the parameter page
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty()); // and empties the series
-    EXPECT_GT(page.Driver().results.runs, 0);
+    EXPECT_GT(page.Study().runs, 0);
 }
 
 TEST_F(CalculationPages, ImportPageReadsTheWorkbookOrSaysTheFileIsMissing)

@@ -317,10 +317,11 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
     KeepSeries keep(dm->Langue);
     NoProgress none;
     calc::CalculationDriver driver(*dm, calcTables, "OD", keep, none);
-    ASSERT_EQ(driver.Next(p), calc::CalculationEnd::ResultPage);
+    const calc::StudyRecord study = driver.Next(p);
+    ASSERT_EQ(study.end, calc::CalculationEnd::ResultPage);
 
     // Two micropollutants typed on the page: "As" as listed, and BPA.
-    TFGetParMip page(*dm, driver.results, nullptr);
+    TFGetParMip page(*dm, study, nullptr);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     Type(page.EI_Surf, "200");

@@ -74,9 +74,10 @@ protected:
         calc::ProjectParameters p;
         p.NbDiv = 3;
         p.CustomPer = 90;
-        EXPECT_EQ(driver.Next(p), calc::CalculationEnd::ResultPage);
-        EXPECT_TRUE(driver.results.Prepared);
-        return driver.results;
+        const calc::StudyRecord study = driver.Next(p);
+        EXPECT_EQ(study.end, calc::CalculationEnd::ResultPage);
+        EXPECT_TRUE(study.Prepared);
+        return study;
     }
 
     static QStringList Tabs(const TFGesVisuOD& page)

@@ -1,7 +1,7 @@
 #pragma once
-// The run-wide settings of the sizing engine held by the application state. The engine takes a
-// copy for each run and never writes them; the calculation driver and the series preparation
-// set the run-dependent ones before each run, which start at 0 (hD keeps its default).
+// The run-wide settings of the sizing engine. A study starts from these defaults; the
+// calculation driver and the series preparation set the run-dependent ones into the study
+// record, which start at 0 (hD has a default), and every run takes a copy and never writes them.
 
 namespace nimbel::app {
 
@@ -27,6 +27,8 @@ struct EngineConstants {
     double V_P_gr = 0.03333; // -, share of the filter volume held against gravity
     int inter_event_hours = 24; // h, a longer dry spell starts a new event
     double K = 0.0; // m/h, infiltration rate of shortcut areas (run-dependent)
+
+    bool operator==(const EngineConstants&) const = default;
 };
 
 } // namespace nimbel::app

@@ -43,9 +43,7 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     UserFormats = ProgramFormat::FromLocale(QLocale::system());
     Format = ProgramFormat::Program();
 
-    // Step 2: the engine defaults; the run-dependent settings start at 0.
-    Engine = EngineConstants {};
-    NetworkType = QStringLiteral("SS");
+    // Step 2, the engine defaults, has no state here: each study record starts from them.
 
     // Step 3.
     ComputerName = ComputerNameFromHost(environment.HostName);

@@ -1,16 +1,15 @@
 #pragma once
 // The application state: one instance made by the program before any page, living for the whole
 // run. It holds the folders, the settings read at start-up, the language, the message-box
-// captions, the program's and the user's formats and the run-wide engine settings. Core routines
-// never reach for it: whoever calls them passes what they need from it.
+// captions and the program's and the user's formats. What a calculation produces is its study
+// record (core/calc/study_record.h), never kept here. Core routines never reach for it: whoever
+// calls them passes what they need from it.
 
-#include "core/app/engine_constants.h"
 #include "core/app/program_format.h"
 #include "core/app/start_up_environment.h"
 #include "core/tables/data_folder.h"
 
 #include <QString>
-#include <array>
 #include <vector>
 
 namespace nimbel::app {
@@ -54,20 +53,14 @@ public:
     QString CaptionNo;
     bool Debug = false; // every calculation writes the run log
     int Dev = 0; // developer mode of the result tables: 0 normal, 1 or 2
-    EngineConstants Engine;
-    QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
-
-    // Micropollutant summaries of the last fate run, micropollutant n at index n - 1.
-    std::array<double, 3> MipStock {}; // mass stored on the material at the end of the run
-    std::array<double, 3> MipQmat {}; // kg, material in contact, summed over the run's steps
 
     ProgramFormat Format; // the program's formats for every conversion of the run
     QString ProgramName; // program file name without extension: names the settings and log files
     MessageKitSettings MessageKit; // read with the base folder
 
-    // Start-up steps in order: formats, engine defaults, computer name, closing the data
-    // folder's tables, caption, version, base and export folders, "Chemin.Ini" move, section
-    // "Application".
+    // Start-up steps in order: formats, computer name, closing the data folder's tables,
+    // caption, version, base and export folders, "Chemin.Ini" move, section "Application". (The
+    // engine's defaults are those of app::EngineConstants; each study starts from them.)
     void StartUp(const StartUpEnvironment& environment);
 
     // Key "Langue" of the user's section (default 0, French), read when the home page first shows.

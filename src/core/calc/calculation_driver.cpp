@@ -5,7 +5,9 @@
 #include "core/app/tdm.h"
 #include "core/calc/area_grid.h"
 #include "core/calc/grid_study.h"
+#include "core/calc/study_file.h"
 #include "core/engine/solution_search.h"
+#include "core/exceptions.h"
 #include "core/intake/daily_series.h"
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
@@ -124,7 +126,33 @@ QString CalculationDriver::T(int text) const
     return TextIn(text, dm_.Langue);
 }
 
+StudyRecord& CalculationDriver::Stop(StudyRecord& r, int title, int text) const
+{
+    r.end = CalculationEnd::Stopped;
+    r.notice = { T(title), T(text) };
+    return r;
+}
+
 bool CalculationDriver::Admit(const ProjectParameters& p)
+{
+    progress_.ClearCancel();
+    // An entry out of its range is named before anything is emptied or asked.
+    if (const QString problem = ProjectParametersProblem(p, dm_.Langue); !problem.isEmpty()) {
+        prompt_.ShowError(T(Warning), problem);
+        return false;
+    }
+    tables_.Tbl_EvInf.Zap();
+    if (dm_.Dev != 2) {
+        tables_.Tbl_Resultat.Zap();
+        tables_.Tbl_Resultatb.Zap();
+    }
+    if (AdmitRequest(p))
+        return true;
+    prompt_.ShowError(T(Warning), T(Canceled));
+    return false;
+}
+
+bool CalculationDriver::AdmitRequest(const ProjectParameters& p)
 {
     if (mode_ != QLatin1String("OD"))
         return true;
@@ -141,30 +169,47 @@ bool CalculationDriver::Admit(const ProjectParameters& p)
     return newImport ? prompt_.RunImport() : true;
 }
 
-CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
+StudyRecord CalculationDriver::Next(const ProjectParameters& p)
 {
-    if (const QString problem = ProjectParametersProblem(p, dm_.Langue); !problem.isEmpty()) {
-        prompt_.ShowError(T(Warning), problem);
-        return CalculationEnd::Stopped;
-    }
-    tables_.Tbl_EvInf.Zap();
-    if (dm_.Dev != 2) {
-        tables_.Tbl_Resultat.Zap();
-        tables_.Tbl_Resultatb.Zap();
-    }
     if (!Admit(p)) {
-        prompt_.ShowError(T(Warning), T(Canceled));
-        return CalculationEnd::Refused;
+        StudyRecord refused;
+        refused.mode = mode_;
+        refused.parameters = p;
+        refused.end = CalculationEnd::Refused;
+        return refused;
     }
-    results = StudyRecord {};
-    results.mode = mode_;
-    results.parameters = p;
+    StudyRecord r = Run(p);
+    if (!r.notice.empty())
+        prompt_.ShowError(r.notice.title, r.notice.text);
+    return r;
+}
 
-    if (!dm_.Tbl_Region.Seek(p.Coderegion)) {
-        prompt_.ShowError(T(RegionTitle), T(NoRegion));
-        return CalculationEnd::Stopped;
-    }
-    dm_.Engine.A_ori_top_to_bottom = p.A_ori_top_to_bottom;
+void CalculationDriver::SetRunConstants(StudyRecord& r) const
+{
+    const ProjectParameters& p = r.parameters;
+    r.constants = app::EngineConstants {};
+    r.constants.A_ori_top_to_bottom = p.A_ori_top_to_bottom;
+    r.T_NH4 = p.NH4_N_threshold;
+    r.T_COD = p.COD_threshold;
+    r.NetworkType = p.NetworkType();
+    const NetworkConstants network = p.Wetland_type == 1 ? kCombined : kSeparate;
+    r.constants.F_Limit_base = network.F_Limit_base;
+    r.constants.h_max = network.h_max;
+    r.constants.K = network.K;
+    r.constants.hn = HnFromCodThreshold(p.COD_threshold);
+}
+
+StudyRecord CalculationDriver::Run(const ProjectParameters& p)
+{
+    StudyRecord r;
+    r.mode = mode_;
+    r.parameters = p;
+    // From here on the tables change: a study saved before no longer describes them.
+    QFile::remove(StudyFileName(dm_.DataFolderPath()));
+
+    if (!dm_.Tbl_Region.Seek(p.Coderegion))
+        return Stop(r, RegionTitle, NoRegion);
+    r.Coderegion = dm_.Tbl_Region.AsString("CODE").trimmed();
     {
         app::SettingsFile settings(dm_.SettingsFileName(), dm_.Format);
         WriteProjectParameters(settings, dm_.UserSection(), p);
@@ -173,118 +218,115 @@ CalculationEnd CalculationDriver::Next(const ProjectParameters& p)
     const RunEnd end { progress_, log };
     WriteUserInput(log, p, WetlandTypeText(p.Wetland_type, dm_.Langue));
     progress_.SetInfo(T(InProgress));
+    SetRunConstants(r);
 
-    results.T_NH4 = p.NH4_N_threshold;
-    results.T_COD = p.COD_threshold;
-    dm_.NetworkType = p.NetworkType();
-    const NetworkConstants network = p.Wetland_type == 1 ? kCombined : kSeparate;
-    dm_.Engine.F_Limit_base = network.F_Limit_base;
-    dm_.Engine.h_max = network.h_max;
-    dm_.Engine.K = network.K;
-    dm_.Engine.hn = HnFromCodThreshold(p.COD_threshold);
-
-    const AreaBounds bounds = ComputeAreaBounds(p.V_design, dm_.Engine.por_F, dm_.Engine.hn, dm_.Engine.h_max,
-        p.A_land, p.F_out_max, dm_.Engine.F_Limit_base);
-    results.A_min = bounds.A_min;
-    results.A_max = bounds.A_max;
-    results.hn = dm_.Engine.hn;
-    if (!bounds.Sufficient()) {
-        prompt_.ShowError(T(Warning), T(Insufficient));
-        return CalculationEnd::Stopped;
-    }
-    if (mode_ == QLatin1String("OD") && GridStep(p.Precision, p.NbDiv, bounds) <= 0) {
-        prompt_.ShowError(T(Warning), T(BadStep));
-        return CalculationEnd::Stopped;
-    }
+    const AreaBounds bounds = ComputeAreaBounds(p.V_design, r.constants.por_F, r.constants.hn,
+        r.constants.h_max, p.A_land, p.F_out_max, r.constants.F_Limit_base);
+    r.A_min = bounds.A_min;
+    r.A_max = bounds.A_max;
+    if (!bounds.Sufficient())
+        return Stop(r, Warning, Insufficient);
+    if (mode_ == QLatin1String("OD") && GridStep(p.Precision, p.NbDiv, bounds) <= 0)
+        return Stop(r, Warning, BadStep);
     page.A_min = bounds.A_min;
     page.A_max = bounds.A_max;
 
-    results.Prepared = PrepareSeries(p, log);
-    if (!results.Prepared) {
-        results.SolutionFound = false;
-        return CalculationEnd::ResultPage;
+    r.Prepared = PrepareSeries(r, log);
+    if (!r.Prepared) {
+        r.SolutionFound = false;
+        return r;
     }
     if (dm_.Dev != 2) {
+        progress_.ThrowIfCancelled(dm_.Langue);
         if (mode_ == QLatin1String("AT"))
-            RunSearch(p, log);
+            RunSearch(r, log);
         else
-            RunGrid(p, log);
+            RunGrid(r, log);
+        SaveStudy(r);
     }
-    return CalculationEnd::ResultPage;
+    return r;
 }
 
-bool CalculationDriver::PrepareSeries(const ProjectParameters& p, app::RunLog& log)
+bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
 {
+    const ProjectParameters& p = r.parameters;
     intake::StepContext context { log, progress_, dm_.Format, dm_.Langue };
+    // Each step is whole once it returns: a cancel request is heeded between them.
+    const auto step = [this] { progress_.ThrowIfCancelled(dm_.Langue); };
     if (mode_ == QLatin1String("AT")) {
         const QString path
             = dm_.BasePath + QStringLiteral("Source/") + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
         if (!QFileInfo::exists(path)) {
-            prompt_.ShowError(T(DataFileTitle), T(NoDataFile));
+            r.notice = { T(DataFileTitle), T(NoDataFile) };
             return false;
         }
         const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
             static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
+        step();
         intake::LoadReferenceSeries(dm_.Tbl_Import, path, reference, context);
     }
     if (dm_.Tbl_Import.IsEmpty())
         return false;
-    intake::BuildDailySeries(dm_.Tbl_Import, tables_.Tbl_MesJour, dm_.Engine.tstep, Drought_days, context);
+    step();
+    intake::BuildDailySeries(dm_.Tbl_Import, tables_.Tbl_MesJour, r.constants.tstep, Drought_days, context);
     log.Integer(QStringLiteral("Drought_days = "), Drought_days);
-    results.tstep = dm_.Engine.tstep;
+    r.Drought_days = Drought_days;
 
+    step();
     const QDate x = intake::SelectHighestLoadWindow(
-        tables_.Tbl_MesJour, intake::kLoadWindowDays, results.HighestLoadWindows, context);
+        tables_.Tbl_MesJour, intake::kLoadWindowDays, r.HighestLoadWindows, context);
     if (!x.isValid())
         return false;
+    step();
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
     if (!s.isValid())
         return false;
     QDate start = s;
     QDate end = intake::YearWindowEnd(s);
+    step();
     intake::AlignPeriodToRuns(tables_.Tbl_MesJour, start, end, context);
-    const QDate d
-        = intake::FindLongestDryPeriod(tables_.Tbl_MesJour, start, end, dm_.Engine.LongestDryPeriod, context);
+    step();
+    const QDate d = intake::FindLongestDryPeriod(
+        tables_.Tbl_MesJour, start, end, r.constants.LongestDryPeriod, context);
     if (!d.isValid())
         return false;
-    results.SelectedYearStart = start;
-    results.SelectedYearEnd = end;
-    results.T_TSS = p.TSS_threshold;
-    results.T_NO3 = p.NO3_threshold;
-    results.V_design = p.V_design;
-    results.WetInflowThreshold = dm_.Engine.WetInflowThreshold;
-    results.LongestDryPeriod = dm_.Engine.LongestDryPeriod;
+    r.SelectedYearStart = start;
+    r.SelectedYearEnd = end;
+    r.T_TSS = p.TSS_threshold;
+    r.T_NO3 = p.NO3_threshold;
+    r.V_design = p.V_design;
+    step();
     intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context);
-    dm_.Engine.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
-    results.hD = dm_.Engine.hD;
+    r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
     return true;
 }
 
-engine::EngineSettings CalculationDriver::RunSettings(const ProjectParameters& p) const
+engine::EngineSettings CalculationDriver::RunSettings(const StudyRecord& r) const
 {
     engine::EngineSettings settings;
-    settings.tdm = dm_.Engine;
-    settings.NetworkType = dm_.NetworkType;
+    settings.tdm = r.constants;
+    settings.NetworkType = r.NetworkType;
     settings.Debug = dm_.Debug;
     settings.Langue = dm_.Langue;
     settings.page = page;
     settings.region = engine::ReadRegion(dm_.Tbl_Region);
     settings.codPerf = engine::ReadCodPerf(tables_.Tbl_CodPerf);
-    settings.V_design = p.V_design;
+    settings.V_design = r.parameters.V_design;
     settings.mode = mode_;
     return settings;
 }
 
-void CalculationDriver::RunGrid(const ProjectParameters& p, app::RunLog& log)
+void CalculationDriver::RunGrid(StudyRecord& r, app::RunLog& log)
 {
+    const ProjectParameters& p = r.parameters;
     const AreaBounds bounds { page.A_min, page.A_max };
-    results.AreaList = BuildAreaList(bounds, GridStep(p.Precision, p.NbDiv, bounds));
+    r.AreaList = BuildAreaList(bounds, GridStep(p.Precision, p.NbDiv, bounds));
     const engine::MesureSeries series = engine::LoadMesureSeries(dm_.Tbl_Mesure);
     GridStudy study;
     study.series = &series;
-    study.settings = RunSettings(p);
+    study.settings = RunSettings(r);
     study.materials = ReadMaterials(tables_.Tbl_Material);
-    study.areas = results.AreaList;
+    study.areas = r.AreaList;
     study.threads
         = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     page.run_total = RunTotal(static_cast<int>(study.materials.size()), static_cast<int>(study.areas.size()));
@@ -293,15 +335,15 @@ void CalculationDriver::RunGrid(const ProjectParameters& p, app::RunLog& log)
     engine::ContinuityWatch water;
     const engine::NitrogenColumns last = RunGridStudy(study, peaks, tables, log, progress_, &water);
     engine::WriteNitrogenColumns(dm_.Tbl_Mesure, last);
-    results.runs = page.run_total;
-    results.continuity_error_percent = water.continuity_error_percent;
+    r.runs = page.run_total;
+    r.continuity_error_percent = water.continuity_error_percent;
 }
 
-void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
+void CalculationDriver::RunSearch(StudyRecord& r, app::RunLog& log)
 {
     const engine::MesureSeries series = engine::LoadMesureSeries(dm_.Tbl_Mesure);
     const std::vector<engine::MaterialValues> materials = ReadMaterials(tables_.Tbl_Material);
-    engine::FilterStudy study(series, RunSettings(p));
+    engine::FilterStudy study(series, RunSettings(r));
     study.peaks = peaks;
     study.tables = { &tables_.Tbl_EvInf, nullptr, nullptr };
     study.log = &log;
@@ -309,23 +351,43 @@ void CalculationDriver::RunSearch(const ProjectParameters& p, app::RunLog& log)
     // The working columns stay in memory between the runs (the values the table would give
     // back); MESURE.DBF gets the last "TKN" run's at the end, as it would have kept them.
     engine::SearchSettings search;
-    search.T_NH4 = p.NH4_N_threshold;
-    search.T_COD = p.COD_threshold;
+    search.T_NH4 = r.T_NH4;
+    search.T_COD = r.T_COD;
     search.Shortcut_limit = page.Shortcut_limit;
     search.Shortcut_iter = page.Shortcut_iter;
     search.A_min = page.A_min;
     search.A_max = page.A_max;
-    const engine::SearchOutcome outcome = engine::SearchSolution(study, materials, search, log);
+    engine::SearchOutcome outcome;
+    try {
+        outcome = engine::SearchSolution(study, materials, search, log);
+    } catch (const EAbort&) {
+        // A search stopped half-way has no outcome: nothing of it stays (the peak fields are
+        // the page's as they were, never having taken the study's).
+        tables_.Tbl_EvInf.Zap();
+        throw;
+    }
     engine::WriteNitrogenColumns(dm_.Tbl_Mesure, study.nitrogenColumns());
     peaks = study.peaks;
-    results.SolutionFound = outcome.SolutionFound;
-    results.AreaFound = outcome.AreaFound;
-    results.runs = study.run_index - 1;
-    results.continuity_error_percent = study.water.continuity_error_percent;
+    r.SolutionFound = outcome.SolutionFound;
+    r.AreaFound = outcome.AreaFound;
+    r.runs = study.run_index - 1;
+    r.continuity_error_percent = study.water.continuity_error_percent;
     // The material table stays on the material the search ended on (past its end when none).
     tables_.Tbl_Material.First();
     for (std::size_t i = 0; i < outcome.material && !tables_.Tbl_Material.Eof(); ++i)
         tables_.Tbl_Material.Next();
+}
+
+void CalculationDriver::SaveStudy(StudyRecord& r)
+{
+    const QString file = StudyFileName(dm_.DataFolderPath());
+    try {
+        r.series = TakeSeriesFingerprint(dm_.Tbl_Import, dm_.Tbl_Mesure);
+        SaveStudyRecord(file, r);
+    } catch (const Exception& e) {
+        // The study itself is sound; only a later program cannot start from it.
+        r.notice = { T(Warning), StudyNotSavedText(file, e.message(), dm_.Langue) };
+    }
 }
 
 } // namespace nimbel::calc

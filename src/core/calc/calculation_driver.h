@@ -1,13 +1,15 @@
 #pragma once
-// "Next" of the parameter page as a core routine: admission, region, stored parameters, run log,
-// run constants, area bounds, series preparation, then the own-dataset grid or the applicability
-// search. The page (or the command-line program) shows the result afterwards.
+// "Next" of the parameter page as a core routine, in two halves. Admit asks the user what the
+// request needs (the discretisation, a new import) and must run where questions can be asked.
+// Run does the long work without asking anything: region, stored parameters, run log, run
+// constants, area bounds, series preparation, then the own-dataset grid or the applicability
+// search; it returns the study record, whose notice says what the page has to show. The page
+// (or the command-line program) shows the result afterwards.
 
 #include "core/calc/project_parameters.h"
 #include "core/calc/study_record.h"
 #include "core/engine/run_publish.h"
 
-#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -25,12 +27,6 @@ class CalcPageTables;
 
 namespace nimbel::calc {
 
-enum class CalculationEnd {
-    Refused, // the request was not admitted ("Operation canceled!")
-    Stopped, // a check stopped it (region, land, grid step); the page stays open
-    ResultPage, // go on to the result page
-};
-
 class CalculationDriver {
 public:
     CalculationDriver(
@@ -40,16 +36,30 @@ public:
     engine::PageConstants page; // the page's engine constants
     engine::PeakFields peaks; // live as long as the page
     int Drought_days = 0; // days, raised by each series preparation of the page
-    StudyRecord results;
 
-    CalculationEnd Next(const ProjectParameters& parameters);
+    // Empties the event and result tables, clears an earlier cancel request and admits the
+    // request: true when the calculation may run. A refusal has been shown ("Operation
+    // canceled!"). Asks through the prompt: call it where questions can be shown.
+    bool Admit(const ProjectParameters& p);
+
+    // The calculation itself, asking nothing: what stops it is in the record (`end`, `notice`).
+    // A study that runs to its end is saved in the data folder (see study_file.h) and an earlier
+    // saved study is removed as soon as it starts. Errors of the tables and the engine are
+    // raised; a cancel request raises EAbort, the result tables left empty.
+    StudyRecord Run(const ProjectParameters& p);
+
+    // Admit, Run and the record's notice shown, one after the other on the caller's thread.
+    StudyRecord Next(const ProjectParameters& p);
 
 private:
-    bool Admit(const ProjectParameters& p);
-    bool PrepareSeries(const ProjectParameters& p, app::RunLog& log);
-    engine::EngineSettings RunSettings(const ProjectParameters& p) const;
-    void RunGrid(const ProjectParameters& p, app::RunLog& log);
-    void RunSearch(const ProjectParameters& p, app::RunLog& log);
+    bool AdmitRequest(const ProjectParameters& p);
+    void SetRunConstants(StudyRecord& r) const;
+    bool PrepareSeries(StudyRecord& r, app::RunLog& log);
+    engine::EngineSettings RunSettings(const StudyRecord& r) const;
+    void RunGrid(StudyRecord& r, app::RunLog& log);
+    void RunSearch(StudyRecord& r, app::RunLog& log);
+    void SaveStudy(StudyRecord& r);
+    StudyRecord& Stop(StudyRecord& r, int title, int text) const;
     QString T(int text) const;
 
     app::TDM& dm_;

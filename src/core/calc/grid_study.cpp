@@ -2,7 +2,9 @@
 
 #include "core/app/run_log.h"
 #include "core/engine/sizing_engine.h"
+#include "core/exceptions.h"
 #include "core/progress.h"
+#include "core/store/table.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -117,14 +119,16 @@ private:
 };
 
 // Runs one cell on its own copy of the working columns; returns the columns its "TKN" run left.
-engine::NitrogenColumns RunCell(
-    const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell, int runTotal, RunBoard& board)
+// A cancel request is heeded before each run.
+engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell,
+    int runTotal, RunBoard& board, const Progress& cancel)
 {
     engine::NitrogenColumns columns = study.series->nitrogen;
     NoProgress quiet;
     for (const std::size_t r : cell.runs) {
         if (board.Stopped())
             break;
+        cancel.ThrowIfCancelled(study.settings.Langue);
         const RunSpec& planned = runs[r];
         const engine::SizingEngine engine(CellSettings(study, planned.material, runTotal), *study.series);
         engine::RunResult result
@@ -150,9 +154,10 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
         return last;
 
     RunBoard board(runs.size());
+    const engine::PeakFields peaksBefore = peaks;
     std::vector<engine::NitrogenColumns> lastColumns(1);
     const auto runCell = [&](std::size_t c) {
-        engine::NitrogenColumns columns = RunCell(study, runs, cells[c], runTotal, board);
+        engine::NitrogenColumns columns = RunCell(study, runs, cells[c], runTotal, board, progress);
         if (c + 1 == cells.size())
             lastColumns[0] = std::move(columns); // only the last cell's columns outlive the study
     };
@@ -221,8 +226,19 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
                 break;
         }
     }
-    if (const std::exception_ptr error = board.Error())
-        std::rethrow_exception(error);
+    if (const std::exception_ptr error = board.Error()) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort&) {
+            // A cancelled study leaves no half grid behind: the tables empty, the peaks as they were.
+            peaks = peaksBefore;
+            for (store::Table* table : { tables.evInf, tables.resultat, tables.resultatb }) {
+                if (table)
+                    table->Zap();
+            }
+            throw;
+        }
+    }
     return lastColumns[0].size() == last.size() ? lastColumns[0] : last;
 }
 

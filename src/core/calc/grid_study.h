@@ -33,7 +33,8 @@ struct GridStudy {
 // working columns the last "TKN" run of that order left, which MESURE.DBF is to hold afterwards.
 // Progress and publishing happen on the caller's thread. An engine error stops the study and is
 // raised once the runs before it are published. `water`, when given, watches every published
-// run's water continuity.
+// run's water continuity. A cancel request on `progress` stops the study before its next run:
+// the result tables are emptied, `peaks` restored and EAbort raised.
 engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields& peaks,
     const engine::ResultTables& tables, app::RunLog& log, Progress& progress,
     engine::ContinuityWatch* water = nullptr);

@@ -49,6 +49,8 @@ struct ProjectParameters {
     void LeavePrecision(int valueOnEntry);
 
     QString NetworkType() const { return Wetland_type == 1 ? QStringLiteral("CS") : QStringLiteral("SS"); }
+
+    bool operator==(const ProjectParameters&) const = default;
 };
 
 // The imperviousness choices (%, as texts) of a land use "1".."6"; empty for any other value.

@@ -1,26 +1,78 @@
 #pragma once
-// What one calculation ("Next" of the parameter page) leaves for everything that follows it: the
-// parameters as they were entered, the facts of the prepared series, the selected year and its
-// most loaded windows, the run constants, the grid of areas and the search's outcome. The result
-// pages, the report, the micropollutant calculation and the command line take it as an argument.
+// What one calculation ("Next" of the parameter page) returns and everything after it works
+// from: the parameters as they were entered, the facts of the prepared series, the selected year
+// and its most loaded windows, the run constants as the runs used them, the grid of areas and
+// the search's outcome. The result pages, the report, the micropollutant calculation and the
+// command line take it as an argument; nothing of it is kept in the application state.
 
+#include "core/app/engine_constants.h"
 #include "core/calc/project_parameters.h"
 #include "core/intake/critical_period.h"
 
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace nimbel::calc {
 
+enum class CalculationEnd {
+    Refused, // the request was not admitted ("Operation canceled!")
+    Stopped, // a check stopped it (region, land, grid step); the page stays open
+    ResultPage, // go on to the result page
+};
+
+// A message the calculation leaves for whoever shows it (the calculation itself asks nothing).
+struct StudyNotice {
+    QString title;
+    QString text;
+    bool empty() const { return text.isEmpty(); }
+    bool operator==(const StudyNotice&) const = default;
+};
+
+// A row of a series by its key fields.
+struct SeriesInstant {
+    QDate DATEMES; // invalid: no row
+    QString TIMEMES; // "hh:mm:ss"
+    bool operator==(const SeriesInstant&) const = default;
+};
+
+// What tells whether the data folder's tables are still those a study was made on: the series
+// (IMPORT.DBF) by its row count and its first and last rows in date and time order, the
+// critical year (MESURE.DBF) by its row count and a checksum of its whole file.
+struct SeriesFingerprint {
+    std::uint32_t importRows = 0;
+    SeriesInstant importFirst;
+    SeriesInstant importLast;
+    std::uint32_t mesureRows = 0;
+    QString mesureChecksum; // SHA-1 of MESURE.DBF, hexadecimal
+    bool operator==(const SeriesFingerprint&) const = default;
+};
+
 struct StudyRecord {
     QString mode; // "OD" own dataset, "AT" applicability test
     ProjectParameters parameters; // as they were at "Next"
+    CalculationEnd end = CalculationEnd::ResultPage;
+    StudyNotice notice; // what to tell the user, when there is something
+
+    // The series.
     bool Prepared = false; // the series preparation went through
+    int Drought_days = 0; // days, as the page had raised it by this study
+    SeriesFingerprint series; // taken when the study completed; its IMPORT part gives the
+                              // series' row count and first and last date and time
     QDate SelectedYearStart;
     QDate SelectedYearEnd;
     intake::HighestLoadWindows HighestLoadWindows {};
+
+    // The run constants as every run of the study read them (tstep and LongestDryPeriod come
+    // from the series, hD from the region and the drought days, the others from the parameters).
+    QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
+    app::EngineConstants constants;
+    QString Coderegion; // CODE of the REGION.DBF row the runs read
+
+    // The grid and the search.
+    double A_min = 0, A_max = 0; // m2
     std::vector<int> AreaList; // m2, own-dataset grid
     double AreaFound = 0; // m2, applicability search
     bool SolutionFound = false;
@@ -29,12 +81,8 @@ struct StudyRecord {
     // Copies as they were at "Next".
     double T_NH4 = 0, T_COD = 0, T_TSS = 0, T_NO3 = 0; // mg/L
     double V_design = 0; // m3
-    double WetInflowThreshold = 0; // m3 per step
-    // Run values.
-    double A_min = 0, A_max = 0; // m2
-    double hn = 0, hD = 0; // m
-    double tstep = 0; // h
-    double LongestDryPeriod = 0; // days
+
+    bool operator==(const StudyRecord&) const = default;
 };
 
 } // namespace nimbel::calc

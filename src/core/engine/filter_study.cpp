@@ -16,6 +16,8 @@ FilterStudy::FilterStudy(const MesureSeries& series, EngineSettings s)
 double FilterStudy::SimulateFilter(
     const QString& label, const QString& pollutant, double An, const MaterialValues& material)
 {
+    if (progress)
+        progress->ThrowIfCancelled(settings.Langue);
     NoProgress noProgress;
     app::RunLog noLog;
     EngineSettings runSettings = settings;

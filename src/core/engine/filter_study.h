@@ -34,7 +34,7 @@ public:
     ContinuityWatch water; // the run with the largest water continuity error so far
 
     // One run of `material`: returns real_peak_ma_cc (mg/l); the run's full result stays in
-    // lastResult().
+    // lastResult(). EAbort before the run when `progress` has a cancel request.
     double SimulateFilter(
         const QString& label, const QString& pollutant, double An, const MaterialValues& material);
     // The same with the material of `settings`.

@@ -25,6 +25,7 @@ struct HighestLoadWindow {
     QDate End;
     double Load = 0; // g of NH4-N over the window
     double MeanFlow = 0; // m3/day over the window
+    bool operator==(const HighestLoadWindow&) const = default;
 };
 
 // The five most loaded windows by descending load, kept for the result pages.

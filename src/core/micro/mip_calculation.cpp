@@ -2,8 +2,10 @@
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/study_record.h"
 #include "core/engine/engine_settings.h"
 #include "core/engine/field_rounding.h"
+#include "core/exceptions.h"
 #include "core/micro/mip_fate.h"
 #include "core/micro/mip_flow_law.h"
 #include "core/micro/mip_input_check.h"
@@ -71,11 +73,20 @@ void InletConcentrations(
     }
 }
 
-engine::EngineSettings WaterSettings(const app::TDM& dm)
+// The water of the study: its run constants and network type, its region row.
+engine::EngineSettings WaterSettings(app::TDM& dm, const calc::StudyRecord& study)
 {
+    if (!dm.Tbl_Region.Seek(study.Coderegion)) {
+        throw EDatabaseError(dm.Langue == 1
+                ? QStringLiteral(
+                    "REGION.DBF has no region \"%1\", the region of the study: run the study again")
+                      .arg(study.Coderegion)
+                : QStringLiteral("REGION.DBF n'a pas de région « %1 », celle de l'étude : relancez l'étude")
+                      .arg(study.Coderegion));
+    }
     engine::EngineSettings settings;
-    settings.tdm = dm.Engine;
-    settings.NetworkType = dm.NetworkType;
+    settings.tdm = study.constants;
+    settings.NetworkType = study.NetworkType;
     settings.Debug = dm.Debug;
     settings.Langue = dm.Langue;
     settings.region = engine::ReadRegion(dm.Tbl_Region);
@@ -84,21 +95,24 @@ engine::EngineSettings WaterSettings(const app::TDM& dm)
 
 } // namespace
 
-QString RunMipCalculation(
-    app::TDM& dm, MipTables& tables, const MipParameters& p, Progress& progress, MipMassBalances* balances)
+MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& study, MipTables& tables,
+    const MipParameters& p, Progress& progress)
 {
     {
         app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
         WriteMipParameters(settings, dm.UserSection(), p);
     }
-    const QString problem = MipInputProblem(p, dm.Langue);
-    if (!problem.isEmpty())
-        return problem;
+    MipCalculationResult result;
+    result.problem = MipInputProblem(p, dm.Langue);
+    if (!result.problem.isEmpty())
+        return result;
 
+    const engine::EngineSettings settings = WaterSettings(dm, study);
     const ProgressEnd end { progress };
     progress.SetRange(0, 100);
     progress.SetInfo(InProgress(dm.Langue));
     tables.Empty();
+    progress.ThrowIfCancelled(dm.Langue);
     MipSeries series;
     {
         ProgressSteps steps(progress);
@@ -121,36 +135,41 @@ QString RunMipCalculation(
             }
         }
     } writeAtEnd { tables.Tbl_MesMip, series };
+    // A cancelled calculation leaves no half results: neither MESMIP nor the events so far.
+    const auto heedCancel = [&] {
+        if (!progress.CancelRequested())
+            return;
+        writeAtEnd.done = true;
+        tables.Empty();
+        ThrowCancelled(dm.Langue);
+    };
 
+    heedCancel();
     const MipFlowFrequencies flows = [&] {
         ProgressSteps steps(progress);
         return FlowFrequencies(series, steps);
     }();
+    heedCancel();
     {
         ProgressSteps steps(progress);
         InletConcentrations(series, flows, p, steps);
     }
-    dm.MipStock = {};
-    dm.MipQmat = {};
-    if (balances)
-        *balances = {};
 
-    const engine::EngineSettings settings = WaterSettings(dm);
     const engine::MesureSeries water = WaterSeriesOf(series);
     for (int n = 0; n < p.Nb; ++n) {
+        heedCancel();
         progress.SetInfo(InProgress(dm.Langue) + QStringLiteral(" - ") + QString::number(n + 1));
         ProgressSteps steps(progress);
         const MipFateOutcome outcome = RunMipFate(
             series, water, settings, p.Surface, CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);
-        dm.MipStock[static_cast<std::size_t>(n)] = outcome.MipStock;
-        dm.MipQmat[static_cast<std::size_t>(n)] = outcome.MipQmat;
-        if (balances)
-            (*balances)[static_cast<std::size_t>(n)] = outcome.balance;
+        result.MipStock[static_cast<std::size_t>(n)] = outcome.MipStock;
+        result.MipQmat[static_cast<std::size_t>(n)] = outcome.MipQmat;
+        result.balances[static_cast<std::size_t>(n)] = outcome.balance;
         WriteResMipRows(tables.Tbl_ResMip, n + 1, outcome.events);
     }
     writeAtEnd.done = true;
     AppendMesMip(tables.Tbl_MesMip, series);
-    return QString();
+    return result;
 }
 
 } // namespace nimbel::micro

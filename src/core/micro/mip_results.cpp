@@ -31,9 +31,8 @@ QString MipName(const MipParameters& p, int group, int langue)
     return m.Nom >= 0 && m.Nom < names.size() ? names[m.Nom] : QString();
 }
 
-std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
-    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat,
-    const MipMassBalances& balances, int langue)
+std::vector<MipResult> ReadMipResults(
+    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, int langue)
 {
     std::vector<MipResult> results;
     for (int n = 1; n <= p.Nb; ++n) {
@@ -43,8 +42,8 @@ std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters&
         r.name = MipName(p, n - 1, langue);
         r.inlet = ReadMipBox(resmip, n, MipBoxColumn::Inlet, p.Percentile);
         r.outlet = ReadMipBox(resmip, n, MipBoxColumn::Outlet, p.Percentile);
-        r.history = ComputeMipHistoryRow(r.inlet, r.outlet, mipStock[i], mipQmat[i]);
-        r.balance = balances[i];
+        r.history = ComputeMipHistoryRow(r.inlet, r.outlet, run.MipStock[i], run.MipQmat[i]);
+        r.balance = run.balances[i];
         results.push_back(std::move(r));
     }
     return results;

@@ -2,6 +2,7 @@
 // The results of a fate calculation as the results page and the command-line program show them:
 // per micropollutant, its two boxes read from RESMIP.DBF and its row of the history grid.
 
+#include "core/micro/mip_calculation.h"
 #include "core/micro/mip_history.h"
 #include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_statistics.h"
@@ -37,9 +38,8 @@ struct MipResult {
 };
 
 // One result per micropollutant of the calculation, from RESMIP.DBF and the summary values and
-// mass balances of the run (index n - 1).
-std::vector<MipResult> ReadMipResults(store::Table& resmip, const MipParameters& p,
-    const std::array<double, 3>& mipStock, const std::array<double, 3>& mipQmat,
-    const MipMassBalances& balances, int langue);
+// mass balances the calculation returned.
+std::vector<MipResult> ReadMipResults(
+    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, int langue);
 
 } // namespace nimbel::micro

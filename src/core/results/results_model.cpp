@@ -35,11 +35,11 @@ void AddBoxes(ResultsModel& model, const ResultTables& t, const calc::StudyRecor
         for (const char* code : kPollutantCodes) {
             const QString p = QLatin1String(code);
             model.boxes.push_back(Box(QStringLiteral("ACW_") + p + suffix, kind, p,
-                AddValueBox(t.mesJour, p, p, r.WetInflowThreshold, year)));
+                AddValueBox(t.mesJour, p, p, r.constants.WetInflowThreshold, year)));
         }
         model.boxes.push_back(Box(QStringLiteral("ACW_INF") + suffix, kind, QStringLiteral("INFLOW"),
-            AddValueBox(
-                t.mesJour, QStringLiteral("INFLOW"), QStringLiteral("INF"), r.WetInflowThreshold, year)));
+            AddValueBox(t.mesJour, QStringLiteral("INFLOW"), QStringLiteral("INF"),
+                r.constants.WetInflowThreshold, year)));
     }
     for (const bool within : { true, false }) {
         BoxChart chart = Box(within ? QStringLiteral("ACW_INFWL") : QStringLiteral("ACW_INFAE"),

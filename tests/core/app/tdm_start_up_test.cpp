@@ -67,14 +67,8 @@ TEST_F(StartUpTest, WithoutSettingsEverythingTakesItsDefault)
     EXPECT_EQ(dm->AppCaption, QStringLiteral("Nimbel 2"));
     EXPECT_EQ(dm->VersionNumber, QStringLiteral(NIMBEL_VERSION ".0"));
     EXPECT_EQ(dm->VersionCaption, QStringLiteral(" Version : " NIMBEL_VERSION ".0"));
-    EXPECT_EQ(dm->NetworkType, QStringLiteral("SS"));
     EXPECT_EQ(dm->Langue, 0);
     EXPECT_EQ(dm->CaptionCancel, QStringLiteral("Annuler"));
-    EXPECT_EQ(dm->Engine.g, 9.83);
-    EXPECT_EQ(dm->Engine.WetInflowThreshold, 0.05);
-    EXPECT_EQ(dm->Engine.inter_event_hours, 24);
-    EXPECT_EQ(dm->Engine.hn, 0.0);
-    EXPECT_EQ(dm->Engine.tstep, 0.0);
     EXPECT_EQ(dm->UserFormats, ProgramFormat::FromLocale(QLocale::system()));
     EXPECT_FALSE(QFileInfo::exists(SettingsPath())); // reading writes nothing
 }

@@ -3,6 +3,8 @@
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
+#include "core/calc/study_file.h"
+#include "core/exceptions.h"
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
 #include "core/prompt.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 using namespace nimbel;
@@ -42,6 +45,32 @@ public:
     {
         ++imports;
         return importAnswer;
+    }
+};
+
+// Asks for a cancel once `when` says so, as a page's cancel tile would, from what the work
+// reports: its information line and how many bars it has started.
+class CancellingProgress : public Progress {
+public:
+    std::function<bool(const QString& info, int ranges)> when;
+    int ranges = 0;
+    QString info;
+    int position = -1;
+    void SetRange(int, int) override
+    {
+        ++ranges;
+        Check();
+    }
+    void SetPosition(int p) override { position = p; }
+    void SetInfo(const QString& text) override
+    {
+        info = text;
+        Check();
+    }
+    void Check()
+    {
+        if (when && when(info, ranges))
+            RequestCancel();
     }
 };
 
@@ -89,7 +118,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     p.NbDiv = 0;
     p.Precision = 0;
     CalculationDriver driver(dm, tables, "OD", prompt, progress);
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors,
         (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
             "ATTENTION: Operation annulée!" }));
@@ -98,7 +127,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     p.NbDiv = 10;
     prompt.errors.clear();
     prompt.importAnswer = false;
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Refused);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.imports, 1);
     EXPECT_EQ(prompt.questions, 0);
 
@@ -115,7 +144,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         prompt.answer = c.answer;
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
         p.Coderegion = "9"; // stop at the region check, right after admission
-        const CalculationEnd end = driver.Next(p);
+        const CalculationEnd end = driver.Next(p).end;
         EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
         EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
             << c.langue << " " << c.answer;
@@ -128,14 +157,15 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     ProjectParameters p;
     p.Coderegion = "9";
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
     EXPECT_EQ(prompt.errors.last(), "REGION: This region does not exist");
     p.Coderegion = "1";
     p.A_land = 100;
-    EXPECT_EQ(driver.Next(p), CalculationEnd::Stopped);
+    const StudyRecord small = driver.Next(p);
+    EXPECT_EQ(small.end, CalculationEnd::Stopped);
     EXPECT_EQ(
         prompt.errors.last(), "WARNING: The available land area is insufficient to detain the design load");
-    EXPECT_NEAR(driver.results.A_min, 123.94, 0.005);
+    EXPECT_NEAR(small.A_min, 123.94, 0.005);
 
     // A grid step of 0: refused with a message instead of an endless grid.
     LoadReferenceIntoImport();
@@ -144,7 +174,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     p.NbDiv = 1000;
     p.Precision = 0;
     prompt.answer = 7; // keep the data
-    EXPECT_EQ(od.Next(p), CalculationEnd::Stopped);
+    EXPECT_EQ(od.Next(p).end, CalculationEnd::Stopped);
     EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas"))
         << prompt.errors.last().toStdString();
 
@@ -160,27 +190,28 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
     p.Wetland_type = 0;
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
-    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-    const StudyRecord& r = driver.results;
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(r.Prepared);
     EXPECT_TRUE(prompt.errors.isEmpty());
-    EXPECT_NEAR(r.tstep, 0.1, 1e-12);
+    EXPECT_NEAR(r.constants.tstep, 0.1, 1e-12);
     EXPECT_TRUE(r.SelectedYearStart.isValid());
     // The first material meets NH4-N 10 mg/L at A_max and already at A_min, COD 90 mg/L there:
     // A_max, A_min and the COD run, then the TSS and NO3 runs at the area found.
     EXPECT_TRUE(r.SolutionFound);
     EXPECT_EQ(r.AreaFound, r.A_min);
     EXPECT_EQ(r.runs, 5);
-    EXPECT_GE(r.hD, 0.3);
-    EXPECT_LE(r.hD, 0.4);
-    EXPECT_EQ(dm.NetworkType, "SS");
+    EXPECT_GE(r.constants.hD, 0.3);
+    EXPECT_LE(r.constants.hD, 0.4);
+    EXPECT_EQ(r.NetworkType, "SS");
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u); // a search writes no result rows
 
     // A missing reference file is reported and the verdict opens without a solution.
     p.Imp_coef = "30";
-    EXPECT_EQ(driver.Next(p), CalculationEnd::ResultPage);
+    const StudyRecord missing = driver.Next(p);
+    EXPECT_EQ(missing.end, CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.errors.last(), "DATA FILE: Data file not found");
-    EXPECT_FALSE(driver.results.SolutionFound);
+    EXPECT_FALSE(missing.SolutionFound);
 }
 
 // The search's outcome on two more reference series with the NH4-N threshold at 1 mg/L, as the
@@ -209,10 +240,11 @@ TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
         p.Imp_coef = QString::fromLatin1(c.imperviousness);
         p.NH4_N_threshold = 1.0;
         CalculationDriver driver(dm, tables, "AT", prompt, progress);
-        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-        EXPECT_EQ(driver.results.SolutionFound, c.SolutionFound);
-        EXPECT_EQ(driver.results.AreaFound, c.AreaFound);
-        EXPECT_EQ(driver.results.runs, c.runs);
+        const StudyRecord r = driver.Next(p);
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(r.SolutionFound, c.SolutionFound);
+        EXPECT_EQ(r.AreaFound, c.AreaFound);
+        EXPECT_EQ(r.runs, c.runs);
     }
 }
 
@@ -232,10 +264,10 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         CalculationDriver driver(dm, tables, "OD", prompt, progress);
         driver.threads = threads;
-        ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
-        EXPECT_EQ(driver.results.runs,
-            static_cast<int>(4 * 2 * driver.results.AreaList.size() + 2 * driver.results.AreaList.size()));
-        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(driver.results.runs));
+        const StudyRecord r = driver.Next(p);
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(r.runs, static_cast<int>(4 * 2 * r.AreaList.size() + 2 * r.AreaList.size()));
+        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(r.runs));
         for (store::Table* t :
             { &tables.Tbl_Resultat, &tables.Tbl_Resultatb, &tables.Tbl_EvInf, &tables.Tbl_MesJour })
             t->Flush();
@@ -249,8 +281,8 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
         };
         // The worst run's water continuity: the same run whatever the threads, and the water of
         // a real year closes to rounding.
-        EXPECT_LE(std::abs(driver.results.continuity_error_percent), 1e-9);
-        files["continuity"] = QByteArray::number(driver.results.continuity_error_percent, 'g', 17);
+        EXPECT_LE(std::abs(r.continuity_error_percent), 1e-9);
+        files["continuity"] = QByteArray::number(r.continuity_error_percent, 'g', 17);
         if (threads == 1) {
             first = files;
             EXPECT_GT(files["RESULTATB"].size(), 1000);
@@ -279,9 +311,138 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     ProjectParameters p;
     prompt.answer = 7;
     CalculationDriver driver(dm, tables, "OD", prompt, progress);
-    ASSERT_EQ(driver.Next(p), CalculationEnd::ResultPage);
-    EXPECT_EQ(driver.results.runs, 0);
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage);
+    EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 1u); // neither emptied nor filled
+}
+
+TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange)
+{
+    LoadReferenceIntoImport();
+    ProjectParameters p;
+    p.NbDiv = 3;
+    prompt.answer = 7; // French: keep the data
+    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    const StudyRecord r = driver.Next(p);
+    ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
+    EXPECT_TRUE(prompt.errors.isEmpty());
+
+    // The run constants as the runs read them: the defaults, and the values of this study.
+    EXPECT_EQ(r.constants.g, 9.83);
+    EXPECT_EQ(r.constants.WetInflowThreshold, 0.05);
+    EXPECT_EQ(r.constants.inter_event_hours, 24);
+    EXPECT_EQ(r.constants.hn, 0.6); // COD threshold 90
+    EXPECT_EQ(r.constants.F_Limit_base, 0.18);
+    EXPECT_EQ(r.constants.K, 3.6);
+    EXPECT_EQ(r.constants.h_max, 9.0);
+    EXPECT_EQ(r.constants.tstep, 0.1);
+    EXPECT_EQ(r.NetworkType, "SS");
+    EXPECT_EQ(r.Coderegion, "1");
+    EXPECT_EQ(r.Drought_days, driver.Drought_days);
+    EXPECT_EQ(r.series.importRows, dm.Tbl_Import.RecordCount());
+    EXPECT_EQ(r.series.mesureRows, dm.Tbl_Mesure.RecordCount());
+    EXPECT_EQ(r.series.importFirst.TIMEMES.size(), 8);
+    EXPECT_LT(r.series.importFirst.DATEMES, r.series.importLast.DATEMES);
+
+    // The saved study is the record, and belongs to the tables as they are.
+    const SavedStudy saved = FindSavedStudy(dm, "OD", p);
+    ASSERT_TRUE(saved.record.has_value()) << saved.message.toStdString();
+    EXPECT_TRUE(*saved.record == r);
+    EXPECT_EQ(saved.fileName, root.file("data/DBNIMBEL/STUDY.JSON"));
+
+    // Once MESURE.DBF is written to, it no longer does.
+    dm.Tbl_Mesure.First();
+    dm.Tbl_Mesure.Edit();
+    dm.Tbl_Mesure.SetFloat("TKNNO3F1", dm.Tbl_Mesure.AsFloat("TKNNO3F1") + 1);
+    dm.Tbl_Mesure.Post();
+    dm.Langue = 1;
+    const SavedStudy changed = FindSavedStudy(dm, "OD", p);
+    EXPECT_FALSE(changed.record.has_value());
+    EXPECT_EQ(changed.message,
+        "The saved study does not match the series (" + saved.fileName
+            + ": MESURE.DBF has been written since the study): running the study again");
+
+    // A calculation that starts removes the saved study, even one that stops at once.
+    p.Coderegion = "9";
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
+    EXPECT_FALSE(QFile::exists(saved.fileName));
+    EXPECT_EQ(FindSavedStudy(dm, "OD", p).message,
+        "No saved study (" + saved.fileName + " does not exist): running the study");
+}
+
+TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
+{
+    LoadReferenceIntoImport();
+    dm.Langue = 1;
+    struct Case {
+        const char* name;
+        QString mode;
+        int threads;
+        // Decides the moment of the request from the information line and the bars started; for
+        // the search, `searchRanges` is the bar of its second run.
+        std::function<bool(const QString&, int, int searchRanges)> when;
+    };
+    // "CALCULATION IN PROGRESS i/n": i runs done so far. On one thread the first cell's four runs
+    // are done, and published, before the grid reports; on two, the request comes with the
+    // first report, while the workers are on their first runs.
+    const auto afterRuns = [](int done) {
+        return [done](const QString& info, int, int) {
+            return info.startsWith("CALCULATION IN PROGRESS ") && info.contains('/')
+                && info.section(' ', 3).section('/', 0, 0).toInt() >= done;
+        };
+    };
+    const Case cases[] = {
+        { "grid, one thread", "OD", 1, afterRuns(4) },
+        { "grid, two threads", "OD", 2, afterRuns(0) },
+        { "series preparation", "OD", 1,
+            [](const QString& info, int, int) { return info == "CALCULATION IN PROGRESS"; } },
+        { "search", "AT", 1, [](const QString&, int ranges, int second) { return ranges == second; } },
+    };
+    // The search's runs start one bar each, after those of its preparation.
+    int searchSecondRun = 0;
+    {
+        CancellingProgress counting;
+        CalculationDriver at(dm, tables, "AT", prompt, counting);
+        const StudyRecord r = at.Next(ProjectParameters {});
+        ASSERT_EQ(r.end, CalculationEnd::ResultPage);
+        ASSERT_GE(r.runs, 3);
+        searchSecondRun = counting.ranges - r.runs + 2;
+        LoadReferenceIntoImport(); // as the verdict page would empty it, the grid cases need it
+    }
+    ProjectParameters p;
+    p.NbDiv = 3;
+    prompt.answer = 1; // English: keep the data
+    for (const Case& c : cases) {
+        CancellingProgress cancelling;
+        cancelling.when
+            = [&](const QString& info, int ranges) { return c.when(info, ranges, searchSecondRun); };
+        CalculationDriver driver(dm, tables, c.mode, prompt, cancelling);
+        driver.threads = c.threads;
+        const engine::PeakFields peaks = driver.peaks;
+        ASSERT_TRUE(driver.Admit(p)) << c.name;
+        try {
+            driver.Run(p);
+            ADD_FAILURE() << c.name << ": not cancelled";
+        } catch (const EAbort& e) {
+            EXPECT_EQ(e.message(), "Calculation cancelled") << c.name;
+        }
+        EXPECT_EQ(tables.Tbl_EvInf.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(tables.Tbl_Resultatb.RecordCount(), 0u) << c.name;
+        EXPECT_EQ(driver.peaks.NH4_N_peak_cc, peaks.NH4_N_peak_cc) << c.name;
+        EXPECT_FALSE(QFile::exists(StudyFileName(dm.DataFolderPath()))) << c.name;
+        EXPECT_EQ(cancelling.info, QString()) << c.name; // the run's end as after any error
+        EXPECT_EQ(cancelling.position, 0) << c.name;
+
+        // The next "Next" starts afresh: Admit clears the request.
+        if (c.threads == 2) {
+            cancelling.when = nullptr;
+            const StudyRecord again = driver.Next(p);
+            EXPECT_EQ(again.end, CalculationEnd::ResultPage);
+            EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), static_cast<std::uint32_t>(again.runs));
+        }
+    }
 }
 
 } // namespace

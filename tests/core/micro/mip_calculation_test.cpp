@@ -3,6 +3,7 @@
 // concentration kept without outflow, refused entries and the progress texts.
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/study_record.h"
 #include "core/exceptions.h"
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_flow_law.h"
@@ -53,7 +54,9 @@ class MipCalculation : public ::testing::Test {
 protected:
     test::TempDir root;
     app::TDM dm;
+    calc::StudyRecord study;
     MipTables tables;
+    MipCalculationResult last;
     std::optional<test::TempFolderOverride> tmp;
 
     void SetUp() override
@@ -63,8 +66,9 @@ protected:
         dm.StartUp(test::ProgramFolders(root, "host"));
         dm.OpenDataFolder();
         dm.Tbl_Region.First();
+        study.Coderegion = dm.Tbl_Region.AsString("CODE");
         // The run constants a sizing study leaves.
-        app::EngineConstants& e = dm.Engine;
+        app::EngineConstants& e = study.constants;
         e.tstep = kTstep;
         e.hn = 0.6;
         e.hD = 0.3;
@@ -159,7 +163,8 @@ protected:
     QString Run(const MipParameters& p)
     {
         NoProgress none;
-        return RunMipCalculation(dm, tables, p, none);
+        last = RunMipCalculation(dm, study, tables, p, none);
+        return last.problem;
     }
 };
 
@@ -170,9 +175,9 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
 {
     FillTwoStorms();
     for (const char* network : { "SS", "CS" }) {
-        dm.NetworkType = network;
+        study.NetworkType = network;
         ASSERT_EQ(Run(Parameters(2)), QString());
-        const bool cs = dm.NetworkType == "CS";
+        const bool cs = study.NetworkType == "CS";
         double f2 = 0;
         for (const char* field : kF2Columns) {
             for (double v : Column(field))
@@ -196,25 +201,25 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
             const QByteArray f1 = QStringLiteral("MSTOCK%1F1").arg(n).toLatin1();
             const QByteArray g2 = QStringLiteral("MSTOCK%1F2").arg(n).toLatin1();
             EXPECT_NEAR(
-                dm.MipStock[static_cast<std::size_t>(n - 1)], Column(f1).back() + Column(g2).back(), 2e-6);
+                last.MipStock[static_cast<std::size_t>(n - 1)], Column(f1).back() + Column(g2).back(), 2e-6);
             double qmat = 0;
             for (const char* suffix : { "F1", "F2" }) {
                 const QByteArray field = (QStringLiteral("QMAT%1").arg(n) + suffix).toLatin1();
                 for (double v : Column(field))
                     qmat += v;
             }
-            EXPECT_NEAR(dm.MipQmat[static_cast<std::size_t>(n - 1)], qmat, 1e-6 * qmat);
-            EXPECT_GT(dm.MipQmat[static_cast<std::size_t>(n - 1)], 0);
+            EXPECT_NEAR(last.MipQmat[static_cast<std::size_t>(n - 1)], qmat, 1e-6 * qmat);
+            EXPECT_GT(last.MipQmat[static_cast<std::size_t>(n - 1)], 0);
         }
-        EXPECT_EQ(dm.MipStock[2], 0);
-        EXPECT_EQ(dm.MipQmat[2], 0);
+        EXPECT_EQ(last.MipStock[2], 0);
+        EXPECT_EQ(last.MipQmat[2], 0);
     }
 }
 
 TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
 {
     FillTwoStorms();
-    dm.NetworkType = "SS";
+    study.NetworkType = "SS";
     ASSERT_EQ(Run(Parameters(3)), QString());
     const std::vector<EventRow> events = Events();
     ASSERT_EQ(events.size(), 6u); // two events for each of three micropollutants
@@ -256,8 +261,7 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
     }
 
     // The boxes of the results read those rows: two events, the average of their inlet values.
-    const std::vector<MipResult> results
-        = ReadMipResults(tables.Tbl_ResMip, Parameters(3), dm.MipStock, dm.MipQmat, {}, 1);
+    const std::vector<MipResult> results = ReadMipResults(tables.Tbl_ResMip, Parameters(3), last, 1);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].inlet.Count, 2);
     EXPECT_NEAR(*results[0].history[3], (events[0].conce + events[1].conce) / 2, 1e-9);
@@ -268,7 +272,7 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
 TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
 {
     FillTwoStorms();
-    dm.NetworkType = "SS";
+    study.NetworkType = "SS";
     MipParameters p = Parameters(2);
     p.Mip[1].Type = Organic;
     p.Mip[1].K.Value = 2.5; // per day
@@ -281,7 +285,7 @@ TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
     const double factor = std::exp(-2.5 / 1440 * kTstep);
     int dry = 0;
     for (std::size_t r = 16; r < 315; ++r) { // the dry records between the storms
-        ASSERT_LE(inflow[r], dm.Engine.WetInflowThreshold);
+        ASSERT_LE(inflow[r], study.constants.WetInflowThreshold);
         EXPECT_EQ(metal[r], metal[r - 1]) << r;
         EXPECT_NEAR(organic[r], organic[r - 1] * factor, 1e-6) << r;
         ++dry;
@@ -295,9 +299,7 @@ TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
 TEST_F(MipCalculation, NoWetStepGivesOneEmptyEventPerMicropollutant)
 {
     FillMesure(std::vector<double>(50, 0.01)); // below the wet-step threshold
-    dm.NetworkType = "CS";
-    dm.MipStock = { 1, 2, 3 }; // what an earlier calculation left
-    dm.MipQmat = { 4, 5, 6 };
+    study.NetworkType = "CS";
     ASSERT_EQ(Run(Parameters(2)), QString());
     const std::vector<EventRow> events = Events();
     ASSERT_EQ(events.size(), 2u);
@@ -311,8 +313,8 @@ TEST_F(MipCalculation, NoWetStepGivesOneEmptyEventPerMicropollutant)
         EXPECT_TRUE(e.start.isNull());
         EXPECT_TRUE(e.startTime.isEmpty());
     }
-    EXPECT_EQ(dm.MipStock, (std::array<double, 3> {}));
-    EXPECT_EQ(dm.MipQmat, (std::array<double, 3> {}));
+    EXPECT_EQ(last.MipStock, (std::array<double, 3> {}));
+    EXPECT_EQ(last.MipQmat, (std::array<double, 3> {}));
     for (const char* field : { "VPF1", "MSTOCK1F1", "CTOT1", "CTOT2" })
         for (double v : Column(field))
             EXPECT_EQ(v, 0) << field;
@@ -328,7 +330,7 @@ TEST_F(MipCalculation, RefusedEntriesAreSavedAndRunNothing)
     MipParameters p = Parameters(1);
     p.Surface = 0;
     RecordingProgress progress;
-    const QString problem = RunMipCalculation(dm, tables, p, progress);
+    const QString problem = RunMipCalculation(dm, study, tables, p, progress).problem;
     EXPECT_TRUE(problem.contains("surface")) << problem.toStdString();
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
     EXPECT_TRUE(progress.infos.isEmpty());
@@ -341,13 +343,13 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
     FillTwoStorms();
     dm.Langue = 0;
     RecordingProgress progress;
-    ASSERT_EQ(RunMipCalculation(dm, tables, Parameters(2), progress), QString());
+    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(2), progress).problem, QString());
     EXPECT_EQ(progress.infos,
         (QStringList { "CALCUL EN COURS", "CALCUL EN COURS - 1", "CALCUL EN COURS - 2", QString() }));
     EXPECT_EQ(progress.position, 0);
 
     // A second calculation starts from empty tables.
-    ASSERT_EQ(RunMipCalculation(dm, tables, Parameters(1), progress), QString());
+    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
     EXPECT_EQ(Events().size(), 2u);
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
     for (double v : Column("MSTOCK2F1")) // micropollutant 2 is not run this time
@@ -357,7 +359,7 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
 TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded)
 {
     FillTwoStorms(); // each storm repeats its four inflows
-    dm.NetworkType = "SS";
+    study.NetworkType = "SS";
     ASSERT_EQ(Run(Parameters(1)), QString());
     store::Table& t = tables.Tbl_MesMip;
     t.setIndexOrder(QStringLiteral("INF"));
@@ -384,7 +386,7 @@ TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
     // A small ponded filter and a strongly sorbing substance: each step's exchange is far
     // larger than the water, and the explicit model swings further every step.
     FillMesure(std::vector<double>(40, 0.4));
-    dm.NetworkType = "SS";
+    study.NetworkType = "SS";
     dm.Langue = 1;
     MipParameters p = Parameters(1);
     p.Surface = 10;
@@ -392,7 +394,7 @@ TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
     p.Mip[0].Kd.Value = 8890;
     RecordingProgress progress;
     try {
-        RunMipCalculation(dm, tables, p, progress);
+        RunMipCalculation(dm, study, tables, p, progress);
         FAIL() << "the run should stop";
     } catch (const EInvalidOperation& e) {
         EXPECT_TRUE(
@@ -404,6 +406,42 @@ TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
     EXPECT_EQ(Column("CMIP1").front(), 40); // the preparation's columns are there
     EXPECT_EQ(progress.infos.last(), QString());
     EXPECT_EQ(progress.position, 0);
+}
+
+TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
+{
+    FillTwoStorms();
+    dm.Langue = 0;
+    // Asks for a cancel once the second of three micropollutants is under way: it is heeded
+    // before the third, and the events of the first two and MESMIP's prepared columns must not
+    // stay behind as results.
+    struct CancelOnSecond : RecordingProgress {
+        void SetInfo(const QString& text) override
+        {
+            RecordingProgress::SetInfo(text);
+            if (text == "CALCUL EN COURS - 2")
+                RequestCancel();
+        }
+    } progress;
+    const MipParameters p = Parameters(3);
+    try {
+        RunMipCalculation(dm, study, tables, p, progress);
+        FAIL() << "the run should stop";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Calcul annulé"));
+    }
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
+    EXPECT_EQ(tables.Tbl_ResMip.RecordCount(), 0u);
+    EXPECT_EQ(progress.infos.last(), QString());
+    EXPECT_EQ(progress.position, 0);
+
+    // A request made before the calculation stops it before any work.
+    progress.infos.clear();
+    EXPECT_THROW(RunMipCalculation(dm, study, tables, p, progress), EAbort);
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
+    progress.ClearCancel();
+    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
+    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(ResultsModelTest, BuildsEveryChartOnceAndLeavesEachTableAsItFoundIt)
     record.T_TSS = 30;
     record.T_NO3 = 25;
     record.V_design = 200;
-    record.WetInflowThreshold = 0.05;
+    record.constants.WetInflowThreshold = 0.05;
     mesJour.setIndexOrder("NO3");
     resultat.setIndexOrder({});
 

@@ -1,0 +1,220 @@
+// The saved study: a record comes back from its file bit for bit, a file that is no saved study
+// is refused naming the file and the value, and a record that no longer belongs to the tables or
+// the parameters says what changed.
+#include "core/calc/study_file.h"
+#include "core/exceptions.h"
+#include "support/temp_dir.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace nimbel;
+using namespace nimbel::calc;
+
+namespace {
+
+// A record whose numbers need every bit of a double to come back.
+StudyRecord AwkwardRecord()
+{
+    StudyRecord r;
+    r.mode = "OD";
+    r.parameters.V_design = 1140.37;
+    r.parameters.A_land = std::nextafter(500.0, 600.0);
+    r.parameters.NbDiv = 3;
+    r.parameters.Imp_coef = QString::fromUtf8("25 é");
+    r.Prepared = true;
+    r.Drought_days = 41;
+    r.series = { 17520, { QDate(2019, 1, 1), "00:06:00" }, { QDate(2020, 12, 31), "23:54:00" }, 8784,
+        QString(40, 'a') };
+    r.SelectedYearStart = QDate(2019, 3, 2);
+    r.SelectedYearEnd = QDate(2020, 3, 1);
+    r.HighestLoadWindows[0] = { QDate(2019, 6, 1), QDate(2019, 6, 5), 1.0 / 3.0, 0.1 + 0.2 };
+    r.HighestLoadWindows[1] = { QDate(2019, 7, 1), QDate(2019, 7, 5), 5e-324, 1.7976931348623157e308 };
+    // Entries 2 to 4 keep the date 0 of windows never filled.
+    r.NetworkType = "CS";
+    r.constants.hn = 0.6 - 0.15 * (100.0 - 90.0) / 20.0;
+    r.constants.hD = std::nextafter(0.3, 1.0);
+    r.constants.tstep = 0.1;
+    r.constants.LongestDryPeriod = 23.000000000000004;
+    r.constants.F_Limit_base = 0.072;
+    r.constants.inter_event_hours = 25;
+    r.Coderegion = "3";
+    r.A_min = 1140.37 / (0.33 * 0.525 + 9.0);
+    r.A_max = 80.0 / 0.072;
+    r.AreaList = { 123, 155, 444 };
+    r.AreaFound = 0;
+    r.runs = 30;
+    r.continuity_error_percent = -1.2345678901234567e-10;
+    r.T_NH4 = 10;
+    r.T_COD = 100;
+    r.T_TSS = 90;
+    r.T_NO3 = 10;
+    r.V_design = 1140.37;
+    return r;
+}
+
+QJsonObject ReadJson(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+TEST(StudyFile, ARecordComesBackBitForBit)
+{
+    test::TempDir dir;
+    const QString file = StudyFileName(dir.path());
+    EXPECT_TRUE(file.endsWith("/STUDY.JSON"));
+    const StudyRecord r = AwkwardRecord();
+    SaveStudyRecord(file, r);
+    const StudyRecord back = LoadStudyRecord(file, 1);
+    EXPECT_TRUE(back == r);
+    EXPECT_EQ(back.HighestLoadWindows[1].Load, 5e-324);
+    EXPECT_EQ(back.constants.hD, std::nextafter(0.3, 1.0));
+    EXPECT_FALSE(back.HighestLoadWindows[4].Begin.isValid());
+
+    // Saving again replaces the file whole.
+    StudyRecord other = r;
+    other.AreaList = { 7 };
+    SaveStudyRecord(file, other);
+    EXPECT_EQ(LoadStudyRecord(file, 1).AreaList, std::vector<int> { 7 });
+}
+
+TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
+{
+    test::TempDir dir;
+    const QString file = StudyFileName(dir.path());
+    SaveStudyRecord(file, AwkwardRecord());
+    const QJsonObject good = ReadJson(file);
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> content;
+        const char* expected;
+    };
+    const auto edited = [&](const std::function<void(QJsonObject&)>& edit) {
+        return [=] {
+            QJsonObject json = good;
+            edit(json);
+            return QJsonDocument(json).toJson();
+        };
+    };
+    const Case cases[] = {
+        { "not JSON", [] { return QByteArray("STUDY"); }, "not a saved study (JSON, " },
+        { "no object", [] { return QByteArray("[1, 2]"); }, "not a saved study (JSON)" },
+        { "other layout", edited([](QJsonObject& j) { j["format"] = 2; }),
+            "not a saved study (layout 2, this program reads layout 1)" },
+        { "value missing", edited([](QJsonObject& j) {
+             QJsonObject c = j["constants"].toObject();
+             c.remove("hn");
+             j["constants"] = c;
+         }),
+            "the value \"constants.hn\" is missing" },
+        { "text for a number", edited([](QJsonObject& j) { j["runs"] = "30"; }), "\"runs\"" },
+        { "broken area", edited([](QJsonObject& j) { j["AreaList"] = QJsonArray { 1.5 }; }), "\"AreaList\"" },
+        { "no such date", edited([](QJsonObject& j) { j["SelectedYearStart"] = "2019-13-01"; }),
+            "\"SelectedYearStart\"" },
+        { "four windows", edited([](QJsonObject& j) {
+             QJsonArray w = j["HighestLoadWindows"].toArray();
+             w.removeLast();
+             j["HighestLoadWindows"] = w;
+         }),
+            "\"HighestLoadWindows\"" },
+        { "rows out of range", edited([](QJsonObject& j) {
+             QJsonObject s = j["series"].toObject();
+             QJsonObject m = s["MESURE"].toObject();
+             m["rows"] = -1;
+             s["MESURE"] = m;
+             j["series"] = s;
+         }),
+            "\"series.MESURE.rows\"" },
+    };
+    for (const Case& c : cases) {
+        WriteBytes(file, c.content());
+        try {
+            LoadStudyRecord(file, 1);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.message().startsWith(file + ": not a saved study")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.expected)) << c.name << ": " << e.message().toStdString();
+        }
+    }
+    try {
+        LoadStudyRecord(file, 0);
+        ADD_FAILURE() << "read in French";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("ce n'est pas une étude enregistrée")));
+    }
+    QFile::remove(file);
+    EXPECT_THROW(LoadStudyRecord(file, 1), EInOutError);
+}
+
+TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
+{
+    const StudyRecord saved = AwkwardRecord();
+    struct Case {
+        const char* name;
+        std::function<void(SeriesFingerprint&, ProjectParameters&, QString&)> change;
+        const char* expected; // empty: the record belongs
+    };
+    const Case cases[] = {
+        { "nothing", [](SeriesFingerprint&, ProjectParameters&, QString&) {}, "" },
+        { "series re-imported", [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importRows -= 1; },
+            "IMPORT.DBF has changed since the study: 17519 rows from 01/01/2019 00:06:00 to 31/12/2020 "
+            "23:54:00, the study's series had 17520 rows from 01/01/2019 00:06:00 to 31/12/2020 23:54:00" },
+        { "first row",
+            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importFirst.TIMEMES = "00:12:00"; },
+            "IMPORT.DBF has changed since the study: 17520 rows from 01/01/2019 00:12:00" },
+        { "last row",
+            [](SeriesFingerprint& f, ProjectParameters&, QString&) {
+                f.importLast.DATEMES = QDate(2021, 1, 1);
+            },
+            "to 01/01/2021 23:54:00, the study's" },
+        { "empty series", [](SeriesFingerprint& f, ProjectParameters&, QString&) { f = {}; },
+            "0 rows from - to -" },
+        { "critical year shorter",
+            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureRows = 10; },
+            "MESURE.DBF holds 10 rows, the study left 8784" },
+        { "critical year written",
+            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureChecksum[0] = 'b'; },
+            "MESURE.DBF has been written since the study" },
+        { "divisions", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.NbDiv = 4; },
+            "the parameter NbDiv is 4 now and was 3 in the study" },
+        { "land by one bit", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.A_land = 500; },
+            "the parameter A_land is 500 now and was 500.00000000000006 in the study" },
+        { "imperviousness", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.Imp_coef = "25"; },
+            "the parameter Imp_coef is 25 now" },
+        { "mode", [](SeriesFingerprint&, ProjectParameters&, QString& mode) { mode = "AT"; },
+            "it is a study in mode OD, not AT" },
+    };
+    for (const Case& c : cases) {
+        SeriesFingerprint now = saved.series;
+        ProjectParameters p = saved.parameters;
+        QString mode = "OD";
+        c.change(now, p, mode);
+        const QString why = StudyMismatch(saved, mode, p, now, 1);
+        if (*c.expected == 0)
+            EXPECT_EQ(why, QString()) << c.name;
+        else
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.expected))) << c.name << ": " << why.toStdString();
+    }
+    SeriesFingerprint written = saved.series;
+    written.mesureChecksum.clear();
+    EXPECT_EQ(StudyMismatch(saved, "OD", saved.parameters, written, 0),
+        QString::fromUtf8("MESURE.DBF a été modifié depuis l'étude"));
+}
+
+} // namespace
