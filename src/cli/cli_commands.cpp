@@ -44,6 +44,9 @@ void StartUp(app::TDM& dm, const CliOptions& o)
             throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(1)).arg(base));
         environment.ProgramFilePath = base + QStringLiteral("/nimbel");
         environment.WindowsFolder = base;
+        // The named folder is the base even for an installed program, whose reference series
+        // are still found where the installation put them.
+        environment.SystemProgramFolder = false;
     }
     dm.StartUp(environment);
     dm.ReadLanguage();

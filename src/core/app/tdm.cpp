@@ -60,6 +60,7 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     DossierName.clear();
     BasePath = FindBasePath(environment);
     ExportPath = BasePath + QStringLiteral("Export/");
+    SourcePath = FindSourcePath(BasePath, environment);
     QDir().mkpath(ExportPath);
     MessageKit = ReadMessageKitSettings(SettingsFileName());
 
