@@ -116,7 +116,8 @@ QByteArray WorkbookScript(const std::vector<WorkbookSheet>& sheets)
                 script += "text\t" + place(c) + '\t' + Escaped(c.text) + '\n';
                 break;
             case WorkbookCell::Kind::Number:
-                // 17 significant digits: the double the tables hold, to the last bit.
+                // 17 significant digits pass the double on whole; the library keeps 16 of them,
+                // which gives back every value of the tables (a few digits before six decimals).
                 script += "number\t" + place(c) + '\t' + QByteArray::number(c.number, 'g', 17) + '\t'
                     + Escaped(c.format) + '\n';
                 break;
