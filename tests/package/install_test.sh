@@ -58,6 +58,14 @@ run() { env -u XDG_CONFIG_HOME HOME="$home" XDG_DATA_HOME="$home/.local/share" Q
 check "nimbel-cli --version" test "$(run "$usr/bin/nimbel-cli" --version)" = "nimbel-cli $version"
 check "nimbel --version" test "$(run "$usr/bin/nimbel" --version)" = "nimbel $version"
 
+# The desktop program opens its pages from there (offscreen: each page saved as a picture).
+if run "$usr/bin/nimbel" --screenshots "$scratch/pages" >"$scratch/pages.log" 2>&1; then
+  check "desktop program shows its home page" test -s "$scratch/pages/home_en.png"
+else
+  cat "$scratch/pages.log"
+  fail "desktop program opens its pages"
+fi
+
 printf '[Parameters]\nNbdiv=3\nPrecision=0\nWetland_type=0\n' >"$scratch/params.ini"
 if run "$usr/bin/nimbel-cli" --lang en --params "$scratch/params.ini" study --mode AT --json \
   >"$scratch/study.json" 2>"$scratch/study.err"; then
