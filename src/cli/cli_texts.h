@@ -52,6 +52,8 @@ enum class CliText {
     MicroTitle,
     MicroEvents,
     SavedStudyUsed,
+    XlsxOwnDataset,
+    WorkbookWritten,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -39,13 +39,16 @@ QSet<QString> BoldWords(const QString& page)
     return words;
 }
 
-void CollectKeys(const QJsonValue& value, QSet<QString>& keys)
+// Every key of `value`, except the names that stand for data (chart names, material codes).
+void CollectKeys(const QJsonValue& value, QSet<QString>& keys, bool namesAreData = false)
 {
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
-            keys.insert(it.key());
-            CollectKeys(it.value(), keys);
+            if (!namesAreData)
+                keys.insert(it.key());
+            CollectKeys(it.value(), keys,
+                it.key() == QLatin1String("charts") || it.key() == QLatin1String("smallest_area"));
         }
     } else if (value.isArray()) {
         for (const QJsonValue& element : value.toArray())
@@ -77,6 +80,17 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     od.results.HighestLoadWindows[0].End = QDate(2020, 5, 2);
     od.results.AreaList = { 100 };
     od.rows.push_back({ QStringLiteral("COD"), 1, 100, 12.5, 3.25 });
+    results::ResultsModel model;
+    model.boxes.push_back({ QStringLiteral("ACW_INFWL"), results::BoxKind::EventsWithinDesign,
+        QStringLiteral("INFLOW"), results::BoxSummary {}, 1140.0 });
+    model.history.bars.push_back({ QDate(2020, 5, 1), 3.5 });
+    results::CurveChart curve;
+    curve.name = QStringLiteral("ACW_TKNCC");
+    curve.series.push_back({ results::SeriesKey::Material, 1, QStringLiteral("Sand"), { { 100, 2.5 } } });
+    model.curves.push_back(curve);
+    model.ranking[0] = results::RankingRow { QDate(2020, 5, 1), QDate(2020, 5, 5), 1.5, 300, true };
+    model.smallestAreas.push_back(results::SmallestArea {});
+    od.model = model;
     StudySummary at = od;
     at.mode = QStringLiteral("AT");
     at.verdict = { QStringLiteral("first"), QStringLiteral("second") };

@@ -3,11 +3,12 @@
 # there as a user would after `apt install ./nimbel_*.deb`: versions, an applicability test on
 # the installed reference series, settings and tables in the per-user folder and nothing beside
 # the programs. Also checks what the package declares and carries.
-# Usage: install_test.sh PACKAGE_DIR VERSION
+# Usage: install_test.sh PACKAGE_DIR VERSION SAMPLE_WORKBOOK
 set -euo pipefail
 
 package_dir=$1
 version=$2
+sample=$3
 shopt -s nullglob
 debs=("$package_dir"/nimbel_"$version"_*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "expected one nimbel_${version}_*.deb in $package_dir, found ${#debs[@]}"; exit 1; }
@@ -75,6 +76,17 @@ else
   cat "$scratch/study.err"
   fail "applicability test from the installed program"
 fi
+# An own-dataset study of the sample whose results go to a workbook: the installed program finds
+# its workbook writer in libexec.
+if run "$usr/bin/nimbel-cli" --lang en --params "$scratch/params.ini" import "$sample" --yes >/dev/null 2>&1 \
+  && run "$usr/bin/nimbel-cli" --lang en --params "$scratch/params.ini" study --yes --xlsx "$scratch/results.xlsx" \
+    >/dev/null 2>"$scratch/od.err"; then
+  check "results workbook written" test -s "$scratch/results.xlsx"
+else
+  cat "$scratch/od.err"
+  fail "own-dataset study with its workbook from the installed program"
+fi
+
 user=$home/.local/share/nimbel
 check "settings in the per-user folder" grep -q 'Nbdiv' "$user/nimbel.ini"
 check "export folder in the per-user folder" test -d "$user/Export"
