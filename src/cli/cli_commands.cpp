@@ -170,8 +170,8 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     }
     if (!o.xlsx.isEmpty()) {
         // The writer runs beside the program in the build folder, from libexec when installed.
-        results::WriteWorkbook(results::ResultsWorkbookSheets(
-                                   results::ResultTables::Of(run.tables), r, *summary.model, l),
+        results::WriteWorkbook(
+            results::ResultsWorkbookSheets(results::ResultTables::Of(run.tables), r, *summary.model, l),
             o.xlsx, results::FindXlsxWriter(QCoreApplication::applicationDirPath()), l);
         err << Tr(CliText::WorkbookWritten, l)
                    .arg(QDir::toNativeSeparators(QFileInfo(o.xlsx).absoluteFilePath()))

@@ -191,7 +191,8 @@ const char* const kTexts[][2] = {
     { "Results workbook: %1", "Classeur de résultats : %1" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkbookWritten) + 1, "one row per text");
+static_assert(
+    std::size(kTexts) == static_cast<std::size_t>(CliText::WorkbookWritten) + 1, "one row per text");
 
 } // namespace
 

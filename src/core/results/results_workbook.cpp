@@ -133,9 +133,12 @@ WorkbookSheet StudySheet(const calc::StudyRecord& r, int langue)
     line.Number({ "Drought days", "Jours de sécheresse" }, r.Drought_days, kWhole, "d");
     line.Date({ "Selected year, first day", "Année retenue, premier jour" }, r.SelectedYearStart);
     line.Date({ "Selected year, last day", "Année retenue, dernier jour" }, r.SelectedYearEnd);
-    line.Number({ "Longest dry period", "Plus longue période sèche" }, r.constants.LongestDryPeriod, kWhole, "d");
-    line.Number({ "Drainage layer height (hD)", "Hauteur de la couche drainante (hD)" }, r.constants.hD, kThree, "m");
-    line.Number({ "Filter material depth (hn)", "Epaisseur du matériau filtrant (hn)" }, r.constants.hn, kThree, "m");
+    line.Number(
+        { "Longest dry period", "Plus longue période sèche" }, r.constants.LongestDryPeriod, kWhole, "d");
+    line.Number(
+        { "Drainage layer height (hD)", "Hauteur de la couche drainante (hD)" }, r.constants.hD, kThree, "m");
+    line.Number(
+        { "Filter material depth (hn)", "Epaisseur du matériau filtrant (hn)" }, r.constants.hn, kThree, "m");
     line.Number({ "Smallest area (A_min)", "Surface minimale (A_min)" }, r.A_min, kTwo, "m2");
     line.Number({ "Largest area (A_max)", "Surface maximale (A_max)" }, r.A_max, kTwo, "m2");
     line.Number({ "Runs", "Calculs" }, r.runs, kWhole);
