@@ -75,10 +75,10 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     // Summaries holding one of everything: an own-dataset study, an applicability test, a
     // micropollutant.
     StudySummary od;
-    od.mode = QStringLiteral("OD");
-    od.results.HighestLoadWindows[0].Begin = QDate(2020, 5, 1);
-    od.results.HighestLoadWindows[0].End = QDate(2020, 5, 2);
-    od.results.AreaList = { 100 };
+    od.study.mode = QStringLiteral("OD");
+    od.study.HighestLoadWindows[0].Begin = QDate(2020, 5, 1);
+    od.study.HighestLoadWindows[0].End = QDate(2020, 5, 2);
+    od.study.AreaList = { 100 };
     od.rows.push_back({ QStringLiteral("COD"), 1, 100, 12.5, 3.25 });
     results::ResultsModel model;
     model.boxes.push_back({ QStringLiteral("ACW_INFWL"), results::BoxKind::EventsWithinDesign,
@@ -92,7 +92,7 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     model.smallestAreas.push_back(results::SmallestArea {});
     od.model = model;
     StudySummary at = od;
-    at.mode = QStringLiteral("AT");
+    at.study.mode = QStringLiteral("AT");
     at.verdict = { QStringLiteral("first"), QStringLiteral("second") };
     micro::MipResult mip;
     mip.n = 1;
