@@ -10,10 +10,14 @@ packages=(
   libqt6opengl6-dev libxkbcommon-dev  # Qt Charts' CMake package looks for both
   libquazip1-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-open-sans
+  fonts-open-sans qt6-qpa-plugins
+  dpkg-dev file gzip  # the Debian package: dpkg-shlibdeps finds its library dependencies
 )
 case "$purpose" in
-  test) packages+=(python3 python3-dbfread clang-format clang libclang-rt-14-dev) ;;
+  # python3-openpyxl reads the results workbook back; desktop-file-validate and groff check the
+  # desktop entry and the manual pages of the installed package; clang builds the fuzz targets.
+  test) packages+=(python3 python3-dbfread python3-openpyxl clang-format clang libclang-rt-14-dev
+    desktop-file-utils groff-base) ;;
 esac
 
 missing=()

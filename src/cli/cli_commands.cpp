@@ -17,8 +17,11 @@
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
+#include "core/results/results_workbook.h"
+#include "core/results/workbook_writer.h"
 #include "core/tables/calc_page_tables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +48,9 @@ void StartUp(app::TDM& dm, const CliOptions& o)
             throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(1)).arg(base));
         environment.ProgramFilePath = base + QStringLiteral("/nimbel");
         environment.WindowsFolder = base;
+        // The named folder is the base even for an installed program, whose reference series
+        // are still found where the installation put them.
+        environment.SystemProgramFolder = false;
     }
     dm.StartUp(environment);
     dm.ReadLanguage();
@@ -164,6 +170,15 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     if (r.Prepared && !o.keep.isEmpty()) {
         KeepTables(run.tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
+    }
+    if (!o.xlsx.isEmpty()) {
+        // The writer runs beside the program in the build folder, from libexec when installed.
+        results::WriteWorkbook(
+            results::ResultsWorkbookSheets(results::ResultTables::Of(run.tables), r, *summary.model, l),
+            o.xlsx, results::FindXlsxWriter(QCoreApplication::applicationDirPath()), l);
+        err << Tr(CliText::WorkbookWritten, l)
+                   .arg(QDir::toNativeSeparators(QFileInfo(o.xlsx).absoluteFilePath()))
+            << '\n';
     }
     if (dm.Debug)
         err << Tr(CliText::RunLogAt, l).arg(dm.LogFileName()) << '\n';

@@ -9,10 +9,10 @@ namespace nimbel::cli {
 namespace {
 
 const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row",
-    "--columns", "--mode", "--keep", "--mip" };
+    "--columns", "--mode", "--keep", "--mip", "--xlsx" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns" };
-const QStringList kStudyOnly = { "--mode" };
+const QStringList kStudyOnly = { "--mode", "--xlsx" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
 const QStringList kStudyOrMicro = { "--keep" };
 
@@ -135,6 +135,8 @@ ParseResult ParseCommandLine(const QStringList& arguments)
             o.keep = g.value;
         else if (g.name == QLatin1String("--mip"))
             o.mip = g.value;
+        else if (g.name == QLatin1String("--xlsx"))
+            o.xlsx = g.value;
         else if (g.name == QLatin1String("--debug"))
             o.debug = true;
         else if (g.name == QLatin1String("--yes"))
@@ -167,6 +169,8 @@ ParseResult ParseCommandLine(const QStringList& arguments)
         if (import && kStudyOrMicro.contains(g.name))
             return fail(CliText::StudyOrMicro, g.name);
     }
+    if (!o.xlsx.isEmpty() && o.mode != QLatin1String("OD"))
+        return fail(CliText::XlsxOwnDataset);
     if (import) {
         if (positional.isEmpty())
             return fail(CliText::MissingWorkbook);

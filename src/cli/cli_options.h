@@ -30,6 +30,7 @@ struct CliOptions {
     // study and micro
     QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
     QString keep;
+    QString xlsx; // study --mode OD: the results workbook to write
     // micro
     QString mip; // INI file with a section "Micropollutants"; empty: the settings' keys
     bool rerun = false; // --rerun: run the study even when the saved one matches

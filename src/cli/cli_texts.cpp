@@ -15,10 +15,11 @@ const char* const kTexts[][2] = {
       "  import WORKBOOK.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
       "                      fill IMPORT.DBF of the data folder from the first worksheet\n"
       "                      (columns: date, time, inflow, COD, NH4-N, TSS, NO3; first row 1 to 10)\n"
-      "  study [--mode OD|AT] [--keep DIR]\n"
+      "  study [--mode OD|AT] [--keep DIR] [--xlsx FILE]\n"
       "                      run the calculation: OD on the imported series (default), AT on the\n"
       "                      reference series of the region and imperviousness; --keep copies\n"
-      "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR; a study\n"
+      "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR; --xlsx\n"
+      "                      writes the results of an OD study to the Excel workbook FILE; a study\n"
       "                      that runs to its end is saved in STUDY.JSON of the data folder\n"
       "  micro [--mip FILE] [--keep DIR] [--rerun]\n"
       "                      the fate of up to three micropollutants in the filter of the own-dataset\n"
@@ -51,12 +52,13 @@ const char* const kTexts[][2] = {
         "                      remplit IMPORT.DBF du dossier de données depuis la première feuille\n"
         "                      (colonnes : date, heure, débit, DCO, NH4-N, MES, NO3 ; première ligne 1 à "
         "10)\n"
-        "  study [--mode OD|AT] [--keep DOSSIER]\n"
+        "  study [--mode OD|AT] [--keep DOSSIER] [--xlsx FICHIER]\n"
         "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
         "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
-        "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER ; une\n"
-        "                      étude menée à son terme est enregistrée dans STUDY.JSON du dossier de\n"
-        "                      données\n"
+        "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER ;\n"
+        "                      --xlsx écrit les résultats d'une étude OD dans le classeur Excel FICHIER ;\n"
+        "                      une étude menée à son terme est enregistrée dans STUDY.JSON du dossier\n"
+        "                      de données\n"
         "  micro [--mip FICHIER] [--keep DOSSIER] [--rerun]\n"
         "                      le devenir de un à trois micropolluants dans le filtre de l'étude sur\n"
         "                      données propres enregistrée dans le dossier de données (STUDY.JSON)\n"
@@ -190,9 +192,15 @@ const char* const kTexts[][2] = {
         "L'étude enregistrée %1 correspond à la série : elle est utilisée, l'étude n'est pas relancée "
         "(--rerun "
         "la relance)" },
+    // XlsxOwnDataset
+    { "--xlsx writes the results of an own-dataset study: give --mode OD or leave --mode out",
+        "--xlsx écrit les résultats d'une étude sur données propres : donnez --mode OD ou omettez --mode" },
+    // WorkbookWritten
+    { "Results workbook: %1", "Classeur de résultats : %1" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::SavedStudyUsed) + 1, "one row per text");
+static_assert(
+    std::size(kTexts) == static_cast<std::size_t>(CliText::WorkbookWritten) + 1, "one row per text");
 
 } // namespace
 

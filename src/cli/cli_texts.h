@@ -55,6 +55,8 @@ enum class CliText {
     BadParams,
     BadMip,
     SavedStudyUsed,
+    XlsxOwnDataset,
+    WorkbookWritten,
 };
 
 // The text in the language `langue` (1 English, 0 French).

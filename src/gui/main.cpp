@@ -2,6 +2,7 @@
 #include "core/app/tdm.h"
 #include "gui/dm.h"
 #include "gui/nimbel_application.h"
+#include "gui/program_options.h"
 #include "gui/screenshots.h"
 #include "gui/tfprincipal.h"
 
@@ -9,6 +10,12 @@
 
 int main(int argc, char** argv)
 {
+    QStringList options;
+    for (int i = 1; i < argc; ++i)
+        options << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> answered = nimbel::gui::AnswerWithoutWindow(options, stdout))
+        return *answered;
+
     nimbel::gui::NimbelApplication app(argc, argv);
     // Pages name "Segoe UI" as they always have; the free look-alike stands in where it is missing.
     for (const char* family : { "Segoe UI", "Segoe UI Light" })

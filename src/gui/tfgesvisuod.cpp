@@ -4,17 +4,24 @@
 #include "core/app/tdm.h"
 #include "core/app/text_forms.h"
 #include "core/calc/study_record.h"
+#include "core/exceptions.h"
+#include "core/results/results_workbook.h"
+#include "core/results/workbook_writer.h"
 #include "core/tables/calc_page_tables.h"
 #include "gui/charts/result_chart_builders.h"
 #include "gui/charts/result_chart_view.h"
 #include "gui/dm.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
+#include "gui/report_exception.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/visu_od_pollutant.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -40,6 +47,11 @@ const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kExport { "Export", "Exporter" };
 const Bilingual kNext { "Next", "Suivant" };
+const Bilingual kExcelHint { "The results as an Excel workbook: study, pollutants, daily series, ranking",
+    "Les résultats dans un classeur Excel : étude, polluants, série journalière, classement" };
+const Bilingual kExcelTitle { "Save the results workbook", "Enregistrer le classeur de résultats" };
+const Bilingual kExcelFilter { "Excel workbook (*.xlsx)", "Classeur Excel (*.xlsx)" };
+const Bilingual kExcelName { "Nimbel results.xlsx", "Résultats Nimbel.xlsx" };
 const Bilingual kMicropollutants { "(Micropollutants)", "(Micropolluants)" };
 const Bilingual kExportComing {
     "The printed results report is not available yet: it comes in a later version.",
@@ -77,6 +89,9 @@ QTableWidgetItem* Cell(const QString& text, bool fixed)
 TFGesVisuOD::TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record)
     : TFGesVisuOD(owner, results::BuildResultsModel(results::ResultTables::Of(tables), record))
 {
+    tables_ = &tables;
+    record_ = record;
+    AMT_Excel->setEnabled(true);
 }
 
 TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
@@ -84,6 +99,15 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
     , model_(std::move(model))
     , langue_(DM().Langue)
 {
+    ChooseWorkbookFile = [this](QWidget* parent, const QString& proposed) {
+        QFileDialog dialog(parent, kExcelTitle.in(langue_), proposed, kExcelFilter.in(langue_));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+            ? dialog.selectedFiles().front()
+            : QString();
+    };
+    XlsxWriter = results::FindXlsxWriter(QCoreApplication::applicationDirPath());
     setObjectName(QStringLiteral("TFGesVisuOD"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -132,6 +156,7 @@ void TFGesVisuOD::Build()
     bottom->addWidget(AMT_Prev);
     bottom->addStretch();
     bottom->addWidget(AMT_Export);
+    bottom->addWidget(AMT_Excel);
     bottom->addWidget(AMT_Next);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -240,6 +265,12 @@ void TFGesVisuOD::BuildTiles()
     AMT_Export->setCaption(TileCaption(kExport.in(l)));
     AMT_Export->setToolTip(kExportComing.in(l));
     AMT_Export->setEnabled(false);
+    AMT_Excel = new TMetroTile(this);
+    AMT_Excel->setObjectName(QStringLiteral("AMT_Excel"));
+    AMT_Excel->setColors(QStringLiteral("#1e7145"), QStringLiteral("white"));
+    AMT_Excel->setCaption(TileCaption(QStringLiteral("Excel")));
+    AMT_Excel->setToolTip(kExcelHint.in(l));
+    AMT_Excel->setEnabled(false); // until the page has the run's tables
     AMT_Next = new TMetroTile(this);
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
     AMT_Next->setCaption(TileCaption(kNext.in(l), kMicropollutants.in(l)));
@@ -252,7 +283,28 @@ void TFGesVisuOD::BuildTiles()
             home->Act_AppFermer();
     });
     connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::ExportRequested);
+    connect(AMT_Excel, &QPushButton::clicked, this, &TFGesVisuOD::ExportWorkbook);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextRequested);
+}
+
+void TFGesVisuOD::ExportWorkbook()
+{
+    if (!tables_)
+        return;
+    const QString file = ChooseWorkbookFile(this, DM().ExportPath + kExcelName.in(langue_));
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        results::WriteWorkbook(
+            results::ResultsWorkbookSheets(results::ResultTables::Of(*tables_), record_, model_, langue_),
+            file, XlsxWriter, langue_);
+    } catch (const Exception& e) {
+        QApplication::restoreOverrideCursor();
+        ReportException(e, QString(), this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 charts::ResultChartView* TFGesVisuOD::Chart(const QString& name) const

@@ -5,17 +5,17 @@
 // the tabs, the smallest area that meets every threshold. Everything is built once, when the
 // page is made, and never refreshed.
 
+#include "core/calc/study_record.h"
 #include "core/results/results_model.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QTabWidget;
 class QTableWidget;
 
-namespace nimbel::calc {
-struct StudyRecord;
-}
 namespace nimbel::tables {
 class CalcPageTables;
 }
@@ -48,7 +48,13 @@ public:
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Export;
+    TMetroTile* AMT_Excel;
     TMetroTile* AMT_Next;
+
+    // "Excel": the file the results workbook goes to, asked with a save dialog (empty: none).
+    std::function<QString(QWidget* owner, const QString& proposed)> ChooseWorkbookFile;
+    // The program that writes it; found beside the program or in its installation.
+    QString XlsxWriter;
 
 signals:
     // "Export" clicked: the printed report. The tile stays disabled until the report is there.
@@ -65,10 +71,14 @@ private:
     QWidget* BuildHistory();
     QWidget* BuildRankingTable();
     void BuildTiles();
+    void ExportWorkbook();
     void StretchRankingColumns();
 
     results::ResultsModel model_;
     int langue_;
+    // The run's tables and record, for the workbook; none when the page shows a model alone.
+    tables::CalcPageTables* tables_ = nullptr;
+    calc::StudyRecord record_;
 };
 
 } // namespace nimbel::gui

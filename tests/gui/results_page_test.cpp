@@ -4,6 +4,7 @@
 #include "core/intake/workbook_import.h"
 #include "core/progress.h"
 #include "core/prompt.h"
+#include "core/results/workbook_reader.h"
 #include "gui/charts/result_chart_view.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
@@ -14,8 +15,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -268,3 +271,49 @@ TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
 }
 
 } // namespace
+
+TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
+{
+    dm->Langue = 0;
+    tables::CalcPageTables tables;
+    const calc::StudyRecord record = Study(tables);
+    TFGesVisuOD page(nullptr, tables, record);
+    ASSERT_TRUE(page.AMT_Excel->isEnabled());
+    EXPECT_EQ(page.AMT_Excel->parentWidget(), page.AMT_Export->parentWidget());
+    QString proposed;
+    const QString file = root.file("résultats.xlsx");
+    page.ChooseWorkbookFile = [&](QWidget*, const QString& offered) {
+        proposed = offered;
+        return file;
+    };
+    page.XlsxWriter = QStringLiteral(NIMBEL_XLSX_WRITER);
+    page.AMT_Excel->click();
+    EXPECT_EQ(proposed, dm->ExportPath + QString::fromUtf8("Résultats Nimbel.xlsx"));
+    const QJsonObject book = test::ReadWorkbook(file);
+    QStringList names;
+    for (const QJsonValue& sheet : book["sheets"].toArray())
+        names << sheet.toObject()["name"].toString();
+    EXPECT_EQ(names,
+        QStringList({ "Etude", "N-NH4+", "DCO", "TSS", "N-NO3", QString::fromUtf8("Série journalière"),
+            "Classement" }));
+    const QJsonObject nitrogen = test::Sheet(book, "N-NH4+");
+    EXPECT_EQ(test::Cell(nitrogen, "D1")["value"].toString(), "Concentration de sortie (mg/L)");
+    EXPECT_EQ(test::Cell(nitrogen, "N1")["value"].toString(),
+        QString::fromUtf8("Concentration des évènements 90 % (mg/L)"));
+
+    // Without its writer: the error box names the file, and the earlier workbook stays.
+    page.XlsxWriter.clear();
+    QString shown;
+    OnNextModal([&](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text();
+        box->close();
+    });
+    page.AMT_Excel->click();
+    EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("nimbel-xlsx-writer")) << shown.toStdString();
+    EXPECT_EQ(test::ReadWorkbook(file)["sheets"].toArray().size(), 7);
+
+    // A page that shows a model alone has no tables to write from.
+    TFGesVisuOD alone(nullptr, page.Model());
+    EXPECT_FALSE(alone.AMT_Excel->isEnabled());
+}

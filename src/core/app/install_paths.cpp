@@ -63,9 +63,17 @@ QString FindBasePath(const StartUpEnvironment& environment)
 
     if (!installPath.isEmpty())
         return FolderPath(AbsoluteFrom(programFolder, FolderPath(installPath)));
-    if (QFileInfo(programFolder).isWritable())
+    if (!environment.SystemProgramFolder && QFileInfo(programFolder).isWritable())
         return programFolder;
     return FolderPath(environment.UserDataFolder);
+}
+
+QString FindSourcePath(const QString& basePath, const StartUpEnvironment& environment)
+{
+    const QString own = FolderPath(basePath) + QStringLiteral("Source/");
+    if (QFileInfo(own).isDir() || environment.InstalledDataFolder.isEmpty())
+        return own;
+    return FolderPath(environment.InstalledDataFolder) + QStringLiteral("Source/");
 }
 
 QString SettingsFileName(const QString& basePath, const QString& programName)

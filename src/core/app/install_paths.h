@@ -21,9 +21,15 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 
 // The base folder, ending in "/": key "InstallPath" of section "Application" of the program's
 // own settings file beside it; else the key named after the program in section "Application" of
-// PENDARDEV.INI in the Windows folder; else the program's folder when it is writable; else the
-// per-user data folder. A relative path counts from the program's folder.
+// PENDARDEV.INI in the Windows folder; else the program's folder when it is writable and not a
+// system folder of an installed program; else the per-user data folder. A relative path counts
+// from the program's folder.
 QString FindBasePath(const StartUpEnvironment& environment);
+
+// Folder of the reference series, ending in "/": "Source/" of the base folder when it exists
+// (series put there by the user come first), else the one the installation ships, else the base
+// folder's (where a missing series is then reported).
+QString FindSourcePath(const QString& basePath, const StartUpEnvironment& environment);
 
 // `basePath` + program name + ".ini".
 QString SettingsFileName(const QString& basePath, const QString& programName);

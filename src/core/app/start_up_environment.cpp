@@ -1,6 +1,8 @@
 #include "core/app/start_up_environment.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -14,6 +16,14 @@ StartUpEnvironment StartUpEnvironment::FromSystem(const QString& programName)
     environment.HostName = QSysInfo::machineHostName();
     environment.UserDataFolder
         = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nimbel/");
+#ifdef NIMBEL_DATA_FROM_BIN
+    const QString installed
+        = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" NIMBEL_DATA_FROM_BIN));
+    if (QFileInfo(installed).isDir()) {
+        environment.InstalledDataFolder = installed + QLatin1Char('/');
+        environment.SystemProgramFolder = true;
+    }
+#endif
     return environment;
 }
 

@@ -64,6 +64,7 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     DossierName.clear();
     BasePath = FindBasePath(environment);
     ExportPath = BasePath + QStringLiteral("Export/");
+    SourcePath = FindSourcePath(BasePath, environment);
     QDir().mkpath(ExportPath);
     MessageKit = ReadMessageKitSettings(SettingsFileName());
     // A rebuilt index keeps its table usable; the error log keeps a trace of it.

@@ -40,6 +40,7 @@ public:
     QString ComputerName; // upper case, at most 15 characters: suffix of the user's settings section
     QString BasePath; // ends in "/": settings file, "Chemin.Ini", "Export/", "Source/"
     QString ExportPath; // BasePath + "Export/"
+    QString SourcePath; // reference series, ends in "/": BasePath + "Source/", or the installed ones
     QString DossierName; // name of the data folder under FilesPath
     QString FilesPath; // root of the data folders, ends in "/"
     QString AppCaption; // caption of the home window

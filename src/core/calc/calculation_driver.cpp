@@ -254,8 +254,7 @@ bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
     // Each step is whole once it returns: a cancel request is heeded between them.
     const auto step = [this] { progress_.ThrowIfCancelled(dm_.Langue); };
     if (mode_ == QLatin1String("AT")) {
-        const QString path
-            = dm_.BasePath + QStringLiteral("Source/") + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
+        const QString path = dm_.SourcePath + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
         if (!QFileInfo::exists(path)) {
             r.notice = { T(DataFileTitle), T(NoDataFile) };
             return false;

@@ -202,6 +202,38 @@ TEST_F(StartUpTest, BaseFolderFromInstallPathThenFromTheInstallationFile)
     EXPECT_EQ(dm->SettingsFileName(), ProgramFolder() + QStringLiteral("shared/nimbel.ini"));
 }
 
+// An installed program: its folder is the system's (writable here, as /usr/bin is for root), its
+// reference series are the installation's, and settings, exports and tables go to the user.
+TEST_F(StartUpTest, InstalledProgramKeepsItsFilesInThePerUserFolder)
+{
+    const QString shared = root_.file(QStringLiteral("share/nimbel")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(shared + QStringLiteral("Source")));
+    environment_.InstalledDataFolder = shared;
+    environment_.SystemProgramFolder = true;
+
+    const auto dm = StartedUp();
+    EXPECT_EQ(dm->BasePath, environment_.UserDataFolder);
+    EXPECT_EQ(dm->SettingsFileName(), environment_.UserDataFolder + QStringLiteral("nimbel.ini"));
+    EXPECT_TRUE(QFileInfo(environment_.UserDataFolder + QStringLiteral("Export")).isDir());
+    EXPECT_EQ(dm->SourcePath, shared + QStringLiteral("Source/"));
+    EXPECT_EQ(dm->DataFolderPath(), environment_.UserDataFolder + QStringLiteral("DBNIMBEL"));
+    EXPECT_EQ(QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // Series the user puts in the base folder come first; an InstallPath still names the base.
+    ASSERT_TRUE(QDir().mkpath(environment_.UserDataFolder + QStringLiteral("Source")));
+    EXPECT_EQ(StartedUp()->SourcePath, environment_.UserDataFolder + QStringLiteral("Source/"));
+    test::WriteText(SettingsPath(), "[Application]\nInstallPath=/srv/nimbel\n");
+    EXPECT_EQ(FindBasePath(environment_), QStringLiteral("/srv/nimbel/"));
+
+    // Run from its build folder, the program keeps everything beside itself.
+    QFile::remove(SettingsPath());
+    environment_.InstalledDataFolder.clear();
+    environment_.SystemProgramFolder = false;
+    const auto built = StartedUp();
+    EXPECT_EQ(built->BasePath, ProgramFolder());
+    EXPECT_EQ(built->SourcePath, ProgramFolder() + QStringLiteral("Source/"));
+}
+
 TEST_F(StartUpTest, ProgramFormatsWhateverTheRegionalSetting)
 {
     const QByteArray lang = qgetenv("LANG");

@@ -1,0 +1,110 @@
+#include "core/results/workbook_writer.h"
+
+#include "core/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace nimbel::results {
+
+namespace {
+
+const char* const kWriterName = "nimbel-xlsx-writer";
+
+struct Texts {
+    const char* english;
+    const char* french;
+    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
+};
+
+const Texts kWriterMissing {
+    "The workbook %1 cannot be written: the program nimbel-xlsx-writer is missing (looked "
+    "for in %2). Reinstall Nimbel.",
+    "Le classeur %1 ne peut pas être écrit : le programme nimbel-xlsx-writer est absent (cherché dans %2). "
+    "Réinstallez Nimbel."
+};
+const Texts kFolderNotWritable {
+    "The workbook %1 cannot be written: its folder %2 does not exist or cannot be "
+    "written. Choose another file.",
+    "Le classeur %1 ne peut pas être écrit : son dossier %2 n'existe pas ou n'est pas accessible en "
+    "écriture. "
+    "Choisissez un autre fichier."
+};
+const Texts kWriterFailed { "The workbook %1 could not be written: %2",
+    "Le classeur %1 n'a pas pu être écrit : %2" };
+const Texts kNotReplaced { "The workbook %1 could not replace the file of that name: %2. Close it in the "
+                           "spreadsheet program or choose another file.",
+    "Le classeur %1 n'a pas pu remplacer le fichier de ce nom : %2. Fermez-le dans le tableur ou choisissez "
+    "un "
+    "autre fichier." };
+
+} // namespace
+
+QStringList XlsxWriterCandidates(const QString& programFolder)
+{
+    QStringList candidates { QDir(programFolder).filePath(QLatin1String(kWriterName)) };
+#ifdef NIMBEL_LIBEXEC_FROM_BIN
+    candidates << QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(NIMBEL_LIBEXEC_FROM_BIN)))
+            + QLatin1Char('/') + QLatin1String(kWriterName);
+#endif
+    return candidates;
+}
+
+QString FindXlsxWriter(const QString& programFolder)
+{
+    for (const QString& candidate : XlsxWriterCandidates(programFolder)) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+void WriteWorkbook(
+    const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, int langue)
+{
+    const QFileInfo target(fileName);
+    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+    if (writer.isEmpty() || !QFileInfo(writer).isExecutable())
+        throw EInOutError(
+            kWriterMissing.in(langue).arg(shown, writer.isEmpty() ? QStringLiteral("-") : writer));
+
+    // Written beside the file, so that the rename that puts it in place stays on one file system.
+    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
+        + QStringLiteral("-XXXXXX.xlsx"));
+    if (!part.open())
+        throw EInOutError(kFolderNotWritable.in(langue).arg(shown, target.absolutePath()));
+    part.close();
+    // A temporary file is private to its owner; the workbook is an ordinary document.
+    part.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+
+    QProcess process;
+    process.start(writer, { part.fileName() });
+    if (!process.waitForStarted())
+        throw EInOutError(kWriterMissing.in(langue).arg(shown, writer));
+    process.write(WorkbookScript(sheets));
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        QString cause = QString::fromUtf8(process.readAllStandardError()).trimmed();
+        if (cause.isEmpty())
+            cause = process.errorString();
+        throw EInOutError(kWriterFailed.in(langue).arg(shown, cause));
+    }
+    // rename() replaces an existing file in one step.
+    if (std::rename(QFile::encodeName(part.fileName()).constData(),
+            QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        throw EInOutError(kNotReplaced.in(langue).arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    part.setAutoRemove(false);
+}
+
+} // namespace nimbel::results

@@ -1,0 +1,177 @@
+// The results workbook of an own-dataset study, written by nimbel-cli and read back by openpyxl:
+// its sheets and headings, the RESULTAT values equal to the table's, dates as dates.
+#include "core/results/workbook_reader.h"
+#include "core/store/table.h"
+#include "support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nimbel::test::Cell;
+using nimbel::test::Sheet;
+
+struct CliRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(NIMBEL_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(180000)) << arguments.join(' ').toStdString();
+    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError()) };
+}
+
+QString Column(int col)
+{
+    return QString(QChar('A' + col));
+}
+
+class ResultsWorkbook : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(root.file("base")));
+        QFile params(root.file("params.ini"));
+        ASSERT_TRUE(params.open(QIODevice::WriteOnly));
+        params.write("[Parameters]\nNbdiv=3\nPrecision=0\nWetland_type=0\nCustomPer=80\n");
+    }
+    QStringList Global() const
+    {
+        return { "--base", root.file("base"), "--data", root.file("data"), "--params",
+            root.file("params.ini"), "--lang", "en" };
+    }
+    nimbel::test::TempDir root;
+};
+
+TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
+{
+    ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK).code, 0);
+    const QString xlsx = root.file("out/results.xlsx");
+    ASSERT_TRUE(QDir().mkpath(root.file("out")));
+    const CliRun run = RunCli(Global() << "--json"
+                                       << "study"
+                                       << "--yes"
+                                       << "--keep" << root.file("keep") << "--xlsx" << xlsx);
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Results workbook: " + QDir::toNativeSeparators(xlsx)))
+        << run.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(run.out).object();
+
+    const QJsonObject book = nimbel::test::ReadWorkbook(xlsx);
+    QStringList names;
+    for (const QJsonValue& sheet : book["sheets"].toArray())
+        names << sheet.toObject()["name"].toString();
+    EXPECT_EQ(
+        names, QStringList({ "Study", "NH4-N", "COD", "TSS", "NO3-N", "Daily series", "Ranking Table" }));
+
+    // Study: the series facts, dates as dates, the windows beside them.
+    const QJsonObject study = Sheet(book, "Study");
+    EXPECT_EQ(study["freeze"].toString(), "A2");
+    const QJsonObject cells = study["cells"].toObject();
+    std::map<QString, QJsonObject> byName;
+    for (int row = 2; cells.contains("A" + QString::number(row)); ++row)
+        byName[cells["A" + QString::number(row)].toObject()["value"].toString()]
+            = cells["B" + QString::number(row)].toObject();
+    EXPECT_EQ(byName["Time step (tstep)"]["value"].toDouble(), summary["tstep"].toDouble());
+    EXPECT_EQ(byName["Drought days"]["value"].toDouble(), summary["Drought_days"].toDouble());
+    EXPECT_EQ(byName["Selected year, first day"]["type"].toString(), "date");
+    EXPECT_EQ(
+        byName["Selected year, first day"]["value"].toString(), summary["SelectedYearStart"].toString());
+    EXPECT_EQ(byName["Selected year, last day"]["value"].toString(), summary["SelectedYearEnd"].toString());
+    const QJsonArray windows = summary["HighestLoadWindows"].toArray();
+    ASSERT_EQ(windows.size(), 5);
+    for (int w = 0; w < 5; ++w) {
+        const QString row = QString::number(w + 2);
+        EXPECT_EQ(Cell(study, "E" + row)["type"].toString(), "date");
+        EXPECT_EQ(Cell(study, "E" + row)["value"].toString(), windows[w].toObject()["Begin"].toString());
+        EXPECT_EQ(Cell(study, "G" + row)["value"].toDouble(), windows[w].toObject()["Load"].toDouble());
+    }
+
+    // Each pollutant sheet: RESULTAT's rows of that pollutant, in the table's key order, equal to
+    // the kept table's values; the percentiles of the events beside them.
+    nimbel::store::Table resultat(nullptr, root.file("keep/RESULTAT.DBF"));
+    resultat.Open();
+    resultat.setIndexOrder("PK");
+    const std::pair<const char*, const char*> pollutants[]
+        = { { "TKN", "NH4-N" }, { "COD", "COD" }, { "TSS", "TSS" }, { "NO3", "NO3-N" } };
+    int compared = 0;
+    for (const auto& [code, name] : pollutants) {
+        const QJsonObject sheet = Sheet(book, name);
+        EXPECT_EQ(sheet["freeze"].toString(), "A2");
+        const QStringList heads = { "Material", "Material name", "Net filter area (m2)",
+            "Outflow concentration (mg/L)", "Flux (g/h)", "Hydraulic load (m)", "% SC" };
+        for (int c = 0; c < heads.size(); ++c) {
+            EXPECT_EQ(Cell(sheet, Column(c) + "1")["value"].toString(), heads[c]);
+            EXPECT_TRUE(Cell(sheet, Column(c) + "1")["bold"].toBool());
+        }
+        EXPECT_EQ(Cell(sheet, "L1")["value"].toString(), "Event concentration 100 % (mg/L)");
+        EXPECT_EQ(Cell(sheet, "N1")["value"].toString(), "Event concentration 80 % (mg/L)");
+        EXPECT_EQ(Cell(sheet, "Q1")["value"].toString(), "Event flux 80 % (g/h)");
+        EXPECT_EQ(Cell(sheet, "L2")["type"].toString(), "number");
+        int row = 2;
+        resultat.SetScope(code, code);
+        for (resultat.First(); !resultat.Eof(); resultat.Next(), ++row) {
+            const QString r = QString::number(row);
+            EXPECT_EQ(Cell(sheet, "A" + r)["value"].toDouble(), resultat.AsFloat("MAT")) << code << row;
+            EXPECT_EQ(Cell(sheet, "C" + r)["value"].toDouble(), resultat.AsFloat("SUR")) << code << row;
+            EXPECT_EQ(Cell(sheet, "D" + r)["value"].toDouble(), resultat.AsFloat("CONC")) << code << row;
+            EXPECT_EQ(Cell(sheet, "E" + r)["value"].toDouble(), resultat.AsFloat("FLUX")) << code << row;
+            EXPECT_EQ(Cell(sheet, "F" + r)["value"].toDouble(), resultat.AsFloat("LOAD")) << code << row;
+            EXPECT_EQ(Cell(sheet, "G" + r)["value"].toDouble(), resultat.AsFloat("PSC")) << code << row;
+            EXPECT_EQ(Cell(sheet, "D" + r)["type"].toString(), "number");
+            ++compared;
+        }
+        resultat.ClearScope();
+        EXPECT_GT(row, 2) << code;
+        EXPECT_FALSE(sheet["cells"].toObject().contains("A" + QString::number(row))) << code;
+    }
+    EXPECT_EQ(compared, summary["RESULTAT"].toArray().size());
+
+    // The daily series: every day of the selected year, dates as dates.
+    const QJsonObject daily = Sheet(book, "Daily series");
+    EXPECT_EQ(Cell(daily, "A1")["value"].toString(), "Date");
+    EXPECT_EQ(Cell(daily, "B1")["value"].toString(), "Inflow (m3)");
+    EXPECT_EQ(Cell(daily, "A2")["type"].toString(), "date");
+    EXPECT_EQ(Cell(daily, "A2")["value"].toString(), summary["SelectedYearStart"].toString());
+    EXPECT_EQ(daily["freeze"].toString(), "B2");
+
+    const QJsonObject ranking = Sheet(book, "Ranking Table");
+    EXPECT_EQ(Cell(ranking, "B1")["value"].toString(), "Beginning");
+    EXPECT_EQ(Cell(ranking, "B2")["type"].toString(), "date");
+    EXPECT_EQ(Cell(ranking, "B2")["value"].toString(), windows[0].toObject()["Begin"].toString());
+    EXPECT_TRUE(
+        Cell(ranking, "F2")["value"].toString() == "Yes" || Cell(ranking, "F2")["value"].toString() == "No");
+}
+
+TEST_F(ResultsWorkbook, RefusedForAnApplicabilityTestAndReportedWhenItCannotBeWritten)
+{
+    const CliRun at = RunCli(Global() << "study"
+                                      << "--mode"
+                                      << "AT"
+                                      << "--xlsx" << root.file("r.xlsx"));
+    EXPECT_EQ(at.code, 2);
+    EXPECT_TRUE(at.err.contains("--xlsx")) << at.err.toStdString();
+
+    ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK).code, 0);
+    const QString nowhere = root.file("missing/r.xlsx");
+    const CliRun failed = RunCli(Global() << "study"
+                                          << "--yes"
+                                          << "--xlsx" << nowhere);
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_TRUE(failed.err.contains(QDir::toNativeSeparators(nowhere))) << failed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+} // namespace
