@@ -14,6 +14,7 @@
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
 #include "gui/report_exception.h"
+#include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/visu_od_pollutant.h"
@@ -57,11 +58,11 @@ const Bilingual kExportComing {
     "The printed results report is not available yet: it comes in a later version.",
     "Le rapport imprimé des résultats n'est pas encore disponible : il viendra dans une prochaine version."
 };
-const Bilingual kNextComing {
-    "The micropollutant study cannot be opened from this page yet: it comes in a later "
-    "version.",
-    "L'étude des micropolluants ne s'ouvre pas encore depuis cette page : elle viendra dans une prochaine "
-    "version."
+const Bilingual kNextUnavailable {
+    "The micropollutant study needs the calculation that made these results: run it from the parameter page.",
+    "L'étude des micropolluants a besoin du calcul qui a produit ces résultats : lancez-le depuis la page "
+    "des "
+    "paramètres."
 };
 
 // Column widths of the ranking table as laid out for a page 1 198 px wide; stretched alike.
@@ -92,6 +93,8 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const c
     tables_ = &tables;
     record_ = record;
     AMT_Excel->setEnabled(true);
+    AMT_Next->setEnabled(true);
+    AMT_Next->setToolTip(QString());
 }
 
 TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
@@ -274,7 +277,7 @@ void TFGesVisuOD::BuildTiles()
     AMT_Next = new TMetroTile(this);
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
     AMT_Next->setCaption(TileCaption(kNext.in(l), kMicropollutants.in(l)));
-    AMT_Next->setToolTip(kNextComing.in(l));
+    AMT_Next->setToolTip(kNextUnavailable.in(l));
     AMT_Next->setEnabled(false);
 
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::accept);
@@ -284,7 +287,14 @@ void TFGesVisuOD::BuildTiles()
     });
     connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::ExportRequested);
     connect(AMT_Excel, &QPushButton::clicked, this, &TFGesVisuOD::ExportWorkbook);
-    connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextRequested);
+    connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextClick);
+}
+
+void TFGesVisuOD::NextClick()
+{
+    emit NextRequested();
+    if (tables_)
+        OpenMipPage(DM(), record_, this);
 }
 
 void TFGesVisuOD::ExportWorkbook()

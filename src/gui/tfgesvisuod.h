@@ -8,6 +8,8 @@
 #include "core/calc/study_record.h"
 #include "core/results/results_model.h"
 
+#include "core/calc/study_record.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -59,7 +61,7 @@ public:
 signals:
     // "Export" clicked: the printed report. The tile stays disabled until the report is there.
     void ExportRequested();
-    // "Next (Micropollutants)" clicked: the micropollutant page. Disabled until it is there.
+    // "Next (Micropollutants)" clicked, before the micropollutant page opens.
     void NextRequested();
 
 protected:
@@ -73,10 +75,12 @@ private:
     void BuildTiles();
     void ExportWorkbook();
     void StretchRankingColumns();
+    void NextClick();
 
     results::ResultsModel model_;
     int langue_;
-    // The run's tables and record, for the workbook; none when the page shows a model alone.
+    // The run's tables and record, for the workbook and the micropollutant study that goes on
+    // from it; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
     tables::CalcPageTables* tables_ = nullptr;
     calc::StudyRecord record_;
 };

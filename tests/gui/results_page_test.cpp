@@ -162,8 +162,7 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
 
         EXPECT_TRUE(page.AMT_Prev->isEnabled());
         EXPECT_FALSE(page.AMT_Export->isEnabled());
-        EXPECT_FALSE(page.AMT_Next->isEnabled());
-        EXPECT_TRUE(page.AMT_Next->toolTip().contains("micropollutant"));
+        EXPECT_TRUE(page.AMT_Next->isEnabled());
         EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropollutants)"));
     }
     dm->Langue = 0;
@@ -246,25 +245,40 @@ TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calculation));
     calculation.EI_NbDiv->setValue(3);
     calculation.EI_Precision->setValue(0);
-    QString shown;
+    QStringList shown;
     int charts = 0;
     // "Data already exists ... new import?": the second button (Esc) keeps the imported series.
     OnNextModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
-    // The results page once the study has run.
+    // The results page once the study has run; its "Next" opens the micropollutant page, whose
+    // "Previous" comes back to the results, whose "Previous" ends the chain.
+    // A click that opens a modal page must not run inside the timer's own slot: the timer does
+    // not fire again until its slot returns.
+    const auto click = [](QWidget* page, const char* tile) {
+        QTimer::singleShot(0, page->findChild<TMetroTile*>(tile),
+            [page, tile] { QTest::mouseClick(page->findChild<TMetroTile*>(tile), Qt::LeftButton); });
+    };
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* results = QApplication::activeModalWidget();
-        if (!results || results->objectName() != "TFGesVisuOD" || !results->isVisible())
+        QWidget* page = QApplication::activeModalWidget();
+        if (!page || !page->isVisible() || (!shown.isEmpty() && shown.last() == page->objectName()))
             return;
-        poll.stop();
-        shown = results->objectName();
-        charts = static_cast<int>(results->findChildren<charts::ResultChartView*>().size());
-        QTest::mouseClick(results->findChild<TMetroTile*>("AMT_Prev"), Qt::LeftButton);
+        if (page->objectName() != "TFGesVisuOD" && page->objectName() != "TFGetParMip")
+            return; // the calculation page itself while it runs
+        shown << page->objectName();
+        if (shown.size() == 1 && page->objectName() == "TFGesVisuOD") {
+            charts = static_cast<int>(page->findChildren<charts::ResultChartView*>().size());
+            click(page, "AMT_Next");
+        } else {
+            if (shown.size() >= 3)
+                poll.stop();
+            click(page, "AMT_Prev");
+        }
     });
     poll.start();
     QTest::mouseClick(calculation.AMT_Next, Qt::LeftButton);
-    EXPECT_EQ(shown, "TFGesVisuOD");
+    poll.stop();
+    EXPECT_EQ(shown, QStringList({ "TFGesVisuOD", "TFGetParMip", "TFGesVisuOD" }));
     EXPECT_EQ(charts, 45);
     EXPECT_EQ(calculation.result(), QDialog::Accepted); // the calculation page closed as well
     EXPECT_FALSE(calculation.isVisible());
