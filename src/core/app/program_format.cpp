@@ -162,6 +162,10 @@ ProgramFormat ProgramFormat::FromLocale(const QLocale& locale)
         format.ThousandSeparator = group.front();
     format.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
     format.DateSeparator = FirstSeparator(format.ShortDateFormat, QLatin1Char('/'));
+    // The C and POSIX locales of servers and containers write "d MMM yyyy": nobody types a date
+    // with blanks, and "02/03/2021" must still read there.
+    if (format.DateSeparator.isSpace())
+        format.DateSeparator = QLatin1Char('/');
     format.ShortTimeFormat = locale.timeFormat(QLocale::ShortFormat);
     format.TimeSeparator = FirstSeparator(format.ShortTimeFormat, QLatin1Char(':'));
     return format;

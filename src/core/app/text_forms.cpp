@@ -51,4 +51,17 @@ quint32 HtmlColor(const QString& rrggbb)
     return value;
 }
 
+QString EndSentence(const QString& text, const QString& mark)
+{
+    QString trimmed = text;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    if (trimmed.isEmpty())
+        return text;
+    const QChar last = trimmed.back();
+    if (last == QLatin1Char('.') || last == QLatin1Char('!') || last == QLatin1Char('?'))
+        return trimmed;
+    return trimmed + mark;
+}
+
 } // namespace nimbel::app

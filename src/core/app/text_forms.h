@@ -1,5 +1,5 @@
 #pragma once
-// Small text forms of the pages and the report: padded fields and colour codes.
+// Small text forms of the pages and the report: padded fields, colour codes, sentence ends.
 
 #include <QChar>
 #include <QString>
@@ -23,5 +23,9 @@ QString ZeroPad(long long value, int width);
 // Six hexadecimal digits RRGGBB (a leading "#" is allowed) as the number 0xRRGGBB: red in the
 // high byte, blue in the low byte, ready for QColor::fromRgb. Throws EConvertError otherwise.
 quint32 HtmlColor(const QString& rrggbb);
+
+// `text` ended by `mark` (" !", "."), unless it already ends a sentence with ".", "!" or "?"
+// (blanks after it aside): a message gets one final mark, never two. Empty stays empty.
+QString EndSentence(const QString& text, const QString& mark);
 
 } // namespace nimbel::app

@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <exception>
+
 #include <thread>
 
 namespace nimbel::calc {
@@ -33,10 +35,9 @@ enum Text {
     InProgress,
     Insufficient,
     BadStep,
-    DataFileTitle,
-    NoDataFile,
     Separate,
     Combined,
+    ReplaceText,
 };
 
 // The calculation's messages: English, French.
@@ -59,10 +60,14 @@ const char* const kTexts[][2] = {
         "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure "
         "à 0, ou "
         "moins de divisions pour cette plage de surfaces" },
-    { "DATA FILE", "FICHIER" },
-    { "Data file not found", "Fichier de données inexistant" },
     { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" },
+    { "The data folder holds an imported series (IMPORT.DBF: %1 rows, from %2 to %3). The applicability "
+      "test replaces it with the reference series of the region, which is not kept afterwards. Do you want "
+      "to replace the imported series?",
+        "Le dossier de données contient une série importée (IMPORT.DBF : %1 lignes, du %2 au %3). Le test de "
+        "faisabilité la remplace par la série de référence de la région, qui n'est pas conservée ensuite. "
+        "Voulez-vous remplacer la série importée ?" },
 };
 
 QString TextIn(int text, int langue)
@@ -103,6 +108,39 @@ std::vector<engine::MaterialValues> ReadMaterials(store::Table& material)
     material.First();
     return rows;
 }
+
+// The first and last day of IMPORT.DBF in its date and time order, as the program writes dates.
+std::pair<QString, QString> ImportDays(store::Table& import, const app::ProgramFormat& format)
+{
+    const QString order = import.indexOrder();
+    import.setIndexOrder(QStringLiteral("PK"));
+    import.First();
+    const QDate first = import.AsDate("DATEMES");
+    import.Last();
+    const QDate last = import.AsDate("DATEMES");
+    import.setIndexOrder(order);
+    import.First();
+    return { format.DateToStr(first), format.DateToStr(last) };
+}
+
+// An applicability test puts the reference series into IMPORT.DBF only for its own run: unless
+// the verdict page is to open (which empties it once read), the series goes again however the
+// run ends, so that it is never taken for an imported one.
+struct ReferenceSeriesEnd {
+    store::Table& import;
+    const StudyRecord& record;
+    const bool& loaded;
+    ~ReferenceSeriesEnd()
+    {
+        if (!loaded || (record.end == CalculationEnd::ResultPage && std::uncaught_exceptions() == 0))
+            return;
+        try {
+            import.Zap();
+        } catch (...) {
+            // Leaving on the run's own error, which is the one to report.
+        }
+    }
+};
 
 } // namespace
 
@@ -146,27 +184,49 @@ bool CalculationDriver::Admit(const ProjectParameters& p)
         tables_.Tbl_Resultat.Zap();
         tables_.Tbl_Resultatb.Zap();
     }
-    if (AdmitRequest(p))
-        return true;
-    prompt_.ShowError(T(Warning), T(Canceled));
-    return false;
+    const Admission admission = AdmitRequest(p);
+    if (admission == Admission::Refused)
+        prompt_.ShowError(T(Warning), T(Canceled));
+    return admission == Admission::Admitted;
 }
 
-bool CalculationDriver::AdmitRequest(const ProjectParameters& p)
+CalculationDriver::Admission CalculationDriver::AdmitRequest(const ProjectParameters& p)
 {
     if (mode_ != QLatin1String("OD"))
-        return true;
+        return AdmitApplicabilityTest(p);
     if (p.NbDiv == 0 && p.Precision == 0) {
         prompt_.ShowError(T(Warning), T(NoDiscretisation));
-        return false;
+        return Admission::Refused;
     }
     if (dm_.Tbl_Import.IsEmpty())
-        return prompt_.RunImport();
+        return prompt_.RunImport() ? Admission::Admitted : Admission::Refused;
     const int answer
         = prompt_.AskConfirmation(T(DataFoundTitle), T(DataFoundText), dm_.CaptionYes, dm_.CaptionNo);
     // The English question offers a new import on its first button, the French one on its second.
     const bool newImport = dm_.Langue == 1 ? answer == 1 : answer == 7;
-    return newImport ? prompt_.RunImport() : true;
+    if (!newImport)
+        return Admission::Admitted;
+    return prompt_.RunImport() ? Admission::Admitted : Admission::Refused;
+}
+
+// Refusals of an applicability test say themselves what to do; "Operation canceled!" would only
+// repeat them.
+CalculationDriver::Admission CalculationDriver::AdmitApplicabilityTest(const ProjectParameters& p)
+{
+    const QString overflow = OverflowThresholdProblem(mode_, p.Wetland_type, p.Flow_ret, dm_.Langue);
+    if (!overflow.isEmpty()) {
+        prompt_.ShowError(T(Warning), overflow);
+        return Admission::Declined;
+    }
+    if (dm_.Tbl_Import.IsEmpty())
+        return Admission::Admitted;
+    // The test loads its reference series into IMPORT.DBF: an imported series goes only if the
+    // user says so.
+    const auto [first, last] = ImportDays(dm_.Tbl_Import, dm_.Format);
+    const QString question = T(ReplaceText).arg(dm_.Tbl_Import.RecordCount()).arg(first, last);
+    return prompt_.AskToGoOn(T(DataFoundTitle), question, dm_.CaptionYes, dm_.CaptionNo)
+        ? Admission::Admitted
+        : Admission::Declined;
 }
 
 StudyRecord CalculationDriver::Next(const ProjectParameters& p)
@@ -231,9 +291,19 @@ StudyRecord CalculationDriver::Run(const ProjectParameters& p)
     page.A_min = bounds.A_min;
     page.A_max = bounds.A_max;
 
-    r.Prepared = PrepareSeries(r, log);
+    referenceLoaded_ = false;
+    const ReferenceSeriesEnd reference { dm_.Tbl_Import, r, referenceLoaded_ };
+    PreparationFacts facts;
+    facts.mode = mode_;
+    facts.Wetland_type = p.Wetland_type;
+    r.preparationStop = PrepareSeries(r, log, facts);
+    r.Prepared = r.preparationStop == PreparationStop::None;
     if (!r.Prepared) {
+        // No verdict and no results page: what stopped the preparation says what to change.
         r.SolutionFound = false;
+        r.end = CalculationEnd::Stopped;
+        r.notice = { PreparationStopTitle(r.preparationStop, dm_.Langue),
+            PreparationStopText(r.preparationStop, facts, dm_.Langue) };
         return r;
     }
     if (dm_.Dev != 2) {
@@ -247,25 +317,31 @@ StudyRecord CalculationDriver::Run(const ProjectParameters& p)
     return r;
 }
 
-bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
+PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log, PreparationFacts& facts)
 {
     const ProjectParameters& p = r.parameters;
     intake::StepContext context { log, progress_, dm_.Format, dm_.Langue };
     // Each step is whole once it returns: a cancel request is heeded between them.
     const auto step = [this] { progress_.ThrowIfCancelled(dm_.Langue); };
     if (mode_ == QLatin1String("AT")) {
-        const QString path = dm_.SourcePath + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
-        if (!QFileInfo::exists(path)) {
-            r.notice = { T(DataFileTitle), T(NoDataFile) };
-            return false;
-        }
+        facts.file = dm_.SourcePath + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
+        if (!QFileInfo::exists(facts.file))
+            return PreparationStop::NoDataFile;
         const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
             static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
         step();
-        intake::LoadReferenceSeries(dm_.Tbl_Import, path, reference, context);
+        // The reading leaves IMPORT.DBF as it was when it fails: only a series read whole is
+        // this run's to empty at the end.
+        try {
+            intake::LoadReferenceSeries(dm_.Tbl_Import, facts.file, reference, context);
+        } catch (const EConvertError& e) {
+            facts.detail = e.message();
+            return PreparationStop::BadReferenceFile;
+        }
+        referenceLoaded_ = true;
     }
     if (dm_.Tbl_Import.IsEmpty())
-        return false;
+        return PreparationStop::EmptySeries;
     step();
     intake::BuildDailySeries(dm_.Tbl_Import, tables_.Tbl_MesJour, r.constants.tstep, Drought_days, context);
     log.Integer(QStringLiteral("Drought_days = "), Drought_days);
@@ -275,11 +351,14 @@ bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
     const QDate x = intake::SelectHighestLoadWindow(
         tables_.Tbl_MesJour, intake::kLoadWindowDays, r.HighestLoadWindows, context);
     if (!x.isValid())
-        return false;
+        return PreparationStop::NoLoadedWindow;
     step();
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
-    if (!s.isValid())
-        return false;
+    if (!s.isValid()) {
+        facts.from = x;
+        facts.to = x.addDays(intake::kLoadWindowDays - 1);
+        return PreparationStop::NoYearWindow;
+    }
     QDate start = s;
     QDate end = intake::YearWindowEnd(s);
     step();
@@ -287,8 +366,11 @@ bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
     step();
     const QDate d = intake::FindLongestDryPeriod(
         tables_.Tbl_MesJour, start, end, r.constants.LongestDryPeriod, context);
-    if (!d.isValid())
-        return false;
+    if (!d.isValid()) {
+        facts.from = start;
+        facts.to = end;
+        return PreparationStop::NoDryPeriod;
+    }
     r.SelectedYearStart = start;
     r.SelectedYearEnd = end;
     r.T_TSS = p.TSS_threshold;
@@ -297,7 +379,7 @@ bool CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& log)
     step();
     intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context);
     r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
-    return true;
+    return PreparationStop::None;
 }
 
 engine::EngineSettings CalculationDriver::RunSettings(const StudyRecord& r) const

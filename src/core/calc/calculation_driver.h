@@ -39,22 +39,32 @@ public:
 
     // Empties the event and result tables, clears an earlier cancel request and admits the
     // request: true when the calculation may run. A refusal has been shown ("Operation
-    // canceled!"). Asks through the prompt: call it where questions can be shown.
+    // canceled!", or a message naming what to change). An applicability test on a combined
+    // sewer overflow needs an overflow threshold above 0, and asks before its reference series
+    // replaces an imported one ("No" keeps it and refuses). Asks through the prompt: call it
+    // where questions can be shown.
     bool Admit(const ProjectParameters& p);
 
-    // The calculation itself, asking nothing: what stops it is in the record (`end`, `notice`).
-    // A study that runs to its end is saved in the data folder (see study_file.h) and an earlier
-    // saved study is removed as soon as it starts. Errors of the tables and the engine are
-    // raised; a cancel request raises EAbort, the result tables left empty.
+    // The calculation itself, asking nothing: what stops it is in the record (`end`, `notice`;
+    // a series preparation that stops also sets `preparationStop`, and an applicability test then
+    // empties IMPORT.DBF again, as after any end but its verdict). A study that runs to its end is saved in
+    // the data folder (see study_file.h) and an earlier saved study is removed as soon as it starts. Errors
+    // of the tables and the engine are raised; a cancel request raises EAbort, the result tables left empty.
     StudyRecord Run(const ProjectParameters& p);
 
     // Admit, Run and the record's notice shown, one after the other on the caller's thread.
     StudyRecord Next(const ProjectParameters& p);
 
 private:
-    bool AdmitRequest(const ProjectParameters& p);
+    enum class Admission {
+        Admitted,
+        Refused, // "Operation canceled!" follows
+        Declined, // the user's own answer, or a refusal whose message says it all
+    };
+    Admission AdmitRequest(const ProjectParameters& p);
+    Admission AdmitApplicabilityTest(const ProjectParameters& p);
     void SetRunConstants(StudyRecord& r) const;
-    bool PrepareSeries(StudyRecord& r, app::RunLog& log);
+    PreparationStop PrepareSeries(StudyRecord& r, app::RunLog& log, PreparationFacts& facts);
     engine::EngineSettings RunSettings(const StudyRecord& r) const;
     void RunGrid(StudyRecord& r, app::RunLog& log);
     void RunSearch(StudyRecord& r, app::RunLog& log);
@@ -67,6 +77,7 @@ private:
     QString mode_;
     Prompt& prompt_;
     Progress& progress_;
+    bool referenceLoaded_ = false; // this run's reference series is in IMPORT.DBF
 };
 
 // The wetland type as its choice reads on the page, in the language `langue`.

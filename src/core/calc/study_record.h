@@ -6,6 +6,7 @@
 // command line take it as an argument; nothing of it is kept in the application state.
 
 #include "core/app/engine_constants.h"
+#include "core/calc/preparation_stop.h"
 #include "core/calc/project_parameters.h"
 #include "core/intake/critical_period.h"
 
@@ -19,7 +20,7 @@ namespace nimbel::calc {
 
 enum class CalculationEnd {
     Refused, // the request was not admitted ("Operation canceled!")
-    Stopped, // a check stopped it (region, land, grid step); the page stays open
+    Stopped, // a check or the series preparation stopped it; the page stays open
     ResultPage, // go on to the result page
 };
 
@@ -58,6 +59,7 @@ struct StudyRecord {
 
     // The series.
     bool Prepared = false; // the series preparation went through
+    PreparationStop preparationStop = PreparationStop::None; // where it stopped otherwise
     int Drought_days = 0; // days, as the page had raised it by this study
     SeriesFingerprint series; // taken when the study completed; its IMPORT part gives the
                               // series' row count and first and last date and time

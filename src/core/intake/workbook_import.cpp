@@ -173,9 +173,20 @@ public:
             columns.push_back(f.column);
         XlsxWorkbook workbook(settings_.fileName, settings_.limits);
         WorksheetRows rows(workbook, columns);
-        // The earlier series stays in place until the new one is read whole: a file that is not
-        // a workbook, a cell that does not convert or the program stopped midway leave it as it was.
+        // The earlier series stays in place until the new one is read whole and its inflow made
+        // step volumes: a file that is not a workbook, a cell that does not convert, a rate
+        // without a time step or the program stopped midway leave it as it was.
         store::TableReplace replace(table_);
+        const int added = ReadRows(workbook, rows);
+        if (settings_.inflowUnit != InflowUnit::PerStep && inflowField_ >= 0)
+            StoreStepVolumes(table_, settings_.inflowUnit, rates_, sheetRows_, settings_.langue);
+        replace.Commit();
+        return added;
+    }
+
+private:
+    int ReadRows(XlsxWorkbook& workbook, WorksheetRows& rows)
+    {
         const CellReading reading { settings_.userFormats, workbook.date1904(), settings_.langue };
         std::vector<FieldValue> values(fields_.size());
         int added = 0;
@@ -190,6 +201,7 @@ public:
                 shown = position;
                 progress_.SetPosition(position);
             }
+            progress_.ThrowIfCancelled(settings_.langue);
             if (IsBlankRow(rows.cells()))
                 continue;
             for (std::size_t i = 0; i < fields_.size(); ++i)
@@ -202,11 +214,9 @@ public:
             throw EConvertError(Text(ImportText::NoDataRow, settings_.langue)
                                     .arg(QFileInfo(settings_.fileName).fileName())
                                     .arg(settings_.firstRow));
-        replace.Commit();
         return added;
     }
 
-private:
     static bool IsBlankRow(const std::vector<SheetCell>& cells)
     {
         for (const SheetCell& cell : cells)
@@ -259,6 +269,22 @@ private:
                 Text(ImportText::CellFault, settings_.langue).arg(CellName(fields_[i], row), reason));
         }
         table_.Post();
+        if (settings_.inflowUnit != InflowUnit::PerStep && inflowField_ >= 0) {
+            const auto* rate = std::get_if<double>(&values[static_cast<std::size_t>(inflowField_)]);
+            rates_.push_back(rate ? *rate : 0.0);
+            sheetRows_.push_back(row);
+        }
+    }
+
+    // Index in `fields_` of the field INFLOW, -1 when the mapping has none.
+    int InflowField() const
+    {
+        const int inflow = table_.FieldNo("INFLOW");
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].field == inflow)
+                return static_cast<int>(i);
+        }
+        return -1;
     }
 
     store::Table& table_;
@@ -268,6 +294,9 @@ private:
     int dateSlot_ = -1; // the date and time among fields_, -1 when not mapped
     int timeSlot_ = -1;
     std::unordered_map<std::string, int> moments_; // date and time -> worksheet row
+    int inflowField_ = InflowField();
+    std::vector<double> rates_; // as read, in record order, when the inflow is a rate
+    std::vector<int> sheetRows_; // worksheet row of each record, alongside
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 // place only once it is read to the end.
 
 #include "core/app/program_format.h"
+#include "core/intake/inflow_unit.h"
 #include "core/intake/xlsx_package.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ namespace nimbel::intake {
 struct ImportColumns {
     QString date = QStringLiteral("A");
     QString time = QStringLiteral("B");
-    QString inflow = QStringLiteral("C"); // m3 per time step
+    QString inflow = QStringLiteral("C"); // in the unit of WorkbookImportSettings::inflowUnit
     QString cod = QStringLiteral("D"); // mg/l
     QString tkn = QStringLiteral("E"); // NH4-N, mg/l
     QString tss = QStringLiteral("F"); // mg/l
@@ -42,16 +43,19 @@ struct WorkbookImportSettings {
     QStringList mapping = ImportMapping({}); // "FIELD=letters", fields of the target table
     app::ProgramFormat userFormats = app::ProgramFormat::Program(); // the user's regional formats
     int langue = 0; // 1 English, 0 French: messages
+    InflowUnit inflowUnit = InflowUnit::PerStep; // of the INFLOW column; stored as m3 per step
     XlsxLimits limits;
 };
 
 // Reads the workbook into `table` (IMPORT.DBF), whose rows it replaces, and returns the rows
-// added. The information line shows the import while it runs and is cleared however it ends.
-// Throws EInOutError for a file that is missing, is not a workbook, has no worksheet, is damaged
-// or expands too far; EConvertError for a mapping that does not fit the table, for the first
-// cell that does not convert or is implausible (a negative inflow or concentration), for a row
-// that repeats an earlier row's date and time, and when no data row is found. The table keeps
-// its previous rows on any error.
+// added. An inflow read as a rate becomes the volume of each row's step (see inflow_unit.h). The
+// information line shows the import while it runs and is cleared however it ends. Throws
+// EInOutError for a file that is missing, is not a workbook, has no worksheet, is damaged or
+// expands too far; EConvertError for a mapping that does not fit the table, for the first cell
+// that does not convert or is implausible (a negative inflow or concentration), for a row that
+// repeats an earlier row's date and time, when no data row is found and for a rate without a time
+// step; EAbort when a cancel request on `progress` is heeded (between rows). The table keeps its
+// previous rows on any error.
 int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress);
 
 } // namespace nimbel::intake

@@ -188,6 +188,14 @@ TEST(ProgramFormat, UserFormatsComeFromTheRegionalSetting)
     double unused = 0;
     EXPECT_FALSE(american.TryStrToFloat(QStringLiteral("1,5"), unused));
     EXPECT_EQ(american.StrToDate(QStringLiteral("3/5/2024")), QDate(2024, 3, 5)); // month first
+
+    // The C locale's short date "d MMM yyyy" has a blank between its parts: a typed date takes "/"
+    // in the pattern's order of day, month, year.
+    const ProgramFormat c = ProgramFormat::FromLocale(QLocale::c());
+    ASSERT_TRUE(QLocale::c().dateFormat(QLocale::ShortFormat).contains(QLatin1Char(' ')));
+    EXPECT_EQ(c.DateSeparator, QLatin1Char('/'));
+    EXPECT_EQ(c.StrToDate(QStringLiteral("02/03/2021")), QDate(2021, 3, 2));
+    EXPECT_EQ(c.TimeSeparator, QLatin1Char(':'));
 }
 
 } // namespace

@@ -49,4 +49,20 @@ TEST(HtmlColor, SixHexDigitsRedGreenBlue)
 }
 
 } // namespace
+// The file name in a message ends "(.xlsx)." and the error dialog adds " !": one mark is enough.
+TEST(EndSentence, OneFinalMarkNeverTwo)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "The file x is not an Excel workbook (.xlsx).", "The file x is not an Excel workbook (.xlsx)." },
+        { "Table closed", "Table closed !" },
+        { "Sure?", "Sure?" },
+        { "Stop! ", "Stop!" },
+        { "a (b)", "a (b) !" },
+        { "", "" },
+    };
+    for (const auto& [text, ended] : cases)
+        EXPECT_EQ(EndSentence(QString::fromUtf8(text), QStringLiteral(" !")), QString::fromUtf8(ended))
+            << text;
+}
+
 } // namespace nimbel::app

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,9 +36,11 @@ public:
     QStringList errors;
     int questions = 0;
     int imports = 0;
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    QString question; // the last one asked
+    int AskConfirmation(const QString&, const QString& detail, const QString&, const QString&) override
     {
         ++questions;
+        question = detail;
         return answer;
     }
     void ShowError(const QString& title, const QString& detail) override { errors << title + ": " + detail; }
@@ -206,11 +209,14 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     EXPECT_EQ(r.NetworkType, "SS");
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u); // a search writes no result rows
 
-    // A missing reference file is reported and the verdict opens without a solution.
+    // A missing reference file stops the test with the file named; there is no verdict.
     p.Imp_coef = "30";
     const StudyRecord missing = driver.Next(p);
-    EXPECT_EQ(missing.end, CalculationEnd::ResultPage);
-    EXPECT_EQ(prompt.errors.last(), "DATA FILE: Data file not found");
+    EXPECT_EQ(missing.end, CalculationEnd::Stopped);
+    EXPECT_EQ(missing.preparationStop, PreparationStop::NoDataFile);
+    EXPECT_TRUE(
+        prompt.errors.last().startsWith("DATA FILE: Data file not found: " + dm.BasePath + "Source/130.csv"))
+        << prompt.errors.last().toStdString();
     EXPECT_FALSE(missing.SolutionFound);
 }
 
@@ -246,6 +252,152 @@ TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
         EXPECT_EQ(r.AreaFound, c.AreaFound);
         EXPECT_EQ(r.runs, c.runs);
     }
+}
+
+// Each step of the series preparation that finds nothing stops the calculation with its own
+// message, which names the step and what to change; there is no verdict or results page then, and
+// an applicability test does not leave its reference series behind.
+TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
+{
+    const QDate march(2021, 3, 1);
+    // Hourly rows over `days` calendar days, every step wet, NH4-N `tkn` mg/L.
+    const auto hourly = [this, march](int days, double tkn) {
+        return [this, march, days, tkn](ProjectParameters&) {
+            dm.Tbl_Import.Zap();
+            for (int d = 0; d < days; ++d) {
+                for (int h = 0; h < 24; ++h) {
+                    dm.Tbl_Import.Append();
+                    dm.Tbl_Import.SetDate("DATEMES", march.addDays(d));
+                    dm.Tbl_Import.SetString("TIMEMES", QTime(h, 0).toString("hh:mm:ss"));
+                    dm.Tbl_Import.SetFloat("INFLOW", 1);
+                    dm.Tbl_Import.SetFloat("COD", 50);
+                    dm.Tbl_Import.SetFloat("TKN", tkn);
+                    dm.Tbl_Import.Post();
+                }
+            }
+        };
+    };
+    const auto reference = [this](const char* imperviousness, const QByteArray& lines) {
+        return [this, imperviousness, lines](ProjectParameters& p) {
+            dm.Tbl_Import.Zap();
+            p.Imp_coef = imperviousness;
+            QFile file(root.file(QStringLiteral("program/Source/1%1.csv").arg(imperviousness)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("N;DATE;TIME;RAIN_MM;Q_STORM_M3;TSS_STORM;COD_STORM;NH4N_STORM;NO3_STORM;AREA_HA;"
+                       "IMPERVIOUSNESS;PE;Q_DRY_M3;TSS_DRY;COD_DRY;NH4N_DRY;NO3_DRY\n"
+                + lines);
+        };
+    };
+    struct Case {
+        const char* name;
+        QString mode;
+        int langue;
+        std::function<void(ProjectParameters&)> setUp;
+        PreparationStop stop;
+        QStringList said; // the title first
+    };
+    const Case cases[] = {
+        { "no row", "OD", 1, [this](ProjectParameters&) { dm.Tbl_Import.Zap(); },
+            PreparationStop::EmptySeries,
+            { "SERIES PREPARATION", "The imported series is empty", "\"First row containing data\"" } },
+        { "no NH4-N", "OD", 1, hourly(10, 0), PreparationStop::NoLoadedWindow,
+            { "SERIES PREPARATION", "stopped at the most loaded 5 days",
+                "inflow and NH4-N column letters" } },
+        // Four dates, the first and the last partial: two whole days hold the most loaded window.
+        { "two whole days", "OD", 1, hourly(4, 2), PreparationStop::NoYearWindow,
+            { "SERIES PREPARATION", "stopped at the year window", "from 02/03/2021", "end before 06/03/2021",
+                "at least 5 whole days" } },
+        { "never dry", "OD", 0, hourly(20, 2), PreparationStop::NoDryPeriod,
+            { "PRÉPARATION DE LA SÉRIE", "arrêtée à la période sèche", "du 02/03/2021",
+                "un pas de temps sans débit doit valoir 0" } },
+        { "no reference file", "AT", 1, [](ProjectParameters& p) { p.Imp_coef = "30"; },
+            PreparationStop::NoDataFile, { "DATA FILE", "Data file not found: ", "Source/130.csv" } },
+        { "a line that does not read", "AT", 1,
+            reference("40",
+                "1;01/01/2024;00:00:00;0;0;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"
+                "2;01/01/2024;00:06:00;0;1,5;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"),
+            PreparationStop::BadReferenceFile,
+            { "SERIES PREPARATION", "Source/140.csv is damaged at line 3", "Replace the file" } },
+        { "a header alone", "AT", 1, reference("50", ""), PreparationStop::BadReferenceFile,
+            { "SERIES PREPARATION", "Source/150.csv holds no data line", "Replace the file" } },
+        // 2000 population equivalents send about 1 m3 every 6 minutes; 1 m3/h withholds 0.1 m3.
+        { "a sewer that always overflows", "AT", 0,
+            [](ProjectParameters& p) {
+                p.Wetland_type = 1;
+                p.Flow_ret = 1;
+            },
+            PreparationStop::NoDryPeriod,
+            { "PRÉPARATION DE LA SÉRIE", "aucun jour sec", "« Seuil de surverse »", "relevez ce seuil" } },
+    };
+    prompt.importAnswer = true; // the import page "imports" what the case has put in IMPORT.DBF
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.Langue = c.langue;
+        prompt.answer = c.langue == 1 ? 7 : 1; // own dataset: go on with the rows
+        prompt.errors.clear();
+        ProjectParameters p;
+        p.NbDiv = 3;
+        if (c.mode == "AT")
+            dm.Tbl_Import.Zap(); // no question about an imported series
+        c.setUp(p);
+        CalculationDriver driver(dm, tables, c.mode, prompt, progress);
+        const StudyRecord r = driver.Next(p);
+        EXPECT_EQ(r.end, CalculationEnd::Stopped);
+        EXPECT_EQ(r.preparationStop, c.stop);
+        EXPECT_FALSE(r.Prepared);
+        ASSERT_EQ(prompt.errors.size(), 1) << prompt.errors.join("; ").toStdString();
+        EXPECT_EQ(r.notice.title + ": " + r.notice.text, prompt.errors[0]);
+        EXPECT_EQ(r.notice.title, c.said[0]);
+        for (const QString& part : c.said.mid(1))
+            EXPECT_TRUE(r.notice.text.contains(part))
+                << r.notice.text.toStdString() << "\n  lacks " << part.toStdString();
+        if (c.mode == "AT") {
+            EXPECT_TRUE(dm.Tbl_Import.IsEmpty()); // the reference series does not stay behind
+        }
+        EXPECT_FALSE(QFile::exists(StudyFileName(dm.DataFolderPath())));
+    }
+}
+
+// An applicability test on a combined sewer overflow needs an overflow threshold, and asks before
+// its reference series replaces an imported one.
+TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingTheImport)
+{
+    dm.Langue = 1;
+    ProjectParameters p;
+    p.Wetland_type = 1;
+    p.Flow_ret = 0;
+    CalculationDriver at(dm, tables, "AT", prompt, progress);
+    EXPECT_FALSE(at.Admit(p));
+    ASSERT_EQ(prompt.errors.size(), 1); // the one message says it all: no "Operation canceled!"
+    EXPECT_TRUE(prompt.errors[0].startsWith("WARNING: Overflow occurs above: enter the flow above which"))
+        << prompt.errors[0].toStdString();
+    CalculationDriver od(dm, tables, "OD", prompt, progress); // an own dataset reads no threshold
+    prompt.importAnswer = false;
+    prompt.errors.clear();
+    EXPECT_FALSE(od.Admit(p));
+    EXPECT_EQ(prompt.imports, 1);
+
+    // An imported series: "No" keeps it and stops quietly, "Yes" goes on.
+    LoadReferenceIntoImport();
+    const std::uint32_t rows = dm.Tbl_Import.RecordCount();
+    p.Wetland_type = 0;
+    prompt.errors.clear();
+    for (const int langue : { 1, 0 }) {
+        dm.Langue = langue;
+        prompt.questions = 0;
+        prompt.answer = 7;
+        EXPECT_FALSE(at.Admit(p));
+        EXPECT_EQ(prompt.questions, 1);
+        EXPECT_TRUE(prompt.question.contains(QString::number(rows))) << prompt.question.toStdString();
+        EXPECT_TRUE(prompt.question.contains(
+            langue == 1 ? "replaces it with the reference series" : "la remplace par la série de référence"));
+        EXPECT_TRUE(prompt.errors.isEmpty());
+        EXPECT_EQ(dm.Tbl_Import.RecordCount(), rows);
+    }
+    prompt.answer = 1;
+    dm.Langue = 1;
+    EXPECT_EQ(at.Next(p).end, CalculationEnd::ResultPage);
+    EXPECT_EQ(prompt.questions, 2);
 }
 
 TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)

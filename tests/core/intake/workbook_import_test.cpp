@@ -1,5 +1,6 @@
 // The workbook import on workbooks written here: what reaches IMPORT.DBF, read with the user's
 // formats, and how the import stops on a cell or a file it cannot read.
+#include "core/app/settings_file.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
 #include "series_fixtures.h"
@@ -197,6 +198,21 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
     EXPECT_EQ(rows[0].date, kDay);
     EXPECT_EQ(rows[0].inflow, 1.5);
     EXPECT_EQ(rows[0].cod, 1234.75);
+
+    // A server or container under the C locale, whose short date has blanks between its parts:
+    // the typed date reads with "/".
+    {
+        TestWorkbook book(Book());
+        book.Header();
+        book.Text(2, 0, "02/03/2021");
+        book.Text(2, 1, "10:00:00");
+        book.Text(2, 2, "1.5");
+    }
+    Import(app::ProgramFormat::FromLocale(QLocale::c()));
+    rows = Rows(tables.import);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].date, QDate(2021, 3, 2));
+    EXPECT_EQ(rows[0].inflow, 1.5);
 }
 
 TEST_F(WorkbookImport, TakesFormulaResultsAndTrueFalseValues)
@@ -443,6 +459,105 @@ TEST_F(WorkbookImport, AnImportKilledHalfwayLeavesTheSeriesBefore)
     tables.import.setIndexOrder(QStringLiteral("PK"));
     EXPECT_TRUE(tables.import.Seek(QStringLiteral("2020010200:00:00")));
     EXPECT_EQ(Import(), 2000);
+}
+
+// IMPORT.DBF holds the volume of each time step: an inflow given as a rate becomes that volume
+// with the series' own step, found from its first two rows in date and time order (the sheet
+// below lists them backwards). 6-minute rows in m3/h give exactly a tenth of the same numbers
+// read as volumes per step.
+TEST_F(WorkbookImport, AnInflowRateBecomesTheVolumeOfEachStep)
+{
+    const double rates[] = { 12.5, 3.25, 0, 40 }; // in the sheet's order, last step first
+    struct Case {
+        InflowUnit unit;
+        int minutes; // time step of the rows
+        std::array<double, 4> volumes; // m3 per step, as stored
+    };
+    const Case cases[] = {
+        { InflowUnit::PerStep, 6, { 12.5, 3.25, 0, 40 } },
+        { InflowUnit::CubicMetresPerHour, 6, { 1.25, 0.325, 0, 4 } },
+        { InflowUnit::CubicMetresPerHour, 60, { 12.5, 3.25, 0, 40 } },
+        { InflowUnit::LitresPerSecond, 6, { 4.5, 1.17, 0, 14.4 } }, // 1 l/s = 3.6 m3/h
+        { InflowUnit::LitresPerSecond, 60, { 45, 11.7, 0, 144 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(InflowUnitKey(c.unit).toStdString() + " " + std::to_string(c.minutes));
+        {
+            TestWorkbook book(Book());
+            book.Header();
+            for (int i = 0; i < 4; ++i)
+                book.SeriesRow(2 + i, kDay, QTime(0, 0).addSecs((3 - i) * c.minutes * 60), rates[i], 80, 5);
+        }
+        WorkbookImportSettings s;
+        s.fileName = Book();
+        s.langue = 1;
+        s.inflowUnit = c.unit;
+        ASSERT_EQ(ImportWorkbook(tables.import, s, progress), 4);
+        const std::vector<ImportRow> rows = Rows(tables.import);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(rows[i].inflow, c.volumes[i]) << i;
+            EXPECT_EQ(rows[i].cod, 80); // the concentrations stay as they are
+        }
+    }
+
+    // The page's choice is kept in the settings file; a word that is not a unit reads as per step.
+    app::SettingsFile settings(tables.dir.file("nimbel.ini"));
+    EXPECT_EQ(ReadInflowUnit(settings, "CN_HOST"), InflowUnit::PerStep);
+    WriteInflowUnit(settings, "CN_HOST", InflowUnit::LitresPerSecond);
+    settings.Save();
+    EXPECT_EQ(ReadInflowUnit(app::SettingsFile(tables.dir.file("nimbel.ini")), "CN_HOST"),
+        InflowUnit::LitresPerSecond);
+    settings.WriteString("CN_HOST", "Inflow_unit", "gallons");
+    EXPECT_EQ(ReadInflowUnit(settings, "CN_HOST"), InflowUnit::PerStep);
+}
+
+TEST_F(WorkbookImport, ARateWithoutATimeStepIsRefusedAndACancelLeavesNoSeries)
+{
+    struct Case {
+        int rows;
+        QTime second; // time of the second row
+        const char* message;
+    };
+    const Case cases[] = {
+        { 1, {},
+            "The inflow is read in l/s, and turning it into the volume of each time step needs the "
+            "series' time step, which takes two rows at least: the worksheet gave 1." },
+        { 2, QTime(0, 0), "(worksheet rows 2 and 3, times '00:00:00' and '00:00:00') do not give" },
+    };
+    for (const Case& c : cases) {
+        {
+            TestWorkbook book(Book());
+            book.Header();
+            book.SeriesRow(2, kDay, QTime(0, 0), 1);
+            if (c.rows == 2)
+                book.SeriesRow(3, kDay, c.second, 1);
+        }
+        WorkbookImportSettings s;
+        s.fileName = Book();
+        s.langue = 1;
+        s.inflowUnit = InflowUnit::LitresPerSecond;
+        try {
+            ImportWorkbook(tables.import, s, progress);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(tables.import.RecordCount(), 0u); // no rate left standing as a volume
+    }
+
+    // A cancel between rows: no half series.
+    {
+        TestWorkbook book(Book());
+        book.Header();
+        for (int row = 2; row <= 50; ++row)
+            book.SeriesRow(row, kDay, QTime(0, 0).addSecs(row * 360), 1);
+    }
+    progress.RequestCancel();
+    EXPECT_THROW(Import(), EAbort);
+    EXPECT_EQ(tables.import.RecordCount(), 0u);
+    tables.import.Close();
+    tables.import.Open();
+    EXPECT_EQ(tables.import.RecordCount(), 0u);
 }
 
 TEST_F(WorkbookImport, ReportsProgressAndClearsTheInformationLine)

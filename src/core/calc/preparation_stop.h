@@ -1,0 +1,40 @@
+#pragma once
+// Where a series preparation stopped, and what the user reads about it: the step, its likely
+// cause and what to change, in the user's language. A preparation that stops has no result, so
+// the calculation ends there with this message instead of a verdict or a results page.
+
+#include <QDate>
+#include <QString>
+
+namespace nimbel::calc {
+
+enum class PreparationStop {
+    None, // the series is ready for the engine
+    NoDataFile, // applicability test: the reference file of the region and imperviousness is missing
+    BadReferenceFile, // the reference file does not read (a damaged line, no data line)
+    EmptySeries, // IMPORT.DBF holds no row
+    NoLoadedWindow, // no window of days carries an NH4-N load
+    NoYearWindow, // no year-long window holds the most loaded days
+    NoDryPeriod, // the selected year has no dry day before its last wet day
+};
+
+// What the message names besides the step.
+struct PreparationFacts {
+    QString mode; // "OD" or "AT"
+    int Wetland_type = 0; // 0 separate sewer outlet, 1 combined sewer overflow
+    QString file; // the reference file (applicability test)
+    QString detail; // why the reference file does not read, naming it and the line
+    QDate from, to; // the most loaded days (NoYearWindow) or the selected year (NoDryPeriod)
+};
+
+// The message's title and text in the language `langue` (1 English, 0 French); dates as the
+// program writes them.
+QString PreparationStopTitle(PreparationStop stop, int langue);
+QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, int langue);
+
+// An applicability test on a combined sewer overflow whose overflow threshold is 0 m3/h: the
+// network would overflow at every step, which is no combined sewer overflow. The refusal's text,
+// naming the field, or empty when the request may go on.
+QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, int langue);
+
+} // namespace nimbel::calc

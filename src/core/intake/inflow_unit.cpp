@@ -1,0 +1,168 @@
+#include "core/intake/inflow_unit.h"
+
+#include "core/app/settings_file.h"
+#include "core/exceptions.h"
+#include "core/intake/daily_series.h"
+#include "core/store/bulk_writes.h"
+#include "core/store/table.h"
+
+namespace nimbel::intake {
+
+namespace {
+
+struct Unit {
+    InflowUnit unit;
+    const char* key;
+    const char* english;
+    const char* french;
+};
+
+constexpr Unit kUnits[] = {
+    { InflowUnit::PerStep, "step", "m3 per time step", "m3 par pas de temps" },
+    { InflowUnit::CubicMetresPerHour, "m3h", "m3/h", "m3/h" },
+    { InflowUnit::LitresPerSecond, "ls", "l/s", "l/s" },
+};
+
+const Unit& Of(InflowUnit unit)
+{
+    for (const Unit& u : kUnits) {
+        if (u.unit == unit)
+            return u;
+    }
+    return kUnits[0];
+}
+
+constexpr double kCubicMetresPerHourPerLitrePerSecond = 3.6; // 1 l/s = 3.6 m3/h
+
+QString NoStepText(InflowUnit unit, int rows, int langue)
+{
+    return QString::fromUtf8(langue == 1
+            ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
+              "series' time step, which takes two rows at least: the worksheet gave %2. Check \"First row "
+              "containing data\", or choose \"m3 per time step\"."
+            : "Le débit est lu en %1, et le convertir en volume de chaque pas de temps demande le pas de "
+              "temps de la série, qui demande au moins deux lignes : la feuille en a donné %2. Vérifiez "
+              "« Première ligne contenant des données », ou choisissez « m3 par pas de temps ».")
+        .arg(InflowUnitText(unit, langue))
+        .arg(rows);
+}
+
+QString ZeroStepText(InflowUnit unit, int row1, int row2, const QString& t1, const QString& t2, int langue)
+{
+    return QString::fromUtf8(langue == 1
+            ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
+              "series' time step, which the first two rows in date and time order (worksheet rows %2 "
+              "and %3, times '%4' and '%5') do not give. Check the date and time columns, or choose "
+              "\"m3 per time step\"."
+            : "Le débit est lu en %1, et le convertir en volume de chaque pas de temps demande le pas de "
+              "temps de la série, que les deux premières lignes dans l'ordre des dates et heures (lignes "
+              "%2 et %3 de la feuille, heures '%4' et '%5') ne donnent pas. Vérifiez les colonnes de la "
+              "date et de l'heure, ou choisissez « m3 par pas de temps ».")
+        .arg(InflowUnitText(unit, langue))
+        .arg(row1)
+        .arg(row2)
+        .arg(t1, t2);
+}
+
+// The table's order for the length of a walk.
+struct OrderFor {
+    store::Table& table;
+    QString before;
+    OrderFor(store::Table& t, const QString& order)
+        : table(t)
+        , before(t.indexOrder())
+    {
+        table.setIndexOrder(order);
+    }
+    ~OrderFor()
+    {
+        table.setIndexOrder(before);
+        table.First();
+    }
+    OrderFor(const OrderFor&) = delete;
+    OrderFor& operator=(const OrderFor&) = delete;
+};
+
+} // namespace
+
+QString InflowUnitKey(InflowUnit unit)
+{
+    return QLatin1String(Of(unit).key);
+}
+
+std::optional<InflowUnit> InflowUnitFromKey(const QString& key)
+{
+    for (const Unit& u : kUnits) {
+        if (key.trimmed() == QLatin1String(u.key))
+            return u.unit;
+    }
+    return std::nullopt;
+}
+
+QString InflowUnitText(InflowUnit unit, int langue)
+{
+    return QString::fromUtf8(langue == 1 ? Of(unit).english : Of(unit).french);
+}
+
+InflowUnit ReadInflowUnit(const app::SettingsFile& settings, const QString& section)
+{
+    return InflowUnitFromKey(settings.ReadString(section, QStringLiteral("Inflow_unit"), QString()))
+        .value_or(InflowUnit::PerStep);
+}
+
+void WriteInflowUnit(app::SettingsFile& settings, const QString& section, InflowUnit unit)
+{
+    settings.WriteString(section, QStringLiteral("Inflow_unit"), InflowUnitKey(unit));
+}
+
+double StepVolumeFactor(InflowUnit unit, double stepHours)
+{
+    switch (unit) {
+    case InflowUnit::PerStep:
+        break;
+    case InflowUnit::CubicMetresPerHour:
+        return stepHours;
+    case InflowUnit::LitresPerSecond:
+        return kCubicMetresPerHourPerLitrePerSecond * stepHours;
+    }
+    return 1;
+}
+
+double StoreStepVolumes(store::Table& import, InflowUnit unit, const std::vector<double>& rates,
+    const std::vector<int>& sheetRows, int langue)
+{
+    const int inflow = import.CheckedFieldNo("INFLOW");
+    const int time = import.CheckedFieldNo("TIMEMES");
+    double stepHours = 0; // h
+    {
+        const OrderFor byDateAndTime(import, QStringLiteral("PK"));
+        if (import.RecordCount() < 2)
+            throw EConvertError(NoStepText(unit, static_cast<int>(import.RecordCount()), langue));
+        import.First();
+        const QString t1 = import.AsString(time);
+        const std::uint32_t r1 = import.RecNo();
+        import.Next();
+        const QString t2 = import.AsString(time);
+        const std::uint32_t r2 = import.RecNo();
+        stepHours = TimeStepHours(t1, t2);
+        if (stepHours <= 0) {
+            const auto row = [&](std::uint32_t recno) {
+                return recno >= 1 && recno <= sheetRows.size() ? sheetRows[recno - 1] : 0;
+            };
+            throw EConvertError(ZeroStepText(unit, row(r1), row(r2), t1, t2, langue));
+        }
+    }
+    const double factor = StepVolumeFactor(unit, stepHours);
+    const OrderFor byRecord(import, QString());
+    store::BulkUpdate bulk(import);
+    std::size_t i = 0;
+    for (import.First(); !import.Eof() && i < rates.size(); import.Next(), ++i) {
+        import.Edit();
+        import.SetFloat(inflow, rates[i] * factor);
+        import.Post();
+    }
+    bulk.End();
+    return stepHours;
+}
+
+} // namespace nimbel::intake
