@@ -88,13 +88,16 @@ int Import(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err
     settings.mapping = intake::ImportMapping(o.columns);
     settings.userFormats = dm.UserFormats;
     settings.langue = l;
+    settings.inflowUnit = o.inflowUnit;
     err.flush();
     TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
     const int rows = intake::ImportWorkbook(dm.Tbl_Import, settings, progress);
     dm.Tbl_Import.Flush();
     const QString table = dm.Tbl_Import.filePath();
     if (o.json)
-        PrintJson(out, QJsonObject { { QStringLiteral("rows"), rows }, { QStringLiteral("IMPORT"), table } });
+        PrintJson(out,
+            QJsonObject { { QStringLiteral("rows"), rows }, { QStringLiteral("IMPORT"), table },
+                { QStringLiteral("inflow_unit"), intake::InflowUnitKey(o.inflowUnit) } });
     else
         out << Tr(CliText::Imported, l).arg(rows).arg(table) << '\n';
     return kSuccess;
@@ -156,18 +159,11 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
     }
-    if (!r.Prepared) {
-        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
-        // An own-dataset study has nothing to show; an applicability test still has its verdict
-        // (no solution), as the verdict page opens then too.
-        if (o.mode == QLatin1String("OD"))
-            return kFailed;
-    }
     if (o.mode == QLatin1String("OD")) {
         summary.rows = ReadResultRows(run.tables.Tbl_Resultat);
         summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), r);
     }
-    if (r.Prepared && !o.keep.isEmpty()) {
+    if (!o.keep.isEmpty()) {
         KeepTables(run.tables, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
@@ -187,7 +183,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         PrintJson(out, SummaryJson(summary));
     else
         WriteSummaryText(out, summary, l, dm.Format);
-    return r.Prepared ? kSuccess : kFailed;
+    return kSuccess;
 }
 
 // The micropollutants of the settings, or of the section "Micropollutants" of --mip.
@@ -228,12 +224,9 @@ std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, Q
     }
     StudyRun run(dm, o, QStringLiteral("OD"), err);
     calc::StudyRecord study = run.driver.Next(p);
+    // A refusal or a stop (the series preparation's with its step) has been said on standard error.
     if (study.end != calc::CalculationEnd::ResultPage)
         return std::nullopt;
-    if (!study.Prepared) {
-        err << Tr(CliText::ErrorTitle, l) << ": " << Tr(CliText::NotPrepared, l) << '\n';
-        return std::nullopt;
-    }
     return study;
 }
 

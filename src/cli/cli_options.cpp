@@ -9,9 +9,9 @@ namespace nimbel::cli {
 namespace {
 
 const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row",
-    "--columns", "--mode", "--keep", "--mip", "--xlsx" };
+    "--columns", "--inflow-unit", "--mode", "--keep", "--mip", "--xlsx" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
-const QStringList kImportOnly = { "--first-row", "--columns" };
+const QStringList kImportOnly = { "--first-row", "--columns", "--inflow-unit" };
 const QStringList kStudyOnly = { "--mode", "--xlsx" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
 const QStringList kStudyOrMicro = { "--keep" };
@@ -127,6 +127,11 @@ ParseResult ParseCommandLine(const QStringList& arguments)
         } else if (g.name == QLatin1String("--columns")) {
             if (!ParseColumns(g.value, o.columns))
                 return fail(CliText::BadColumns);
+        } else if (g.name == QLatin1String("--inflow-unit")) {
+            const std::optional<intake::InflowUnit> unit = intake::InflowUnitFromKey(g.value);
+            if (!unit)
+                return fail(CliText::BadInflowUnit);
+            o.inflowUnit = *unit;
         } else if (g.name == QLatin1String("--mode")) {
             o.mode = g.value.toUpper();
             if (o.mode != QLatin1String("OD") && o.mode != QLatin1String("AT"))

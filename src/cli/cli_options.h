@@ -27,6 +27,7 @@ struct CliOptions {
     QString workbook;
     int firstRow = 2;
     intake::ImportColumns columns;
+    intake::InflowUnit inflowUnit = intake::InflowUnit::PerStep; // --inflow-unit step|m3h|ls
     // study and micro
     QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
     QString keep;

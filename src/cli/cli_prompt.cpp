@@ -34,6 +34,16 @@ int CliPrompt::AskConfirmation(const QString& title, const QString& detail, cons
     return newImport;
 }
 
+bool CliPrompt::AskToGoOn(const QString& title, const QString& detail, const QString&, const QString&)
+{
+    if (answer_ == Answer::Yes)
+        return true;
+    err_ << title << ": " << detail << '\n'
+         << Tr(answer_ == Answer::No ? CliText::StoppedByNo : CliText::AnswerNeeded, langue_) << '\n';
+    err_.flush();
+    return false;
+}
+
 void CliPrompt::ShowError(const QString& title, const QString& detail)
 {
     err_ << title << ": " << detail << '\n';

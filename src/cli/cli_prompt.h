@@ -22,6 +22,10 @@ public:
     int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
         const QString& cancelCaption) override;
     void ShowError(const QString& title, const QString& detail) override;
+    // A question whose first button goes on (an applicability test replacing the imported
+    // series): --yes goes on, --no stops; without either, the question is shown with a hint.
+    bool AskToGoOn(const QString& title, const QString& detail, const QString& yesCaption,
+        const QString& noCaption) override;
     // No import page here: always false, telling to run the import command first.
     bool RunImport() override;
 

@@ -12,9 +12,11 @@ const char* const kTexts[][2] = {
     { "Usage: nimbel-cli [options] COMMAND [arguments]\n"
       "\n"
       "Commands:\n"
-      "  import WORKBOOK.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
+      "  import WORKBOOK.xlsx [--first-row N] [--columns A,B,C,D,E,F,G] [--inflow-unit step|m3h|ls]\n"
       "                      fill IMPORT.DBF of the data folder from the first worksheet\n"
-      "                      (columns: date, time, inflow, COD, NH4-N, TSS, NO3; first row 1 to 10)\n"
+      "                      (columns: date, time, inflow, COD, NH4-N, TSS, NO3; first row 1 to 10);\n"
+      "                      the inflow in m3 per time step (default), m3/h or l/s, stored as the\n"
+      "                      volume of each time step\n"
       "  study [--mode OD|AT] [--keep DIR] [--xlsx FILE]\n"
       "                      run the calculation: OD on the imported series (default), AT on the\n"
       "                      reference series of the region and imperviousness; --keep copies\n"
@@ -38,9 +40,10 @@ const char* const kTexts[][2] = {
       "  --threads N         engine threads of the study (default: every core)\n"
       "  --debug             write the run log (nimbel.log in the base folder)\n"
       "  --yes               answer yes: import replaces the series already imported; study goes on\n"
-      "                      with the series already imported\n"
+      "                      with the series already imported (--mode AT: replaces it by the\n"
+      "                      reference series)\n"
       "  --no                answer no: import keeps the series already imported and stops; study\n"
-      "                      stops (make a new import first)\n"
+      "                      stops (make a new import first; --mode AT: keeps it)\n"
       "  --json              summary as JSON on standard output\n"
       "  --help, --version\n"
       "\n"
@@ -48,10 +51,12 @@ const char* const kTexts[][2] = {
         "Usage : nimbel-cli [options] COMMANDE [arguments]\n"
         "\n"
         "Commandes :\n"
-        "  import CLASSEUR.xlsx [--first-row N] [--columns A,B,C,D,E,F,G]\n"
+        "  import CLASSEUR.xlsx [--first-row N] [--columns A,B,C,D,E,F,G] [--inflow-unit step|m3h|ls]\n"
         "                      remplit IMPORT.DBF du dossier de données depuis la première feuille\n"
         "                      (colonnes : date, heure, débit, DCO, NH4-N, MES, NO3 ; première ligne 1 à "
-        "10)\n"
+        "10) ;\n"
+        "                      le débit en m3 par pas de temps (par défaut), m3/h ou l/s, enregistré\n"
+        "                      comme volume de chaque pas de temps\n"
         "  study [--mode OD|AT] [--keep DOSSIER] [--xlsx FICHIER]\n"
         "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
         "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
@@ -78,9 +83,10 @@ const char* const kTexts[][2] = {
         "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
         "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
         "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
-        "                      avec la série déjà importée\n"
+        "                      avec la série déjà importée (--mode AT : la remplace par la série de\n"
+        "                      référence)\n"
         "  --no                répond non : import garde la série déjà importée et s'arrête ; study\n"
-        "                      s'arrête (faites d'abord un nouvel import)\n"
+        "                      s'arrête (faites d'abord un nouvel import ; --mode AT : la garde)\n"
         "  --json              résumé en JSON sur la sortie standard\n"
         "  --help, --version\n"
         "\n"
@@ -105,6 +111,9 @@ const char* const kTexts[][2] = {
     { "--columns takes seven column letters separated by commas (date, time, inflow, COD, NH4-N, TSS, NO3)",
         "--columns prend sept lettres de colonne séparées par des virgules (date, heure, débit, DCO, NH4-N, "
         "MES, NO3)" },
+    // BadInflowUnit
+    { "--inflow-unit takes step (m3 per time step), m3h (m3/h) or ls (l/s)",
+        "--inflow-unit prend step (m3 par pas de temps), m3h (m3/h) ou ls (l/s)" },
     // BadMode
     { "--mode takes OD or AT", "--mode prend OD ou AT" },
     // YesAndNo
@@ -135,12 +144,13 @@ const char* const kTexts[][2] = {
         "IMPORT.DBF contient déjà %1 lignes. Les remplacer par le classeur ?" },
     // ImportKept
     { "The series already imported is kept.", "La série déjà importée est conservée." },
+    // StoppedByNo
+    { "Answered --no: the series already imported is kept and the study stops.",
+        "Réponse --no : la série déjà importée est conservée et l'étude s'arrête." },
     // Imported
     { "%1 rows imported into %2", "%1 lignes importées dans %2" },
     // BaseNotWritable
     { "The base folder %1 cannot be written", "Le dossier de base %1 n'est pas accessible en écriture" },
-    // NotPrepared
-    { "The series could not be prepared: no result", "La série n'a pas pu être préparée : aucun résultat" },
     // Kept
     { "Tables copied into %1", "Tables copiées dans %1" },
     // RunLogAt

@@ -1,5 +1,6 @@
 // nimbel-cli run as a user runs it: its exit status, its messages, its summary and its tables.
 #include "cli_run.h"
+#include "core/store/table.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,6 +39,8 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
         { "import", "w.xlsx", "--keep", "k" },
         { "import", "w.xlsx", "--mip", "m.ini" },
         { "import", "a.xlsx", "b.xlsx" },
+        { "import", "w.xlsx", "--inflow-unit", "gal" },
+        { "study", "--inflow-unit", "m3h" },
         { "study", "--data" },
     };
     for (const QStringList& arguments : cases) {
@@ -217,21 +220,99 @@ TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesThe
     EXPECT_TRUE(after.err.contains("run nimbel-cli import")) << after.err.toStdString();
 }
 
-TEST_F(CliStudy, ApplicabilityTestWithoutItsReferenceFileFails)
+// An applicability test that cannot prepare its series says which step stopped and what to
+// change, gives no verdict and exits with 1; so does one on a combined sewer overflow at 0 m3/h.
+TEST_F(CliStudy, ApplicabilityTestsThatCannotRunSayWhyAndGiveNoVerdict)
 {
-    QFile params(root.file("params.ini"));
-    ASSERT_TRUE(params.open(QIODevice::Append));
-    params.write("Imp_coef=33\n");
-    params.close();
-    const CliRun run = RunCli(Global() << "--lang"
-                                       << "fr"
+    struct Case {
+        const char* parameters;
+        const char* langue;
+        QStringList said;
+    };
+    const Case cases[] = {
+        { "Wetland_type=0\nImp_coef=33\n", "fr",
+            { QString::fromUtf8("FICHIER: Fichier de données inexistant : ")
+                + root.file("base/Source/133.csv") } },
+        // The study stores the parameters it is given, as the page does: each case gives its own.
+        { "Imp_coef=25\nWetland_type=1\nFlow_ret=0\n", "en",
+            { "WARNING: Overflow occurs above: enter the flow above which" } },
+        { "Imp_coef=25\nWetland_type=1\nFlow_ret=1\n", "en",
+            { "SERIES PREPARATION: The series preparation stopped at the dry period",
+                "raise that threshold (m3/h)" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        QFile params(root.file("params.ini"));
+        ASSERT_TRUE(params.open(QIODevice::WriteOnly));
+        params.write(QByteArray("[Parameters]\n") + c.parameters);
+        params.close();
+        const CliRun run = RunCli(Global() << "--lang" << c.langue << "study"
+                                           << "--mode"
+                                           << "AT");
+        EXPECT_EQ(run.code, 1);
+        for (const QString& part : c.said)
+            EXPECT_TRUE(run.err.contains(part)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("Operation")) << run.err.toStdString(); // said once
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString(); // no verdict
+    }
+}
+
+// An applicability test asks before its reference series replaces an imported one.
+TEST_F(CliStudy, ApplicabilityTestAsksBeforeReplacingTheImportedSeries)
+{
+    ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK).code, 0);
+    const CliRun unanswered = RunCli(Global() << "--lang"
+                                              << "en"
+                                              << "study"
+                                              << "--mode"
+                                              << "AT");
+    EXPECT_EQ(unanswered.code, 1);
+    EXPECT_TRUE(unanswered.err.contains("DATA FOUND: The data folder holds an imported series"))
+        << unanswered.err.toStdString();
+    EXPECT_TRUE(unanswered.err.contains("Pass --yes or --no")) << unanswered.err.toStdString();
+    const CliRun no = RunCli(Global() << "--lang"
+                                      << "fr"
+                                      << "study"
+                                      << "--mode"
+                                      << "AT"
+                                      << "--no");
+    EXPECT_EQ(no.code, 1);
+    EXPECT_TRUE(no.err.contains(QString::fromUtf8("la série déjà importée est conservée")))
+        << no.err.toStdString();
+    // Still there: a new import wants an answer.
+    const CliRun again = RunCli(Global() << "--lang"
+                                         << "en"
+                                         << "import" << NIMBEL_SAMPLE_WORKBOOK);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("Pass --yes or --no")) << again.err.toStdString();
+    const CliRun yes = RunCli(Global() << "--lang"
+                                       << "en"
                                        << "study"
                                        << "--mode"
-                                       << "AT");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Fichier de données inexistant")))
-        << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("Pas de solution")) << run.out.toStdString();
+                                       << "AT"
+                                       << "--yes");
+    EXPECT_EQ(yes.code, 0) << yes.err.toStdString();
+    EXPECT_TRUE(yes.out.contains("Stormwater wetland suggested")) << yes.out.toStdString();
+}
+
+// --inflow-unit m3h on 6-minute rows stores a tenth of the volumes of the default import.
+TEST_F(CliStudy, ImportTakesTheInflowUnit)
+{
+    std::map<QString, double> total; // m3 over the series
+    for (const char* unit : { "step", "m3h" }) {
+        const QString data = root.file(QStringLiteral("data-") + unit);
+        const CliRun run = RunCli(QStringList { "--base", root.file("base"), "--data", data, "--json",
+            "import", NIMBEL_SAMPLE_WORKBOOK, "--inflow-unit", unit });
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(run.out).object()["inflow_unit"].toString(), unit);
+        nimbel::store::Table import;
+        import.setTableName(data + "/IMPORT.DBF");
+        import.Open();
+        for (import.First(); !import.Eof(); import.Next())
+            total[unit] += import.AsFloat("INFLOW");
+    }
+    ASSERT_GT(total["step"], 0);
+    EXPECT_NEAR(total["m3h"], total["step"] / 10, total["step"] * 1e-6);
 }
 
 // Values no field holds: refused in a file named on the command line, with the file and the key;
