@@ -3,6 +3,8 @@
 #include "core/app/program_format.h"
 #include "gui/entry_mask.h"
 
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -247,6 +249,8 @@ void TTextEdit::focusOutEvent(QFocusEvent* event)
 TListCombo::TListCombo(QWidget* parent)
     : QComboBox(parent)
 {
+    // A value typed into an editable list stays a value: it does not become one more choice.
+    setInsertPolicy(QComboBox::NoInsert);
 }
 
 void TListCombo::setItems(const QStringList& texts, const QStringList& values)
@@ -273,6 +277,42 @@ void TListCombo::setValue(const QString& value)
         setCurrentIndex(index);
     else if (isEditable())
         setEditText(value);
+}
+
+// ----- Enter
+
+namespace {
+
+class EnterMovesOn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return false;
+        // Tab itself, so that the page's tab order and the radio groups are followed.
+        const bool back = key->modifiers() & Qt::ShiftModifier;
+        QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
+            back ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
+
+} // namespace
+
+void MoveOnWithEnter(QWidget* page)
+{
+    auto* filter = new EnterMovesOn(page);
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            w->installEventFilter(filter);
+    }
 }
 
 } // namespace nimbel::gui

@@ -1,6 +1,7 @@
 #pragma once
 // The entry fields of the parameter pages: decimal, integer and text fields that keep a typed
-// `Value` in step with their text, and the drop-down list whose items carry a value.
+// `Value` in step with their text, the drop-down list whose items carry a value, and Enter that
+// moves from field to field.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -107,5 +108,10 @@ public:
     // Selects the item of that value; an editable list shows the value itself otherwise.
     void setValue(const QString& value);
 };
+
+// Enter in an entry field, a list or a spin box of `page` moves on to the next field, as Tab
+// does, rather than pressing a tile; Shift+Enter moves back. Install it once the page's fields
+// exist.
+void MoveOnWithEnter(QWidget* page);
 
 } // namespace nimbel::gui

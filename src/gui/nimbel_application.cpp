@@ -1,5 +1,6 @@
 #include "gui/nimbel_application.h"
 
+#include "core/app/text_forms.h"
 #include "core/exceptions.h"
 
 #include <QMessageBox>
@@ -21,8 +22,10 @@ QString NimbelApplication::Title()
 
 QString NimbelApplication::StandardErrorText(const QString& message)
 {
+    // A full stop after a letter, a digit or a closing mark that sorts after '.'; a message that
+    // ends its sentence already keeps its own mark.
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
+        return app::EndSentence(message, QStringLiteral("."));
     return message;
 }
 

@@ -14,7 +14,8 @@ public:
 
     // "Nimbel project V3".
     static QString Title();
-    // The box's text: the message, with "." added when its last character sorts after ".".
+    // The box's text: the message, with "." added when its last character sorts after "." and
+    // does not already end the sentence ("!", "?").
     static QString StandardErrorText(const QString& message);
     static void ShowStandardError(const QString& message);
 };

@@ -1,27 +1,11 @@
 #pragma once
-// A page's progress bar and information line as core work reports to them: the page repaints
-// whenever the bar's whole-number position changes.
+// The questions of a calculation as a page asks them; its progress goes through PageWork.
 
-#include "core/progress.h"
 #include "core/prompt.h"
 
-class QLabel;
-class QProgressBar;
 class QWidget;
 
 namespace nimbel::gui {
-
-class PageProgress final : public Progress {
-public:
-    PageProgress(QProgressBar* bar, QLabel* info);
-    void SetRange(int minimum, int maximum) override;
-    void SetPosition(int position) override;
-    void SetInfo(const QString& text) override;
-
-private:
-    QProgressBar* bar_;
-    QLabel* info_;
-};
 
 // The questions of a calculation, asked with the message windows; the import opens its page.
 class PagePrompt final : public Prompt {

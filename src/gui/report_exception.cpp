@@ -39,14 +39,26 @@ void ReportException(const std::exception& error, const QString& context, QWidge
     app::WriteErrorLog(
         report, dm.MessageKit.LogErreurs, dm.LogFileName(), QDateTime::currentDateTime(), dm.Format);
     if (report.Dialog == app::ReportDialog::ErrorDialog) {
-        ErrorDialog(report.ShownText, owner);
+        ErrorDialog(report.ShownText, dm.Langue, owner);
         return;
     }
-    if (ErrorOrQuitDialog(report.ShownText, owner) == 3
-        && YesNoDialog(QStringLiteral("Voulez-vous vraiment Quitter l'application"), owner) == 6) {
+    const QString reallyQuit = dm.Langue == 1 ? QStringLiteral("Do you really want to quit the program")
+                                              : QStringLiteral("Voulez-vous vraiment Quitter l'application");
+    if (ErrorOrQuitDialog(report.ShownText, dm.Langue, owner) == 3
+        && YesNoDialog(reallyQuit, dm.Langue, owner) == 6) {
         QCoreApplication::processEvents();
         std::exit(0);
     }
+}
+
+void ReportInputError(const Exception& error, QWidget* owner)
+{
+    ArrowCursor arrow;
+    app::TDM& dm = DM();
+    const app::ExceptionReport report = app::MapException(error, QString(), dm.Langue);
+    app::WriteErrorLog(
+        report, dm.MessageKit.LogErreurs, dm.LogFileName(), QDateTime::currentDateTime(), dm.Format);
+    ErrorDialog(report.ShownText, dm.Langue, owner);
 }
 
 } // namespace nimbel::gui

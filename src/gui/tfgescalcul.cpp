@@ -3,17 +3,20 @@
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/preparation_stop.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
-#include "gui/page_progress.h"
+#include "gui/page_prompt.h"
 #include "gui/page_texts.h"
+#include "gui/page_work.h"
 #include "gui/tfgesvisuat.h"
 #include "gui/tfgesvisuod.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nimbel::gui {
@@ -75,6 +79,86 @@ const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
+const Bilingual kStopTitle { "CALCULATION IN PROGRESS", "CALCUL EN COURS" };
+const Bilingual kStopQuestion { "Do you want to stop the calculation? The result tables are then left empty.",
+    "Voulez-vous arrêter le calcul ? Les tables de résultats restent alors vides." };
+const Bilingual kStopped { "Calculation stopped: no result was kept. Press \"Next\" to run it again.",
+    "Calcul arrêté : aucun résultat n'a été gardé. Appuyez sur \"Suivant\" pour le relancer." };
+
+// What each field is and its unit, as its tooltip says.
+const Bilingual kTipRelease {
+    "Acceptable release rate into water: the largest outflow the receiving water may "
+    "take (m3/h)",
+    "Débit de rejet acceptable dans l'eau : le plus grand débit que le milieu récepteur peut recevoir (m3/h)"
+};
+const Bilingual kTipVolume { "Volume to be treated: the runoff volume the filter must take in one event (m3)",
+    "Volume à traiter : le volume ruisselé que le filtre doit recevoir en un événement (m3)" };
+const Bilingual kTipLand { "Available land: the largest surface the filter may cover (m2)",
+    "Surface disponible : la plus grande surface que le filtre peut couvrir (m2)" };
+const Bilingual kTipOrifice { "Top to bottom orifice ratio: area of the top orifices over that of the bottom "
+                              "orifices (no unit; 0: bottom orifices only)",
+    "Ratio des débits orifices haut/bas : surface des orifices hauts sur celle des orifices bas (sans unité "
+    "; 0 : "
+    "orifices bas seuls)" };
+const Bilingual kTipCod { "COD threshold: the COD concentration the released water may reach (mg/L)",
+    "Concentration du rejet en DCO : la concentration en DCO que l'eau rejetée peut atteindre (mg/L)" };
+const Bilingual kTipNh4 { "NH4-N threshold: the NH4-N concentration the released water may reach (mg/L)",
+    "Concentration du rejet en N-NH4+ : la concentration en N-NH4+ que l'eau rejetée peut atteindre (mg/L)" };
+const Bilingual kTipTss { "TSS threshold: the TSS concentration the released water may reach (mg/L)",
+    "Concentration du rejet en MES : la concentration en MES que l'eau rejetée peut atteindre (mg/L)" };
+const Bilingual kTipNo3 { "NO3-N threshold: the NO3-N concentration the released water may reach (mg/L)",
+    "Concentration du rejet en N-NO3 : la concentration en N-NO3 que l'eau rejetée peut atteindre (mg/L)" };
+const Bilingual kTipRegion { "Region: the climate region whose evapotranspiration and reference series the "
+                             "study takes (no unit)",
+    "Région climatique : la région dont l'évapotranspiration et les séries de référence servent à l'étude "
+    "(sans "
+    "unité)" };
+const Bilingual kTipWetland {
+    "Wetland will receive: a separate sewer outlet (storm water only) or a combined "
+    "sewer overflow (storm water mixed with wastewater)",
+    "Le filtre traitera : un rejet de réseau pluvial strict (eaux pluviales seules) ou une surverse de "
+    "réseau "
+    "unitaire (eaux pluviales mêlées d'eaux usées)"
+};
+const Bilingual kTipLandUse {
+    "Land use of the catchment: it sets the imperviousness coefficients offered (no "
+    "unit)",
+    "Occupation des sols du bassin versant : elle fixe les coefficients d'imperméabilisation proposés (sans "
+    "unité)"
+};
+const Bilingual kTipImperviousness { "Imperviousness coefficient: the share of the catchment that sheds its "
+                                     "rain (%)",
+    "Coefficient d'imperméabilisation : la part du bassin versant qui ruisselle (%)" };
+const Bilingual kTipCatchment { "Catchment area: the whole surface drained to the filter (ha)",
+    "Surface totale : toute la surface drainée vers le filtre (ha)" };
+const Bilingual kTipPopulation { "Population equivalent: the population connected to the combined sewer (PE)",
+    "Population raccordée au réseau unitaire, en équivalent habitant (EH)" };
+const Bilingual kTipOverflow {
+    "Overflow occurs above: the flow above which the combined sewer overflows to the "
+    "filter (m3/h, above 0)",
+    "Seuil de surverse : le débit au-dessus duquel le réseau unitaire déverse vers le filtre (m3/h, "
+    "supérieur à "
+    "0)"
+};
+const Bilingual kTipNbDiv {
+    "Number of divisions: into how many equal steps the range of filter areas studied "
+    "is split (no unit; 0 when a precision is given)",
+    "Nombre de divisions : en combien de pas égaux la plage des surfaces de filtre étudiées est partagée "
+    "(sans "
+    "unité ; 0 quand une précision est donnée)"
+};
+const Bilingual kTipPrecision {
+    "Precision: the step between two filter areas studied (m2; 0 when a number of "
+    "divisions is given)",
+    "Precision : le pas entre deux surfaces de filtre étudiées (m2 ; 0 quand un nombre de divisions est "
+    "donné)"
+};
+const Bilingual kTipCustomPer { "Custom percentile: the percentile of the released concentrations that the "
+                                "results show beside 100 % and 50 % (%; 0: none)",
+    "Percentile des rejets : le percentile des concentrations rejetées que les résultats montrent à côté de "
+    "100 % "
+    "et 50 % (% ; 0 : aucun)" };
+
 // A label, the field and its unit on one row.
 QWidget* WithUnit(QWidget* field, const char* unit, QWidget* parent)
 {
@@ -118,8 +202,7 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     app::TDM& dm = DM();
     tables_.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
     prompt_ = std::make_unique<PagePrompt>(this);
-    progress_ = std::make_unique<PageProgress>(ProgressBar, L_Info);
-    driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, *progress_);
+    driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, work_->progress());
     const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
     std::vector<app::SettingProblem> problems;
     ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection(), &problems));
@@ -127,6 +210,8 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     if (mode_ == QLatin1String("AT"))
         SetWetlandType(1);
     UpdateLayout();
+    SetTabOrder();
+    MoveOnWithEnter(this);
 }
 
 TFGesCalcul::~TFGesCalcul() = default;
@@ -243,11 +328,20 @@ void TFGesCalcul::BuildLayout()
     right->addWidget(GB_Discretisation);
     right->addWidget(GB_Caution);
     right->addStretch();
-    auto* columns = new QHBoxLayout;
+    // The field groups scroll when the window is short (1280 x 720 at 125 %), so that the tiles
+    // stay in reach.
+    entries_ = new QWidget(this);
+    entries_->setObjectName(QStringLiteral("P_Entries"));
+    auto* columns = new QHBoxLayout(entries_);
     columns->setContentsMargins(24, 12, 24, 12);
     columns->addLayout(left, 1);
     columns->addSpacing(24);
     columns->addLayout(right, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SB_Entries"));
+    scroll->setWidget(entries_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -255,6 +349,9 @@ void TFGesCalcul::BuildLayout()
     ProgressBar->setValue(0);
     L_Info = new QLabel(this);
     L_Info->setObjectName(QStringLiteral("L_Info"));
+    L_Info->setWordWrap(true);
+    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
+    AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
     AMT_Prev = new TMetroTile(this);
     AMT_Default = new TMetroTile(this);
@@ -272,7 +369,10 @@ void TFGesCalcul::BuildLayout()
     bottom->addSpacing(24);
     auto* progress = new QVBoxLayout;
     progress->addWidget(L_Info);
-    progress->addWidget(ProgressBar);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(ProgressBar, 1);
+    bar->addWidget(AMT_Cancel);
+    progress->addLayout(bar);
     bottom->addLayout(progress, 1);
     bottom->addSpacing(24);
     bottom->addWidget(AMT_Default);
@@ -281,7 +381,7 @@ void TFGesCalcul::BuildLayout()
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(P_Titre);
-    page->addLayout(columns, 1);
+    page->addWidget(scroll, 1);
     page->addLayout(bottom);
 
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
@@ -330,6 +430,34 @@ void TFGesCalcul::ApplyCaptions()
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
     AMT_Default->setCaption(TileCaption(kDefault.in(l)));
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
+    const std::pair<QWidget*, const Bilingual*> tips[] = { { EF_F_out_max, &kTipRelease },
+        { EF_V_design, &kTipVolume }, { EF_A_land, &kTipLand }, { EF_A_ori_top_to_bottom, &kTipOrifice },
+        { EI_COD_threshold, &kTipCod }, { EF_NH4_N_threshold, &kTipNh4 }, { EI_TSS_threshold, &kTipTss },
+        { EF_NO3_threshold, &kTipNo3 }, { CB_Coderegion, &kTipRegion }, { RB_Separate, &kTipWetland },
+        { RB_Combined, &kTipWetland }, { CB_Landuse, &kTipLandUse }, { CB_ImpCoef, &kTipImperviousness },
+        { EI_A_catch, &kTipCatchment }, { EI_PE, &kTipPopulation }, { EI_Flow_ret, &kTipOverflow },
+        { EI_NbDiv, &kTipNbDiv }, { EI_Precision, &kTipPrecision }, { EI_CustomPer, &kTipCustomPer } };
+    for (const auto& [field, tip] : tips)
+        field->setToolTip(tip->in(l));
+}
+
+// The keyboard follows the page as it reads: the left column top to bottom, then the right
+// column, then the tiles from left to right.
+void TFGesCalcul::SetTabOrder()
+{
+    const QWidget* order[] = { RB_Separate, RB_Combined, CB_Coderegion, EF_A_land, EF_A_ori_top_to_bottom,
+        EI_PE, EI_Flow_ret, EI_A_catch, CB_Landuse, CB_ImpCoef, EI_COD_threshold, EF_NH4_N_threshold,
+        EI_TSS_threshold, EF_NO3_threshold, EF_F_out_max, EF_V_design, EI_NbDiv, EI_Precision, EI_CustomPer,
+        AMT_Fermer, AMT_Prev, AMT_Cancel, AMT_Default, AMT_Next };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+}
+
+// What the user could change or press: disabled while the calculation runs, as the tables are
+// the worker's until it ends.
+QList<QWidget*> TFGesCalcul::Controls() const
+{
+    return { entries_, AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next };
 }
 
 int TFGesCalcul::WetlandType() const
@@ -419,28 +547,30 @@ void TFGesCalcul::DefaultClick()
 
 void TFGesCalcul::NextClick()
 {
+    if (work_->Running())
+        return;
     QApplication::processEvents();
     setFocus(); // the value being typed is taken
+    const int l = DM().Langue;
     const calc::ProjectParameters p = Parameters();
-    if (!driver_->Admit(p))
+    L_Info->clear();
+    if (!driver_->Admit(p)) {
+        // A refusal that names a field leaves the user on it.
+        if (!calc::OverflowThresholdProblem(mode_, p.Wetland_type, p.Flow_ret, l).isEmpty())
+            EI_Flow_ret->setFocus();
         return;
-    {
-        // The page is busy for the run; however it ends, it is usable again.
-        struct Busy {
-            QWidget* page;
-            Busy(QWidget* p)
-                : page(p)
-            {
-                QApplication::setOverrideCursor(Qt::BusyCursor);
-            }
-            ~Busy()
-            {
-                page->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } busy(this);
-        study_ = driver_->Run(p);
     }
+    calc::StudyRecord record;
+    const PageWork::End end = work_->Run([this, &p, &record] { record = driver_->Run(p); }, Controls());
+    if (work_->CloseWanted()) {
+        reject();
+        return;
+    }
+    if (end == PageWork::End::Stopped) {
+        L_Info->setText(kStopped.in(l));
+        return;
+    }
+    study_ = record;
     if (!study_.notice.empty())
         prompt_->ShowError(study_.notice.title, study_.notice.text);
     if (study_.end != calc::CalculationEnd::ResultPage)
@@ -459,6 +589,22 @@ void TFGesCalcul::NextClick()
         visu.exec();
     }
     accept();
+}
+
+void TFGesCalcul::reject()
+{
+    if (work_->Running()) {
+        work_->AskToStop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFGesCalcul::closeEvent(QCloseEvent* event)
+{
+    if (work_->RefuseClose(event))
+        return;
+    QDialog::closeEvent(event);
 }
 
 bool TFGesCalcul::eventFilter(QObject* watched, QEvent* event)

@@ -23,7 +23,7 @@ class TIntegerEdit;
 class TListCombo;
 class TMetroTile;
 class PagePrompt;
-class PageProgress;
+class PageWork;
 
 class TFGesCalcul : public QDialog {
     Q_OBJECT
@@ -65,6 +65,7 @@ public:
     QGroupBox* GB_Catchment;
     QProgressBar* ProgressBar;
     QLabel* L_Info;
+    TMetroTile* AMT_Cancel; // beside the bar while the calculation runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Default;
@@ -75,25 +76,34 @@ public:
     // Shows and hides the groups of the mode and the wetland type.
     void UpdateLayout();
     void DefaultClick();
-    // Runs the calculation, then shows its result page.
+    // Runs the calculation off the GUI thread, then shows its result page; a calculation that
+    // stops (a check, the series preparation) shows why and the page stays.
     void NextClick();
     calc::CalculationDriver& Driver() { return *driver_; }
+    PageWork& Work() { return *work_; }
+    // "Previous" and Esc; while the calculation runs, Esc asks whether to stop it instead.
+    void reject() override;
     // The record of the last calculation, for the result pages.
     const calc::StudyRecord& Study() const { return study_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window while the calculation runs asks whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFields();
     void BuildLayout();
     void ApplyCaptions();
+    void SetTabOrder();
+    QList<QWidget*> Controls() const;
     void FillLandUse(const QString& landUse);
 
     QString mode_;
     tables::CalcPageTables tables_;
     std::unique_ptr<PagePrompt> prompt_;
-    std::unique_ptr<PageProgress> progress_;
+    PageWork* work_ = nullptr;
+    QWidget* entries_ = nullptr; // the fields, in a scroll area
     std::unique_ptr<calc::CalculationDriver> driver_;
     calc::StudyRecord study_;
     int nbDivOnEntry_ = 0;

@@ -1,5 +1,6 @@
 #include "gui/tfgesimport.h"
 
+#include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
@@ -7,13 +8,15 @@
 #include "gui/entry_fields.h"
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
-#include "gui/page_progress.h"
 #include "gui/page_texts.h"
+#include "gui/page_work.h"
 #include "gui/report_exception.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -36,15 +40,40 @@ const Bilingual kFile { "File (xlsx format)", "Fichier à ouvrir (format xlsx)" 
 const Bilingual kRows { "Rows", "Lignes" };
 const Bilingual kFirstRow { "First row containing data", "Première ligne contenant des données" };
 const Bilingual kColumns { "Columns", "Colonnes" };
-const Bilingual kColumnLabels[] = { { "Date", "Date" }, { "Time", "Heure" },
-    { "Inflow (m3/h)", "Débit (m3/h)" }, { "COD (mg/l)", "DCO (mg/l)" }, { "NH4-N (mg/l)", "N-NH4 (mg/l)" },
-    { "TSS (mg/l)", "MES (mg/l)" }, { "NO3", "NO3" } };
+const Bilingual kColumnLabels[]
+    = { { "Date", "Date" }, { "Time", "Heure" }, { "Inflow", "Débit" }, { "COD (mg/l)", "DCO (mg/l)" },
+          { "NH4-N (mg/l)", "N-NH4 (mg/l)" }, { "TSS (mg/l)", "MES (mg/l)" }, { "NO3", "NO3" } };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kNext { "Next", "Suivant" };
 const Bilingual kNotFoundTitle { "File not found", "Fichier non trouvé" };
 const Bilingual kNotFound { "This file does not exist", "Ce fichier n'existe pas" };
-const Bilingual kInProgress { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
+const Bilingual kNoFile { "No file is given: type the workbook's path in \"File (xlsx format)\" or choose it "
+                          "with the \"...\" button",
+    "Aucun fichier n'est indiqué : saisissez le chemin du classeur dans « Fichier à ouvrir (format xlsx) » "
+    "ou "
+    "choisissez-le avec le bouton « ... »" };
+const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
+const Bilingual kStopQuestion {
+    "Do you want to stop the import? IMPORT.DBF is then left empty: a study will need "
+    "a new import.",
+    "Voulez-vous arrêter l'importation ? IMPORT.DBF reste alors vide : une étude demandera une nouvelle "
+    "importation."
+};
+const Bilingual kStopped {
+    "Import stopped: IMPORT.DBF is empty. Press \"Next\" to import the workbook again.",
+    "Importation arrêtée : IMPORT.DBF est vide. Appuyez sur \"Suivant\" pour importer de nouveau le classeur."
+};
+const Bilingual kUnitTip {
+    "Unit of the inflow column: m3 per time step (the volume that enters during the row's "
+    "step), or a rate in m3/h or l/s, turned into that volume with the series' time step",
+    "Unité de la colonne du débit : m3 par pas de temps (le volume entré pendant le pas de la ligne), ou un "
+    "débit "
+    "en m3/h ou en l/s, converti en ce volume avec le pas de temps de la série"
+};
+
+constexpr intake::InflowUnit kUnits[] = { intake::InflowUnit::PerStep, intake::InflowUnit::CubicMetresPerHour,
+    intake::InflowUnit::LitresPerSecond };
 
 TTextEdit* Letter(const char* letter, const char* name, QWidget* parent)
 {
@@ -53,6 +82,11 @@ TTextEdit* Letter(const char* letter, const char* name, QWidget* parent)
     field->setValue(QLatin1String(letter));
     field->setMaxLength(3);
     return field;
+}
+
+intake::InflowUnit UnitAt(const QComboBox* units)
+{
+    return kUnits[std::clamp(units->currentIndex(), 0, 2)];
 }
 
 } // namespace
@@ -70,44 +104,78 @@ TFGesImport::TFGesImport(QWidget* owner)
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setStyleSheet(QStringLiteral(
         "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
-    ES_Fichier = new TTextEdit(this);
+    entries_ = new QWidget(this);
+    entries_->setObjectName(QStringLiteral("P_Entries"));
+    ES_Fichier = new TTextEdit(entries_);
     ES_Fichier->setObjectName(QStringLiteral("ES_Fichier"));
-    B_Fichier = new QPushButton(QStringLiteral("..."), this);
-    SE_Firstline = new QSpinBox(this);
+    B_Fichier = new QPushButton(QStringLiteral("..."), entries_);
+    B_Fichier->setObjectName(QStringLiteral("B_Fichier"));
+    SE_Firstline = new QSpinBox(entries_);
     SE_Firstline->setObjectName(QStringLiteral("SE_Firstline"));
     SE_Firstline->setRange(1, 10);
     SE_Firstline->setValue(2);
-    ES_ColDatemes = Letter("A", "ES_ColDatemes", this);
-    ES_ColTimemes = Letter("B", "ES_ColTimemes", this);
-    ES_ColInflow = Letter("C", "ES_ColInflow", this);
-    ES_ColCOD = Letter("D", "ES_ColCOD", this);
-    ES_ColTKN = Letter("E", "ES_ColTKN", this);
-    ES_ColTSS = Letter("F", "ES_ColTSS", this);
-    ES_ColNO3 = Letter("G", "ES_ColNO3", this);
+    ES_ColDatemes = Letter("A", "ES_ColDatemes", entries_);
+    ES_ColTimemes = Letter("B", "ES_ColTimemes", entries_);
+    ES_ColInflow = Letter("C", "ES_ColInflow", entries_);
+    ES_ColCOD = Letter("D", "ES_ColCOD", entries_);
+    ES_ColTKN = Letter("E", "ES_ColTKN", entries_);
+    ES_ColTSS = Letter("F", "ES_ColTSS", entries_);
+    ES_ColNO3 = Letter("G", "ES_ColNO3", entries_);
+    CB_InflowUnit = new QComboBox(entries_);
+    CB_InflowUnit->setObjectName(QStringLiteral("CB_InflowUnit"));
+    for (const intake::InflowUnit unit : kUnits)
+        CB_InflowUnit->addItem(intake::InflowUnitText(unit, l), intake::InflowUnitKey(unit));
+    CB_InflowUnit->setToolTip(kUnitTip.in(l));
+    {
+        const app::SettingsFile settings(DM().SettingsFileName(), DM().Format);
+        const intake::InflowUnit stored = intake::ReadInflowUnit(settings, DM().UserSection());
+        CB_InflowUnit->setCurrentIndex(
+            static_cast<int>(std::find(std::begin(kUnits), std::end(kUnits), stored) - std::begin(kUnits)));
+    }
 
-    auto* fileGroup = new QGroupBox(kFileGroup.in(l), this);
+    auto* fileGroup = new QGroupBox(kFileGroup.in(l), entries_);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(ES_Fichier, 1);
     fileRow->addWidget(B_Fichier);
     auto* fileForm = new QFormLayout(fileGroup);
     fileForm->addRow(kFile.in(l), fileRow);
-    auto* rowGroup = new QGroupBox(kRows.in(l), this);
+    auto* rowGroup = new QGroupBox(kRows.in(l), entries_);
     auto* rowForm = new QFormLayout(rowGroup);
     rowForm->addRow(kFirstRow.in(l), SE_Firstline);
-    auto* columnGroup = new QGroupBox(kColumns.in(l), this);
+    auto* columnGroup = new QGroupBox(kColumns.in(l), entries_);
     auto* columnForm = new QFormLayout(columnGroup);
-    const TTextEdit* fields[]
+    TTextEdit* const fields[]
         = { ES_ColDatemes, ES_ColTimemes, ES_ColInflow, ES_ColCOD, ES_ColTKN, ES_ColTSS, ES_ColNO3 };
-    for (std::size_t i = 0; i < 7; ++i)
-        columnForm->addRow(kColumnLabels[i].in(l), const_cast<TTextEdit*>(fields[i]));
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (fields[i] != ES_ColInflow) {
+            columnForm->addRow(kColumnLabels[i].in(l), fields[i]);
+            continue;
+        }
+        // The unit beside the inflow's column, and named by its label.
+        L_Inflow = new QLabel(columnGroup);
+        L_Inflow->setObjectName(QStringLiteral("L_Inflow"));
+        auto* inflowRow = new QHBoxLayout;
+        inflowRow->addWidget(ES_ColInflow);
+        inflowRow->addWidget(CB_InflowUnit);
+        inflowRow->addStretch();
+        columnForm->addRow(L_Inflow, inflowRow);
+    }
     for (QGroupBox* box : { fileGroup, rowGroup, columnGroup })
-        box->setStyleSheet(QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, "
-                                          "QLineEdit, QSpinBox { font-size: 14px; font-weight: normal; }"));
+        box->setStyleSheet(
+            QStringLiteral("QGroupBox { font-size: 15px; font-weight: bold; } QLabel, "
+                           "QLineEdit, QSpinBox, QComboBox { font-size: 14px; font-weight: normal; }"));
+    ShowInflowUnit();
+    connect(CB_InflowUnit, &QComboBox::currentIndexChanged, this, &TFGesImport::ShowInflowUnit);
 
     ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setTextVisible(false);
     ProgressBar->setValue(0);
     L_Info = new QLabel(this);
+    L_Info->setObjectName(QStringLiteral("L_Info"));
+    L_Info->setWordWrap(true);
+    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
+    AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
     AMT_Prev = new TMetroTile(this);
     AMT_Next = new TMetroTile(this);
@@ -119,19 +187,26 @@ TFGesImport::TFGesImport(QWidget* owner)
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
 
-    auto* content = new QVBoxLayout;
+    auto* content = new QVBoxLayout(entries_);
     content->setContentsMargins(24, 12, 24, 12);
     content->addWidget(fileGroup);
     content->addWidget(rowGroup);
     content->addWidget(columnGroup);
     content->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(entries_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(24, 0, 24, 24);
     bottom->addWidget(AMT_Fermer);
     bottom->addWidget(AMT_Prev);
     auto* progress = new QVBoxLayout;
     progress->addWidget(L_Info);
-    progress->addWidget(ProgressBar);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(ProgressBar, 1);
+    bar->addWidget(AMT_Cancel);
+    progress->addLayout(bar);
     bottom->addSpacing(24);
     bottom->addLayout(progress, 1);
     bottom->addSpacing(24);
@@ -139,8 +214,15 @@ TFGesImport::TFGesImport(QWidget* owner)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(P_Titre);
-    page->addLayout(content, 1);
+    page->addWidget(scroll, 1);
     page->addLayout(bottom);
+
+    const QWidget* order[]
+        = { ES_Fichier, B_Fichier, SE_Firstline, ES_ColDatemes, ES_ColTimemes, ES_ColInflow, CB_InflowUnit,
+              ES_ColCOD, ES_ColTKN, ES_ColTSS, ES_ColNO3, AMT_Fermer, AMT_Prev, AMT_Cancel, AMT_Next };
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+    MoveOnWithEnter(this);
 
     connect(B_Fichier, &QPushButton::clicked, this, &TFGesImport::ChooseFile);
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
@@ -149,6 +231,13 @@ TFGesImport::TFGesImport(QWidget* owner)
         if (TFPrincipal* home = TFPrincipal::Instance())
             home->Act_AppFermer();
     });
+}
+
+void TFGesImport::ShowInflowUnit()
+{
+    const int l = DM().Langue;
+    L_Inflow->setText(kColumnLabels[2].in(l) + QStringLiteral(" (")
+        + intake::InflowUnitText(UnitAt(CB_InflowUnit), l) + QLatin1Char(')'));
 }
 
 void TFGesImport::ChooseFile()
@@ -163,12 +252,20 @@ void TFGesImport::ChooseFile()
 
 void TFGesImport::NextClick()
 {
+    if (work_->Running())
+        return;
     setFocus(); // a value being typed is taken
     const int l = DM().Langue;
+    L_Info->clear();
+    // A file that is not there is said in one message, with its path; the page keeps what was
+    // typed, so that only the name needs mending.
     const QString file = ES_Fichier->text().trimmed();
-    if (!QFileInfo(file).isFile()) {
-        ShowError(kNotFoundTitle.in(l), kNotFound.in(l), this);
-        reject();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        ShowError(kNotFoundTitle.in(l),
+            file.isEmpty() ? kNoFile.in(l)
+                           : kNotFound.in(l) + (l == 1 ? QStringLiteral(": ") : QStringLiteral(" : ")) + file,
+            this);
+        ES_Fichier->setFocus();
         return;
     }
     intake::ImportColumns columns;
@@ -185,24 +282,52 @@ void TFGesImport::NextClick()
     settings.mapping = intake::ImportMapping(columns);
     settings.userFormats = DM().UserFormats;
     settings.langue = l;
+    settings.inflowUnit = UnitAt(CB_InflowUnit);
+    {
+        app::SettingsFile stored(DM().SettingsFileName(), DM().Format);
+        intake::WriteInflowUnit(stored, DM().UserSection(), settings.inflowUnit);
+    }
 
-    PageProgress progress(ProgressBar, L_Info);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    setEnabled(false);
+    PageWork::End end = PageWork::End::Done;
     try {
-        L_Info->setText(kInProgress.in(l));
-        intake::ImportWorkbook(DM().Tbl_Import, settings, progress);
+        end = work_->Run(
+            [this, &settings] { intake::ImportWorkbook(DM().Tbl_Import, settings, work_->progress()); },
+            { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
+    } catch (const EInOutError& e) {
+        ReportInputError(e, this);
+        return;
+    } catch (const EConvertError& e) {
+        ReportInputError(e, this);
+        return;
     } catch (const Exception& e) {
-        setEnabled(true);
-        L_Info->clear();
-        QApplication::restoreOverrideCursor();
         ReportException(e, QString(), this);
         return;
     }
-    setEnabled(true);
-    L_Info->clear();
-    QApplication::restoreOverrideCursor();
+    if (work_->CloseWanted()) {
+        QDialog::reject();
+        return;
+    }
+    if (end == PageWork::End::Stopped) {
+        L_Info->setText(kStopped.in(l));
+        return;
+    }
     accept();
+}
+
+void TFGesImport::reject()
+{
+    if (work_->Running()) {
+        work_->AskToStop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFGesImport::closeEvent(QCloseEvent* event)
+{
+    if (work_->RefuseClose(event))
+        return;
+    QDialog::closeEvent(event);
 }
 
 } // namespace nimbel::gui

@@ -1,9 +1,11 @@
 #pragma once
-// The import page: a workbook, its first data row and the letters of its seven columns; "Next"
-// reads it into IMPORT.DBF and answers OK, "Previous" answers cancel.
+// The import page: a workbook, its first data row, the letters of its seven columns and the unit
+// of its inflow; "Next" reads it into IMPORT.DBF off the GUI thread and answers OK, "Previous"
+// answers cancel. A file that is missing or does not read is said, and the page stays as typed.
 
 #include <QDialog>
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -11,6 +13,7 @@ class QSpinBox;
 
 namespace nimbel::gui {
 
+class PageWork;
 class TMetroTile;
 class TTextEdit;
 
@@ -26,18 +29,33 @@ public:
     TTextEdit* ES_ColDatemes;
     TTextEdit* ES_ColTimemes;
     TTextEdit* ES_ColInflow;
+    QComboBox* CB_InflowUnit; // m3 per time step, m3/h, l/s (the settings' "Inflow_unit")
+    QLabel* L_Inflow; // the inflow column's label, naming the unit chosen
     TTextEdit* ES_ColCOD;
     TTextEdit* ES_ColTKN;
     TTextEdit* ES_ColTSS;
     TTextEdit* ES_ColNO3;
     QProgressBar* ProgressBar;
     QLabel* L_Info;
+    TMetroTile* AMT_Cancel; // beside the bar while the import runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Next;
 
     void ChooseFile();
     void NextClick();
+    PageWork& Work() { return *work_; }
+    // "Previous" and Esc; while the import runs, Esc asks whether to stop it instead.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ShowInflowUnit();
+
+    PageWork* work_ = nullptr;
+    QWidget* entries_ = nullptr;
 };
 
 } // namespace nimbel::gui

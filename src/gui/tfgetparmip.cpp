@@ -9,20 +9,19 @@
 #include "gui/metro_tile.h"
 #include "gui/mip_group.h"
 #include "gui/page_texts.h"
-#include "gui/queued_progress.h"
+#include "gui/page_work.h"
 #include "gui/report_exception.h"
 #include "gui/tfgesvisumip.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QApplication>
-#include <QEventLoop>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace nimbel::gui {
@@ -36,43 +35,17 @@ const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
-const Bilingual kBusyTitle { "CALCULATION IN PROGRESS", "CALCUL EN COURS" };
-const Bilingual kBusy {
-    "The micropollutant calculation is running. Wait until its progress bar at the bottom "
-    "of this page has finished before pressing \"Next\" again or leaving the page.",
-    "Le calcul des micropolluants est en cours. Attendez que sa barre de progression, en bas de cette page, "
-    "soit terminée avant d'appuyer de nouveau sur \"Suivant\" ou de quitter la page."
+const Bilingual kStopTitle { "CALCULATION IN PROGRESS", "CALCUL EN COURS" };
+const Bilingual kStopQuestion {
+    "Do you want to stop the micropollutant calculation? MESMIP and RESMIP are then "
+    "left empty.",
+    "Voulez-vous arrêter le calcul des micropolluants ? MESMIP et RESMIP restent alors vides."
 };
+const Bilingual kStopped { "Micropollutant calculation stopped: no result was kept. Press \"Next\" to run it "
+                           "again.",
+    "Calcul des micropolluants arrêté : aucun résultat n'a été gardé. Appuyez sur \"Suivant\" pour le "
+    "relancer." };
 const Bilingual kEntryTitle { "ENTRY TO CHANGE", "SAISIE A MODIFIER" };
-
-// The page is busy while the calculation runs; however the run ends, the page is usable again.
-class RunningPage {
-public:
-    RunningPage(bool& running, QWidget* entries, QWidget* defaultTile)
-        : running_(running)
-        , entries_(entries)
-        , defaultTile_(defaultTile)
-    {
-        running_ = true;
-        entries_->setEnabled(false);
-        defaultTile_->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~RunningPage()
-    {
-        QApplication::restoreOverrideCursor();
-        defaultTile_->setEnabled(true);
-        entries_->setEnabled(true);
-        running_ = false;
-    }
-    RunningPage(const RunningPage&) = delete;
-    RunningPage& operator=(const RunningPage&) = delete;
-
-private:
-    bool& running_;
-    QWidget* entries_;
-    QWidget* defaultTile_;
-};
 
 } // namespace
 
@@ -95,7 +68,7 @@ TFGetParMip::TFGetParMip(app::TDM& dm, const calc::StudyRecord& study, QWidget* 
     }
     ShowParameters();
     tables_.Create(dm_.DB_Dossier.dataPath(), dm_.Dev, langue_);
-    progress_ = std::make_unique<QueuedProgress>(ProgressBar, L_Info);
+    MoveOnWithEnter(this);
 }
 
 TFGetParMip::~TFGetParMip() = default;
@@ -164,6 +137,9 @@ void TFGetParMip::BuildLayout()
     ProgressBar->setValue(0);
     L_Info = new QLabel(this);
     L_Info->setObjectName(QStringLiteral("L_Info"));
+    L_Info->setWordWrap(true);
+    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
+    AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
     AMT_Prev = new TMetroTile(this);
     AMT_Default = new TMetroTile(this);
@@ -181,7 +157,10 @@ void TFGetParMip::BuildLayout()
     bottom->addSpacing(24);
     auto* progress = new QVBoxLayout;
     progress->addWidget(L_Info);
-    progress->addWidget(ProgressBar);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(ProgressBar, 1);
+    bar->addWidget(AMT_Cancel);
+    progress->addLayout(bar);
     bottom->addLayout(progress, 1);
     bottom->addSpacing(24);
     bottom->addWidget(AMT_Default);
@@ -212,11 +191,7 @@ void TFGetParMip::BuildLayout()
     connect(AMT_Prev, &QPushButton::clicked, this, &TFGetParMip::reject);
     connect(AMT_Default, &QPushButton::clicked, this, &TFGetParMip::DefaultClick);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGetParMip::NextClick);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [this] {
-        if (running_) {
-            RefuseWhileRunning();
-            return;
-        }
+    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
         if (TFPrincipal* home = TFPrincipal::Instance())
             home->Act_AppFermer();
     });
@@ -284,55 +259,55 @@ void TFGetParMip::DefaultClick()
     ShowParameters();
 }
 
-void TFGetParMip::RefuseWhileRunning()
-{
-    TFMetroMessage busy(QStringLiteral("INFO"), kBusyTitle.in(langue_), kBusy.in(langue_), this);
-    busy.exec();
-}
-
 void TFGetParMip::reject()
 {
-    if (running_) {
-        RefuseWhileRunning();
+    if (work_->Running()) {
+        work_->AskToStop();
         return;
     }
     QDialog::reject();
 }
 
+void TFGetParMip::closeEvent(QCloseEvent* event)
+{
+    if (work_->RefuseClose(event))
+        return;
+    QDialog::closeEvent(event);
+}
+
+bool TFGetParMip::Running() const
+{
+    return work_->Running();
+}
+
 void TFGetParMip::NextClick()
 {
-    if (running_) {
-        RefuseWhileRunning();
+    if (work_->Running())
         return;
-    }
     setFocus(); // the field being typed in gives up its value
+    L_Info->clear();
     const micro::MipParameters p = Parameters();
     QString problem;
-    std::exception_ptr error;
-    {
-        const RunningPage busy(running_, entries_, AMT_Default);
+    PageWork::End end = PageWork::End::Done;
+    try {
         // The tables and the series are the worker's alone until it ends: every control that
-        // could reach them is disabled or refuses while `running_` is set.
-        std::unique_ptr<QThread> worker(QThread::create([&] {
-            try {
-                run_ = micro::RunMipCalculation(dm_, study_, tables_, p, *progress_);
+        // could reach them is disabled meanwhile.
+        end = work_->Run(
+            [&] {
+                run_ = micro::RunMipCalculation(dm_, study_, tables_, p, work_->progress());
                 problem = run_.problem;
-            } catch (...) {
-                error = std::current_exception();
-            }
-        }));
-        QEventLoop loop;
-        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-        worker->start();
-        loop.exec();
-        worker->wait();
+            },
+            { entries_, AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next });
+    } catch (const std::exception& e) {
+        ReportException(e, QString(), this);
+        return;
     }
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            ReportException(e, QString(), this);
-        }
+    if (work_->CloseWanted()) {
+        QDialog::reject();
+        return;
+    }
+    if (end == PageWork::End::Stopped) {
+        L_Info->setText(kStopped.in(langue_));
         return;
     }
     if (!problem.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The micropollutant page: the filter surface, the percentile of the results and up to three
 // micropollutants, its two tables, and "Next", which runs the fate calculation on a worker thread
-// with the page's progress bar and then shows the results page.
+// with the page's progress bar (and a "Cancel" beside it) and then shows the results page.
 
 #include "core/calc/study_record.h"
 #include "core/micro/mip_calculation.h"
@@ -27,7 +27,7 @@ namespace nimbel::gui {
 class TIntegerEdit;
 class TMetroTile;
 class TMipGroup;
-class QueuedProgress;
+class PageWork;
 
 class TFGetParMip : public QDialog {
     Q_OBJECT
@@ -45,6 +45,7 @@ public:
     std::array<TMipGroup*, 3> GB_Mip;
     QProgressBar* ProgressBar;
     QLabel* L_Info;
+    TMetroTile* AMT_Cancel; // beside the bar while the calculation runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Default;
@@ -57,13 +58,18 @@ public:
     // The mass balances of the last calculation.
     const micro::MipMassBalances& MassBalances() const { return run_.balances; }
     // A calculation is running on the worker thread.
-    bool Running() const { return running_; }
+    bool Running() const;
+    PageWork& Work() { return *work_; }
 
     // Saves the entries, runs the calculation off the GUI thread, then shows the results page.
     void NextClick();
     void DefaultClick();
-    // "Previous", Esc and closing the window: refused while the calculation runs.
+    // "Previous" and Esc; while the calculation runs, Esc asks whether to stop it instead.
     void reject() override;
+
+protected:
+    // Closing the window while the calculation runs asks whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -72,7 +78,6 @@ private:
     void TakeFields();
     void ShowGroups();
     void ChangeGroup(int group, void (micro::TMip::*change)(int), int index);
-    void RefuseWhileRunning();
     void ShowResults(const micro::MipParameters& p);
 
     app::TDM& dm_;
@@ -81,9 +86,8 @@ private:
     micro::MipTables tables_;
     micro::MipParameters params_;
     micro::MipCalculationResult run_; // the last calculation's outcome and summaries
-    std::unique_ptr<QueuedProgress> progress_;
+    PageWork* work_ = nullptr;
     QWidget* entries_ = nullptr; // what the user may change, disabled during a calculation
-    bool running_ = false;
 };
 
 // "Next (Micropollutants)" of the own-dataset results page: the micropollutant page over `owner`,

@@ -178,22 +178,35 @@ void TFPrincipal::OpenParameterPage(const QString& mode)
         tile->show();
 }
 
-void TFPrincipal::Act_AppFermer()
+bool TFPrincipal::AskToExit()
 {
     const int l = DM().Langue;
-    if (AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this) != 1)
+    return AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this) == 1;
+}
+
+void TFPrincipal::Act_AppFermer()
+{
+    if (!AskToExit())
         return;
-    // Every window is asked to close, the open pages first, then the home page.
+    // Every window is asked to close, the open pages first, then the home page. A page that
+    // stays (its long work asks whether to stop first) keeps the program open.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
-        if (w != this && w->isVisible())
-            w->close();
+        if (w != this && w->isVisible() && !w->close())
+            return;
     }
+    exiting_ = true;
     close();
+    exiting_ = false;
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event)
 {
+    // Alt+F4 or the window manager's close asks as the "Exit" tile does (which has asked).
+    if (!exiting_ && !AskToExit()) {
+        event->ignore();
+        return;
+    }
     DM().CloseDataFolder();
     DM().SaveLanguage();
     event->accept();

@@ -27,7 +27,8 @@ public:
     TMetroTile* AMT_French;
     TMetroTile* AMT_Fermer;
 
-    // Asks "Do you want to exit the program ?"; on yes every window is asked to close.
+    // Asks "Do you want to exit the program ?"; on yes every window is asked to close. Closing
+    // the home window from the window manager (Alt+F4) asks the same.
     void Act_AppFermer();
     // Sets the language (1 English, 0 French) and every text.
     void SetLanguage(int langue);
@@ -41,8 +42,10 @@ private:
     void ApplyTexts();
     void OpenDataFolder();
     void OpenParameterPage(const QString& mode);
+    bool AskToExit();
 
     bool activated_ = false;
+    bool exiting_ = false; // the exit question was answered yes
 };
 
 // Ctrl+Tab moves a tabbed page control on to its next page, from wherever the focus is inside it.

@@ -1,5 +1,8 @@
 // The calculation from the pages: the import page, and an applicability test from the parameter
 // page to the verdict page on a shipped reference series.
+#include "core/app/run_log.h"
+#include "core/intake/reference_series.h"
+#include "core/progress.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
 #include "gui/tfgescalcul.h"
@@ -7,13 +10,19 @@
 #include "gui/tfgesvisuat.h"
 #include "gui_fixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+
+#include <set>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -54,31 +63,254 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
     EXPECT_GT(page.Study().runs, 0);
 }
 
-TEST_F(CalculationPages, ImportPageReadsTheWorkbookOrSaysTheFileIsMissing)
+// A missing file is said once, with its path, and the page keeps what was typed; a file that is
+// no workbook gets a plain error in the program's language; the inflow's unit is chosen beside
+// its column, named by its label, kept in the settings, and m3/h on 6-minute rows stores a tenth.
+TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
 {
     dm->OpenDataFolder();
-    {
-        TFGesImport import;
-        import.show();
-        import.ES_Fichier->setValue(root.file("nothing.xlsx"));
-        QString title;
-        OnNextModal([&](QWidget* w) {
-            title = w->findChild<QLabel*>("L_Titre")->text();
-            QTest::keyClick(w, Qt::Key_Escape);
-        });
-        import.NextClick();
-        EXPECT_EQ(title, "Fichier non trouvé");
-        EXPECT_EQ(import.result(), QDialog::Rejected);
-    }
-    ASSERT_TRUE(QFile::exists(kSample));
+    dm->Langue = 0;
     TFGesImport import;
     import.show();
-    EXPECT_EQ(import.SE_Firstline->value(), 2);
-    EXPECT_EQ(import.ES_ColNO3->text(), "G");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
+    import.ES_ColCOD->setValue("H");
+    struct Case {
+        QString file;
+        QString detail;
+    };
+    const Case cases[] = {
+        { root.file("nothing.xlsx"), "Ce fichier n'existe pas : " + root.file("nothing.xlsx") },
+        { "  ", QString::fromUtf8("Aucun fichier n'est indiqué : saisissez le chemin du classeur") },
+    };
+    for (const Case& c : cases) {
+        import.ES_Fichier->setValue(c.file);
+        QStringList messages;
+        OnNextModal([&](QWidget* w) {
+            messages << w->findChild<QLabel*>("L_Titre")->text() + " | "
+                    + w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8("Fichier non trouvé | ") + c.detail))
+            << messages[0].toStdString();
+        EXPECT_TRUE(import.isVisible()); // still open, as typed
+        EXPECT_EQ(import.ES_ColCOD->text(), "H");
+    }
+
+    QFile text(root.file("notes.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a workbook\n");
+    text.close();
+    import.ES_Fichier->setValue(text.fileName());
+    dm->Langue = 1;
+    QString dialog, shown;
+    OnNextModal([&](QWidget* w) {
+        dialog = w->objectName();
+        shown = w->findChild<QLabel*>("L_Text")->text();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
+    EXPECT_EQ(dialog, "ErrorDialog"); // the user's file, not a fault of the program
+    EXPECT_EQ(shown, "The file notes.xlsx is not an Excel workbook (.xlsx).");
+    EXPECT_TRUE(import.isVisible());
+
+    // The sample's 6-minute rows, as volumes per step and then as m3/h.
+    ASSERT_TRUE(QFile::exists(kSample));
+    std::vector<double> sums;
+    for (const int unit : { 0, 1 }) {
+        TFGesImport page;
+        page.show();
+        EXPECT_EQ(page.CB_InflowUnit->count(), 3);
+        EXPECT_EQ(page.CB_InflowUnit->currentIndex(), unit == 0 ? 0 : 0); // the last choice was per step
+        page.CB_InflowUnit->setCurrentIndex(unit);
+        EXPECT_EQ(page.L_Inflow->text(), unit == 0 ? "Inflow (m3 per time step)" : "Inflow (m3/h)");
+        page.ES_Fichier->setValue(kSample);
+        QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+        EXPECT_EQ(page.result(), QDialog::Accepted);
+        double sum = 0; // m3
+        for (dm->Tbl_Import.First(); !dm->Tbl_Import.Eof(); dm->Tbl_Import.Next())
+            sum += dm->Tbl_Import.AsFloat("INFLOW");
+        sums.push_back(sum);
+    }
+    ASSERT_GT(sums[0], 0);
+    EXPECT_NEAR(sums[1], sums[0] / 10, sums[0] * 1e-6);
+    TFGesImport again;
+    EXPECT_EQ(again.CB_InflowUnit->currentIndex(), 1); // kept in the settings
+    dm->Langue = 0;
+    TFGesImport french;
+    EXPECT_EQ(french.L_Inflow->text(), QString::fromUtf8("Débit (m3/h)"));
+}
+
+// Waits in the page's loop until `ready` holds, then presses the page's "Cancel" and answers the
+// question with `stop`; counts the turns of the loop seen while the work ran.
+struct CancelWhen {
+    std::function<bool()> ready;
+    TMetroTile* cancel;
+    bool stop = true;
+    int turns = 0;
+    std::set<int> positions;
+    QProgressBar* bar = nullptr;
+    QString question;
+    bool pressed = false;
+    QTimer timer;
+
+    void Start()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            ++turns;
+            if (bar)
+                positions.insert(bar->value());
+            if (pressed || !ready())
+                return;
+            pressed = true;
+            test::GuiTest::OnNextModal([this](QWidget* w) {
+                question = w->findChild<QLabel*>("L_Titre")->text();
+                QTest::mouseClick(
+                    w->findChild<QPushButton*>(stop ? "AMB_Ok" : "AMB_Annuler"), Qt::LeftButton);
+            });
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        timer.start();
+    }
+};
+
+// A calculation runs off the GUI thread: the page keeps answering, and "Cancel" stops it after its
+// first runs with empty result tables and the page saying so.
+TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
+{
+    dm->OpenDataFolder();
+    dm->Langue = 1;
+    {
+        app::RunLog quiet;
+        NoProgress none;
+        intake::StepContext context { quiet, none, dm->Format };
+        ASSERT_TRUE(intake::LoadReferenceSeries(dm->Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context));
+    }
+    TFGesCalcul page("OD");
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.EI_NbDiv->setValue(200); // about 2,000 runs: far more than the test lets run
+    page.EI_Precision->setValue(0);
+    OnNextModal(
+        [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
+    static const QRegularExpression runs("^CALCULATION IN PROGRESS (\\d+)/\\d+$");
+    CancelWhen cancel;
+    cancel.cancel = page.AMT_Cancel;
+    cancel.bar = page.ProgressBar;
+    cancel.ready = [&] {
+        const QRegularExpressionMatch m = runs.match(page.L_Info->text());
+        if (!m.hasMatch() || m.captured(1).toInt() < 1)
+            return false;
+        EXPECT_TRUE(page.AMT_Cancel->isVisible());
+        EXPECT_FALSE(page.AMT_Next->isEnabled()); // the tables are the worker's meanwhile
+        EXPECT_FALSE(page.EF_A_land->isEnabled());
+        return true;
+    };
+    cancel.Start();
+    QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+    cancel.timer.stop();
+    EXPECT_TRUE(cancel.pressed);
+    EXPECT_EQ(cancel.question, "CALCULATION IN PROGRESS");
+    EXPECT_GT(cancel.turns, 2); // the page's loop turned while the runs went on
+    EXPECT_GT(*cancel.positions.rbegin(), 0); // and the bar moved
+    EXPECT_EQ(page.Tables().Tbl_Resultat.RecordCount(), 0u);
+    EXPECT_EQ(page.Tables().Tbl_Resultatb.RecordCount(), 0u);
+    EXPECT_EQ(page.Tables().Tbl_EvInf.RecordCount(), 0u);
+    EXPECT_TRUE(page.L_Info->text().startsWith("Calculation stopped")) << page.L_Info->text().toStdString();
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_TRUE(page.AMT_Next->isEnabled());
+    EXPECT_FALSE(page.AMT_Cancel->isVisible());
+}
+
+// The import runs off the GUI thread too; stopped, it leaves no half series.
+TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
+{
+    dm->OpenDataFolder();
+    dm->Langue = 0;
+    TFGesImport import;
+    import.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
     import.ES_Fichier->setValue(kSample);
-    import.NextClick();
-    EXPECT_EQ(import.result(), QDialog::Accepted);
-    EXPECT_GT(dm->Tbl_Import.RecordCount(), 100000u); // two years of 6-minute steps
+    CancelWhen cancel;
+    cancel.cancel = import.AMT_Cancel;
+    cancel.ready = [&] { return import.L_Info->text() == "IMPORTATION EN COURS"; };
+    cancel.Start();
+    QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
+    cancel.timer.stop();
+    EXPECT_TRUE(cancel.pressed);
+    EXPECT_EQ(cancel.question, "IMPORTATION EN COURS");
+    EXPECT_NE(import.result(), QDialog::Accepted);
+    EXPECT_TRUE(import.isVisible());
+    EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
+    EXPECT_TRUE(import.L_Info->text().startsWith(QString::fromUtf8("Importation arrêtée")))
+        << import.L_Info->text().toStdString();
+}
+
+// An applicability test on a combined sewer: 0 m3/h is refused at "Next" on its field; a
+// threshold the sewer always exceeds stops the preparation with its message and no verdict; an
+// imported series is replaced only when the user says so.
+TEST_F(CalculationPages, ApplicabilityTestSaysWhyItCannotRunAndShowsNoVerdict)
+{
+    QDir(root.path()).mkpath("program/Source");
+    ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
+    dm->Langue = 1;
+    dm->OpenDataFolder();
+    TFGesCalcul page("AT");
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_EQ(page.WetlandType(), 1);
+    struct Case {
+        int Flow_ret;
+        QString message;
+    };
+    const Case cases[] = {
+        { 0, "WARNING | Overflow occurs above: enter the flow above which" },
+        { 1, "SERIES PREPARATION | The series preparation stopped at the dry period" },
+    };
+    for (const Case& c : cases) {
+        page.EI_Flow_ret->setValue(c.Flow_ret);
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == &page || !w->isVisible() || w->property("seen").toBool())
+                return;
+            w->setProperty("seen", true);
+            const auto* title = w->findChild<QLabel*>("L_Titre");
+            shown << (title ? title->text() + " | " + w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText()
+                            : w->objectName());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        answer.start(10);
+        QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+        answer.stop();
+        ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString(); // one message, no verdict page
+        EXPECT_TRUE(shown[0].startsWith(c.message)) << shown[0].toStdString();
+        EXPECT_TRUE(page.isVisible());
+        EXPECT_EQ(page.result(), 0);
+        EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
+        if (c.Flow_ret == 0) {
+            EXPECT_EQ(QApplication::focusWidget(), page.EI_Flow_ret);
+        }
+    }
+
+    // An imported series: "No" keeps it, and nothing else is said.
+    dm->Tbl_Import.Append();
+    dm->Tbl_Import.SetDate("DATEMES", QDate(2024, 3, 1));
+    dm->Tbl_Import.SetString("TIMEMES", "00:00:00");
+    dm->Tbl_Import.Post();
+    QStringList shown;
+    OnNextModal([&](QWidget* w) {
+        shown << w->findChild<QLabel*>("L_Titre")->text();
+        QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton);
+    });
+    QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_EQ(shown, QStringList({ "DATA FOUND" }));
+    EXPECT_EQ(dm->Tbl_Import.RecordCount(), 1u);
+    EXPECT_TRUE(page.isVisible());
 }
 
 } // namespace

@@ -43,6 +43,7 @@ protected:
         gui::SetDM(dm.get());
     }
 
+public:
     // Runs `action` on the modal window that opens next (once it is shown), not on one already open.
     static void OnNextModal(std::function<void(QWidget*)> action)
     {
@@ -60,6 +61,7 @@ protected:
         poll->start();
     }
 
+protected:
     TempDir root;
     app::StartUpEnvironment environment;
     std::unique_ptr<app::TDM> dm;

@@ -71,25 +71,45 @@ TEST_F(MessageBoxes, KindsSetTheColourAndTheSecondButton)
 
 struct ReportCase {
     const char* what;
+    int langue;
     std::function<void()> raise;
     QString dialog;
+    QString title;
     QString text;
+    QStringList buttons;
 };
 
+// In the program's language, each caption whole on its button, one final mark.
 TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
 {
+    const QStringList continueOrQuit { "More information", "Continue", "Force the program to quit" };
     const ReportCase cases[] = {
-        { "EConvertError", [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "abc !" },
-        { "Exception", [] { throw Exception("abc"); }, "ErrorDialog", "abc !" },
-        { "EAbort", [] { throw EAbort("stop"); }, "ErrorDialog", "stop !" },
-        { "with context", [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Import : abc !" },
+        { "EConvertError", 0, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Erreur", "abc !",
+            { "Plus d'informations", "Continuer", "Forcer l'arrêt de l'application" } },
+        { "Exception", 0, [] { throw Exception("abc"); }, "ErrorDialog", "Erreur", "abc !", { "OK" } },
+        { "EAbort", 1, [] { throw EAbort("stop"); }, "ErrorDialog", "Error", "stop!", { "OK" } },
+        { "with context", 1, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Error",
+            "Import : abc!", continueOrQuit },
+        { "a sentence already ended", 1,
+            [] { throw EInOutError("The file x.xlsx is not an Excel workbook (.xlsx)."); },
+            "ErrorOrQuitDialog", "Error", "The file x.xlsx is not an Excel workbook (.xlsx).",
+            continueOrQuit },
     };
     for (const ReportCase& c : cases) {
-        QString dialog, text;
+        dm->Langue = c.langue;
+        QString dialog, title, text;
+        QStringList buttons;
         OnNextModal([&](QWidget* w) {
             dialog = w->objectName();
-            text = static_cast<QMessageBox*>(w)->text();
-            static_cast<QMessageBox*>(w)->buttons().front()->click(); // "OK" / "Continuer"
+            title = w->windowTitle();
+            text = w->findChild<QLabel*>("L_Text")->text();
+            for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                buttons << b->text();
+                // The caption fits its button.
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()))
+                    << b->text().toStdString();
+            }
+            QTest::keyClick(w, Qt::Key_Escape); // "OK" / "Continue"
         });
         try {
             c.raise();
@@ -98,7 +118,9 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
                 e, QString(c.what) == QLatin1String("with context") ? QStringLiteral("Import") : QString());
         }
         EXPECT_EQ(dialog, c.dialog) << c.what;
+        EXPECT_EQ(title, c.title) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(buttons, c.buttons) << c.what;
     }
 }
 
@@ -114,7 +136,7 @@ TEST_F(MessageBoxes, StandardErrorBoxAddsAFullStopAfterLettersOnly)
 {
     EXPECT_EQ(NimbelApplication::StandardErrorText("Table closed"), "Table closed.");
     EXPECT_EQ(NimbelApplication::StandardErrorText("Done."), "Done.");
-    EXPECT_EQ(NimbelApplication::StandardErrorText("Sure?"), "Sure?."); // '?' sorts after '.'
+    EXPECT_EQ(NimbelApplication::StandardErrorText("Sure?"), "Sure?"); // a sentence already ended
     EXPECT_EQ(NimbelApplication::StandardErrorText("a (b)"), "a (b)"); // ')' sorts before '.'
     EXPECT_EQ(NimbelApplication::StandardErrorText(""), "");
 

@@ -351,8 +351,8 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
                                    .toArray();
     ASSERT_EQ(printed.size(), 2);
 
-    // While the calculation runs: the bar moves as the page's own loop turns, and a second
-    // "Next" and Esc are each refused with a message.
+    // While the calculation runs: the bar moves as the page's own loop turns, "Next" is disabled,
+    // and Esc asks whether to stop (answered "No" here: the calculation goes on).
     std::set<int> barPositions;
     int turns = 0;
     bool tried = false;
@@ -365,7 +365,8 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         barPositions.insert(page.ProgressBar->value());
         if (!tried) {
             tried = true;
-            QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+            EXPECT_FALSE(page.AMT_Next->isEnabled());
+            EXPECT_TRUE(page.AMT_Cancel->isVisible());
             QTest::keyClick(&page, Qt::Key_Escape);
         }
     });
@@ -378,7 +379,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         QString header0, header14, notes;
         bool exportHidden = false;
     } shown;
-    // The windows that open meanwhile: the refusals, then the results page. A timer of its own,
+    // The windows that open meanwhile: the question, then the results page. A timer of its own,
     // as a timer does not fire again while its own handler waits in a message's loop.
     QStringList refusals;
     std::set<QWidget*> handled;
@@ -419,7 +420,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
 
     EXPECT_GT(turns, 0);
     EXPECT_GE(barPositions.size(), 3u) << "the bar moved while the page's loop turned";
-    EXPECT_EQ(refusals, QStringList({ "CALCULATION IN PROGRESS", "CALCULATION IN PROGRESS" }));
+    EXPECT_EQ(refusals, QStringList({ "CALCULATION IN PROGRESS" }));
     EXPECT_TRUE(page.isVisible()); // "Previous" of the results page comes back here
     EXPECT_EQ(page.ProgressBar->value(), 0);
     EXPECT_EQ(page.L_Info->text(), QString());

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <map>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -25,6 +28,13 @@ protected:
     {
         app::SettingsFile settings(dm->SettingsFileName(), dm->Format);
         settings.WriteString(dm->UserSection(), key, value);
+    }
+    // Closes the home window as the window manager would, answering the exit question.
+    static void CloseHome(TFPrincipal& home)
+    {
+        OnNextModal(
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); });
+        home.close();
     }
 };
 
@@ -70,7 +80,7 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     EXPECT_EQ(dm->Langue, 1);
     EXPECT_EQ(home.AMT_ApplicationTest->captionText(), "Applicability tests");
-    home.close();
+    CloseHome(home);
 }
 
 TEST_F(Pages, ADataFolderThatCannotBeOpenedIsReportedAndTheHomePageStaysUsable)
@@ -95,7 +105,7 @@ TEST_F(Pages, ADataFolderThatCannotBeOpenedIsReportedAndTheHomePageStaysUsable)
     EXPECT_EQ(title, "DOSSIER");
     EXPECT_TRUE(detail.startsWith("Impossible d'ouvrir ce dossier"));
     EXPECT_TRUE(home.AMT_English->isEnabled());
-    home.close();
+    CloseHome(home);
 }
 
 TEST_F(Pages, ParameterPageLayoutsByModeAndWetlandType)
@@ -195,6 +205,100 @@ TEST_F(Pages, VerdictTexts)
         EXPECT_EQ(page.AMT_2->isVisible(), c.found);
         if (c.found) {
             EXPECT_EQ(page.AMT_2->captionText(), QString::fromUtf8(c.second));
+        }
+    }
+}
+
+// Closing the home window from the window manager (Alt+F4) asks as "Exit" does; "No" keeps it.
+TEST_F(Pages, ClosingTheHomeWindowAsksAsExitDoes)
+{
+    TFPrincipal home;
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    QString question;
+    OnNextModal([&](QWidget* w) {
+        question = w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
+        QTest::keyClick(w, Qt::Key_Escape); // "No"
+    });
+    EXPECT_FALSE(home.close());
+    EXPECT_EQ(question, "Voulez-vous quitter l'application ?");
+    EXPECT_TRUE(home.isVisible());
+    EXPECT_TRUE(dm->Tbl_Region.active());
+    CloseHome(home);
+    EXPECT_FALSE(home.isVisible());
+    EXPECT_FALSE(dm->Tbl_Region.active());
+}
+
+// Enter in a field moves to the next one, in the order the page reads (left column, then right
+// column); it never presses a tile, so no exit question comes up and the typed value stays.
+TEST_F(Pages, EnterMovesFromFieldToFieldInReadingOrderAndNeverExits)
+{
+    dm->OpenDataFolder();
+    dm->Langue = 1;
+    TFGesCalcul page("AT");
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    bool questionShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w != &page) {
+            questionShown = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    watch.start(10);
+    page.EF_A_land->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(page.EF_A_land, "750");
+    QTest::keyClick(page.EF_A_land, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), page.EF_A_ori_top_to_bottom);
+    EXPECT_EQ(page.EF_A_land->Value(), 750);
+
+    // From the wetland type (a combined sewer here) to the last field, Enter after Enter.
+    page.RB_Combined->setFocus();
+    QApplication::processEvents();
+    QList<QWidget*> visited { QApplication::focusWidget() };
+    for (int i = 0; i < 20 && QApplication::focusWidget() != page.EF_V_design; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        visited << QApplication::focusWidget();
+    }
+    const QList<QWidget*> expected { page.RB_Combined, page.CB_Coderegion, page.EF_A_land,
+        page.EF_A_ori_top_to_bottom, page.EI_PE, page.EI_Flow_ret, page.EI_A_catch, page.CB_Landuse,
+        page.CB_ImpCoef, page.EI_COD_threshold, page.EF_NH4_N_threshold, page.EI_TSS_threshold,
+        page.EF_NO3_threshold, page.EF_F_out_max, page.EF_V_design };
+    EXPECT_EQ(visited, expected);
+    QTest::keyClick(page.EF_V_design, Qt::Key_Enter); // the keypad's Enter too
+    QApplication::processEvents();
+    EXPECT_FALSE(questionShown);
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(page.CB_ImpCoef->count(), 3); // Enter in the editable list added no choice
+}
+
+// Every parameter field says what it is and its unit, in both languages.
+TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
+{
+    dm->OpenDataFolder();
+    std::map<QString, QString> english;
+    for (const int langue : { 1, 0 }) {
+        dm->Langue = langue;
+        TFGesCalcul page("OD");
+        const std::pair<QWidget*, const char*> fields[] = { { page.EF_F_out_max, "m3/h" },
+            { page.EF_V_design, "m3" }, { page.EF_A_land, "m2" }, { page.EF_A_ori_top_to_bottom, "0" },
+            { page.EI_COD_threshold, "mg/L" }, { page.EF_NH4_N_threshold, "mg/L" },
+            { page.EI_TSS_threshold, "mg/L" }, { page.EF_NO3_threshold, "mg/L" }, { page.CB_Coderegion, "" },
+            { page.RB_Separate, "" }, { page.RB_Combined, "" }, { page.CB_Landuse, "" },
+            { page.CB_ImpCoef, "%" }, { page.EI_A_catch, "ha" }, { page.EI_PE, langue == 1 ? "PE" : "EH" },
+            { page.EI_Flow_ret, "m3/h" }, { page.EI_NbDiv, "0" }, { page.EI_Precision, "m2" },
+            { page.EI_CustomPer, "%" } };
+        for (const auto& [field, unit] : fields) {
+            const QString tip = field->toolTip();
+            EXPECT_FALSE(tip.isEmpty()) << field->objectName().toStdString();
+            EXPECT_TRUE(tip.contains(QLatin1String(unit))) << tip.toStdString();
+            if (langue == 1) {
+                english[field->objectName()] = tip;
+            } else if (field != page.RB_Combined && field != page.RB_Separate) {
+                EXPECT_NE(tip, english[field->objectName()]) << tip.toStdString();
+            }
         }
     }
 }
