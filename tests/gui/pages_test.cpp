@@ -1,9 +1,12 @@
-// The home page, the parameter page and the verdict page, driven as a user would.
+// The home page, the parameter page and the verdict page, driven as a user would; how every
+// page fits a small screen.
 #include "core/app/settings_file.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
 #include "gui/tfgescalcul.h"
+#include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
+#include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 #include "gui_fixture.h"
 
@@ -16,6 +19,9 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -304,3 +310,63 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
 }
 
 } // namespace
+
+namespace {
+
+// True when the whole of `w` lies inside each of its parents up to `page` (a scroll area's
+// viewport included), and so can be seen and reached without scrolling.
+bool WhollyShown(const QWidget* w, const QWidget* page)
+{
+    QRect r = w->rect();
+    for (const QWidget* at = w; at != page; at = at->parentWidget()) {
+        r.translate(at->pos());
+        if (!at->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// A 1280 x 720 screen at 100 % and at 125 % (1024 x 576 device-independent pixels): each page
+// keeps to the window, and every tile it shows is whole inside it. Run a second time by CTest
+// with QT_SCALE_FACTOR=1.25, where the window is the screen's 1280 x 720 pixels.
+TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach)
+{
+    dm->OpenDataFolder();
+    const qreal ratio = qApp->devicePixelRatio();
+    for (const int langue : { 1, 0 }) {
+        dm->Langue = langue;
+        std::vector<std::unique_ptr<QWidget>> pages;
+        pages.push_back(std::make_unique<TFPrincipal>());
+        pages.push_back(std::make_unique<TFGesCalcul>("OD"));
+        pages.push_back(std::make_unique<TFGesCalcul>("AT"));
+        pages.push_back(std::make_unique<TFGesImport>(nullptr));
+        pages.push_back(std::make_unique<TFGetParMip>(*dm, calc::StudyRecord {}, nullptr));
+        pages.push_back(std::make_unique<TFGesVisuAT>(nullptr, 750, 500, false, 1));
+        for (const QSize size :
+            { QSize(1280, 720), QSize(1024, 576), (QSizeF(1280, 720) / ratio).toSize() }) {
+            for (const auto& page : pages) {
+                const std::string where = page->objectName().toStdString() + " at "
+                    + std::to_string(size.width()) + "x" + std::to_string(size.height());
+                page->resize(size);
+                page->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+                QApplication::processEvents();
+                EXPECT_LE(page->width(), size.width()) << where;
+                EXPECT_LE(page->height(), size.height()) << where;
+                int tiles = 0;
+                for (const TMetroTile* tile : page->findChildren<TMetroTile*>()) {
+                    if (!tile->isVisibleTo(page.get()))
+                        continue;
+                    ++tiles;
+                    EXPECT_TRUE(WhollyShown(tile, page.get()))
+                        << where << ": " << tile->objectName().toStdString() << " "
+                        << tile->captionText().toStdString();
+                }
+                EXPECT_GE(tiles, 2) << where;
+                page->hide();
+            }
+        }
+    }
+}
