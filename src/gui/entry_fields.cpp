@@ -4,10 +4,12 @@
 #include "gui/entry_mask.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
@@ -310,7 +312,8 @@ void MoveOnWithEnter(QWidget* page)
 {
     auto* filter = new EnterMovesOn(page);
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+            || qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
             w->installEventFilter(filter);
     }
 }

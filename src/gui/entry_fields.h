@@ -109,9 +109,9 @@ public:
     void setValue(const QString& value);
 };
 
-// Enter in an entry field, a list or a spin box of `page` moves on to the next field, as Tab
-// does, rather than pressing a tile; Shift+Enter moves back. Install it once the page's fields
-// exist.
+// Enter in an entry field, a list, a spin box, a radio button or a check box of `page` moves on
+// to the next field, as Tab does, rather than pressing a tile; Shift+Enter moves back. Install it
+// once the page's fields exist.
 void MoveOnWithEnter(QWidget* page);
 
 } // namespace nimbel::gui

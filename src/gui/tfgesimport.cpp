@@ -102,6 +102,9 @@ TFGesImport::TFGesImport(QWidget* owner)
     const int l = DM().Langue;
 
     P_Titre = new QLabel(kTitle.in(l), this);
+    P_Titre->setObjectName(QStringLiteral("P_Titre"));
+    // The French title is longer than a small screen is wide: it takes a second line there.
+    P_Titre->setWordWrap(true);
     P_Titre->setStyleSheet(QStringLiteral(
         "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
     entries_ = new QWidget(this);
