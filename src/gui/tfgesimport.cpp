@@ -72,6 +72,19 @@ const Bilingual kUnitTip {
     "en m3/h ou en l/s, converti en ce volume avec le pas de temps de la série"
 };
 
+const Bilingual kFileTip { "The workbook (.xlsx) whose first worksheet holds the series",
+    "Le classeur (.xlsx) dont la première feuille contient la série" };
+const Bilingual kFirstRowTip { "The worksheet row of the first measurement, below the headings (1 to 10)",
+    "La ligne de la feuille qui porte la première mesure, sous les en-têtes (1 à 10)" };
+const Bilingual kLetterTip { "The column letter of %1 in the worksheet (A, B, ..., AA)",
+    "La lettre de la colonne %1 dans la feuille (A, B, ..., AA)" };
+// What each column holds and its unit, for the letter's tooltip.
+const Bilingual kColumnWhat[] = { { "the date (day/month/year)", "de la date (jour/mois/année)" },
+    { "the time (hours:minutes)", "de l'heure (heures:minutes)" },
+    { "the inflow (in the unit chosen beside it)", "du débit (dans l'unité choisie à côté)" },
+    { "COD (mg/l)", "de la DCO (mg/l)" }, { "NH4-N (mg/l)", "du N-NH4 (mg/l)" },
+    { "TSS (mg/l)", "des MES (mg/l)" }, { "NO3-N (mg/l)", "du N-NO3 (mg/l)" } };
+
 constexpr intake::InflowUnit kUnits[] = { intake::InflowUnit::PerStep, intake::InflowUnit::CubicMetresPerHour,
     intake::InflowUnit::LitresPerSecond };
 
@@ -149,7 +162,10 @@ TFGesImport::TFGesImport(QWidget* owner)
     auto* columnForm = new QFormLayout(columnGroup);
     TTextEdit* const fields[]
         = { ES_ColDatemes, ES_ColTimemes, ES_ColInflow, ES_ColCOD, ES_ColTKN, ES_ColTSS, ES_ColNO3 };
+    ES_Fichier->setToolTip(kFileTip.in(l));
+    SE_Firstline->setToolTip(kFirstRowTip.in(l));
     for (std::size_t i = 0; i < 7; ++i) {
+        fields[i]->setToolTip(kLetterTip.in(l).arg(kColumnWhat[i].in(l)));
         if (fields[i] != ES_ColInflow) {
             columnForm->addRow(kColumnLabels[i].in(l), fields[i]);
             continue;

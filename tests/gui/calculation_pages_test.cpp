@@ -292,7 +292,7 @@ TEST_F(CalculationPages, ApplicabilityTestSaysWhyItCannotRunAndShowsNoVerdict)
         EXPECT_EQ(page.result(), 0);
         EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
         if (c.Flow_ret == 0) {
-            EXPECT_EQ(QApplication::focusWidget(), page.EI_Flow_ret);
+            EXPECT_EQ(page.focusWidget(), page.EI_Flow_ret);
         }
     }
 

@@ -306,6 +306,22 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
                 EXPECT_NE(tip, english[field->objectName()]) << tip.toStdString();
             }
         }
+        // The import page's fields: the workbook, its first row and each column's letter.
+        TFGesImport import(nullptr);
+        const std::pair<QWidget*, const char*> importFields[] = { { import.ES_Fichier, ".xlsx" },
+            { import.SE_Firstline, "10" }, { import.ES_ColDatemes, "/" }, { import.ES_ColTimemes, ":" },
+            { import.ES_ColInflow, "" }, { import.CB_InflowUnit, "m3/h" }, { import.ES_ColCOD, "mg/l" },
+            { import.ES_ColTKN, "mg/l" }, { import.ES_ColTSS, "mg/l" }, { import.ES_ColNO3, "mg/l" } };
+        for (const auto& [field, unit] : importFields) {
+            const QString tip = field->toolTip();
+            EXPECT_FALSE(tip.isEmpty()) << field->objectName().toStdString();
+            EXPECT_TRUE(tip.contains(QLatin1String(unit))) << tip.toStdString();
+            const QString key = QStringLiteral("import ") + field->objectName();
+            if (langue == 1)
+                english[key] = tip;
+            else
+                EXPECT_NE(tip, english[key]) << tip.toStdString();
+        }
     }
 }
 

@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineSeries>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -319,7 +318,7 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
     page.XlsxWriter.clear();
     QString shown;
     OnNextModal([&](QWidget* box) {
-        shown = static_cast<QMessageBox*>(box)->text();
+        shown = box->findChild<QLabel*>("L_Text")->text();
         box->close();
     });
     page.AMT_Excel->click();
