@@ -464,6 +464,44 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
             micro::MipMassBalanceText(n + 1, m["name"].toString(), b, 1).toHtmlEscaped()))
             << shown.notes.toStdString();
     }
+
+    // Once more, stopped with "Cancel" and "Yes" as soon as it runs: no results page, MESMIP and
+    // RESMIP empty, and the page says the calculation was stopped.
+    bool asked = false, resultsShown = false;
+    std::set<QWidget*> answered;
+    QTimer yes; // a timer of its own for the question, as above
+    yes.setInterval(10);
+    QObject::connect(&yes, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == "TFGesVisuMIP") {
+            resultsShown = true;
+            QTest::mouseClick(static_cast<TFGesVisuMIP*>(w)->AMT_Prev, Qt::LeftButton);
+        } else if (w && w->objectName() == "TFMetroMessage" && !answered.count(w)) {
+            answered.insert(w);
+            QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); // "Yes"
+        }
+    });
+    yes.start();
+    QTimer stop;
+    stop.setInterval(0);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (!asked && page.Running()) {
+            asked = true;
+            page.AMT_Cancel->click();
+        }
+    });
+    stop.start();
+    QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
+    stop.stop();
+    yes.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(resultsShown);
+    EXPECT_FALSE(page.Running());
+    EXPECT_TRUE(page.AMT_Next->isEnabled());
+    EXPECT_TRUE(page.Tables().Tbl_MesMip.IsEmpty());
+    EXPECT_TRUE(page.Tables().Tbl_ResMip.IsEmpty());
+    EXPECT_TRUE(page.L_Info->text().startsWith("Micropollutant calculation stopped"))
+        << page.L_Info->text().toStdString();
 }
 
 } // namespace
