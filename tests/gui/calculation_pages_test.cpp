@@ -6,6 +6,7 @@
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
 #include "gui/tfgescalcul.h"
+#include "gui/page_work.h"
 #include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
 #include "gui_fixture.h"
@@ -246,6 +247,44 @@ TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
     EXPECT_TRUE(import.L_Info->text().startsWith(QString::fromUtf8("Importation arrêtée")))
         << import.L_Info->text().toStdString();
+}
+
+// Closing the window while the import runs asks first: "No" lets it go on (the window stays),
+// "Yes" stops it and the window then closes, with no half series.
+TEST_F(CalculationPages, ClosingTheWindowDuringAnImportAsksWhetherToStopIt)
+{
+    dm->OpenDataFolder();
+    dm->Langue = 1;
+    for (const bool stop : { false, true }) {
+        dm->Tbl_Import.Zap();
+        TFGesImport import;
+        import.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
+        import.ES_Fichier->setValue(kSample);
+        QString question;
+        bool closedAtOnce = true;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!import.Work().Running())
+                return;
+            closer.stop();
+            OnNextModal([&](QWidget* w) {
+                question = w->findChild<QLabel*>("L_Titre")->text();
+                QTest::mouseClick(
+                    w->findChild<QPushButton*>(stop ? "AMB_Ok" : "AMB_Annuler"), Qt::LeftButton);
+            });
+            closedAtOnce = import.close();
+        });
+        closer.start();
+        QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
+        closer.stop();
+        EXPECT_EQ(question, "IMPORT IN PROGRESS") << stop;
+        EXPECT_FALSE(closedAtOnce) << stop; // the window waited for the answer
+        EXPECT_FALSE(import.isVisible()) << stop; // accepted at the end, or closed once stopped
+        EXPECT_EQ(import.result(), stop ? QDialog::Rejected : QDialog::Accepted) << stop;
+        EXPECT_EQ(dm->Tbl_Import.IsEmpty(), stop) << stop;
+    }
 }
 
 // An applicability test on a combined sewer: 0 m3/h is refused at "Next" on its field; a
