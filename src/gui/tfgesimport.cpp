@@ -55,14 +55,16 @@ const Bilingual kNoFile { "No file is given: type the workbook's path in \"File 
     "choisissez-le avec le bouton « ... »" };
 const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
 const Bilingual kStopQuestion {
-    "Do you want to stop the import? IMPORT.DBF is then left empty: a study will need "
-    "a new import.",
-    "Voulez-vous arrêter l'importation ? IMPORT.DBF reste alors vide : une étude demandera une nouvelle "
-    "importation."
+    "Do you want to stop the import? IMPORT.DBF then keeps the series it held before, none of the "
+    "workbook's rows.",
+    "Voulez-vous arrêter l'importation ? IMPORT.DBF garde alors la série qu'il contenait, aucune ligne du "
+    "classeur."
 };
 const Bilingual kStopped {
-    "Import stopped: IMPORT.DBF is empty. Press \"Next\" to import the workbook again.",
-    "Importation arrêtée : IMPORT.DBF est vide. Appuyez sur \"Suivant\" pour importer de nouveau le classeur."
+    "Import stopped: IMPORT.DBF keeps the series it held before. Press \"Next\" to import the workbook "
+    "again.",
+    "Importation arrêtée : IMPORT.DBF garde la série qu'il contenait. Appuyez sur \"Suivant\" pour importer "
+    "de nouveau le classeur."
 };
 const Bilingual kUnitTip {
     "Unit of the inflow column: m3 per time step (the volume that enters during the row's "

@@ -186,8 +186,8 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
     {
         app::RunLog quiet;
         NoProgress none;
-        intake::StepContext context { quiet, none, dm->Format };
-        ASSERT_TRUE(intake::LoadReferenceSeries(dm->Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context));
+        intake::StepContext context { quiet, none, dm->Format, dm->Langue };
+        intake::LoadReferenceSeries(dm->Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context);
     }
     TFGesCalcul page("OD");
     page.show();

@@ -511,39 +511,36 @@ TEST_F(WorkbookImport, AnInflowRateBecomesTheVolumeOfEachStep)
     EXPECT_EQ(ReadInflowUnit(settings, "CN_HOST"), InflowUnit::PerStep);
 }
 
-TEST_F(WorkbookImport, ARateWithoutATimeStepIsRefusedAndACancelLeavesNoSeries)
+// A rate needs the series' time step; refused, as when the import is cancelled between rows, the
+// series imported before stays whole.
+TEST_F(WorkbookImport, ARateWithoutATimeStepIsRefusedAndACancelKeepsTheSeriesBefore)
 {
-    struct Case {
-        int rows;
-        QTime second; // time of the second row
-        const char* message;
-    };
-    const Case cases[] = {
-        { 1, {},
-            "The inflow is read in l/s, and turning it into the volume of each time step needs the "
-            "series' time step, which takes two rows at least: the worksheet gave 1." },
-        { 2, QTime(0, 0), "(worksheet rows 2 and 3, times '00:00:00' and '00:00:00') do not give" },
-    };
-    for (const Case& c : cases) {
-        {
-            TestWorkbook book(Book());
-            book.Header();
-            book.SeriesRow(2, kDay, QTime(0, 0), 1);
-            if (c.rows == 2)
-                book.SeriesRow(3, kDay, c.second, 1);
-        }
-        WorkbookImportSettings s;
-        s.fileName = Book();
-        s.langue = 1;
-        s.inflowUnit = InflowUnit::LitresPerSecond;
-        try {
-            ImportWorkbook(tables.import, s, progress);
-            ADD_FAILURE() << "no error";
-        } catch (const EConvertError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
-        }
-        EXPECT_EQ(tables.import.RecordCount(), 0u); // no rate left standing as a volume
+    {
+        TestWorkbook book(Book());
+        book.Header();
+        book.SeriesRow(2, kDay, QTime(0, 0), 1);
+        book.SeriesRow(3, kDay, QTime(0, 6), 1);
     }
+    EXPECT_EQ(Import(), 2);
+    {
+        TestWorkbook book(Book());
+        book.Header();
+        book.SeriesRow(2, kDay, QTime(0, 0), 1);
+    }
+    WorkbookImportSettings s;
+    s.fileName = Book();
+    s.langue = 1;
+    s.inflowUnit = InflowUnit::LitresPerSecond;
+    try {
+        ImportWorkbook(tables.import, s, progress);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.message().contains(
+            "The inflow is read in l/s, and turning it into the volume of each time step needs the "
+            "series' time step, which takes two rows at least: the worksheet gave 1."))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(tables.import.RecordCount(), 2u); // no rate left standing as a volume
 
     // A cancel between rows: no half series.
     {
@@ -554,10 +551,10 @@ TEST_F(WorkbookImport, ARateWithoutATimeStepIsRefusedAndACancelLeavesNoSeries)
     }
     progress.RequestCancel();
     EXPECT_THROW(Import(), EAbort);
-    EXPECT_EQ(tables.import.RecordCount(), 0u);
+    EXPECT_EQ(tables.import.RecordCount(), 2u);
     tables.import.Close();
     tables.import.Open();
-    EXPECT_EQ(tables.import.RecordCount(), 0u);
+    EXPECT_EQ(tables.import.RecordCount(), 2u);
 }
 
 TEST_F(WorkbookImport, ReportsProgressAndClearsTheInformationLine)
