@@ -14,6 +14,7 @@
 #include "gui/tfgesvisuod.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
+#include "gui/work_band.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -343,13 +344,8 @@ void TFGesCalcul::BuildLayout()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setValue(0);
-    L_Info = new QLabel(this);
-    L_Info->setObjectName(QStringLiteral("L_Info"));
-    L_Info->setWordWrap(true);
+    ProgressBar = NewWorkBar(this);
+    L_Info = NewInfoLine(this);
     work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
     AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
@@ -362,21 +358,8 @@ void TFGesCalcul::BuildLayout()
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
     AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
     AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(24, 0, 24, 24);
-    bottom->addWidget(AMT_Fermer);
-    bottom->addWidget(AMT_Prev);
-    bottom->addSpacing(24);
-    auto* progress = new QVBoxLayout;
-    progress->addWidget(L_Info);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(ProgressBar, 1);
-    bar->addWidget(AMT_Cancel);
-    progress->addLayout(bar);
-    bottom->addLayout(progress, 1);
-    bottom->addSpacing(24);
-    bottom->addWidget(AMT_Default);
-    bottom->addWidget(AMT_Next);
+    auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
+        { AMT_Default, AMT_Next }, QMargins(24, 0, 24, 24));
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "gui/report_exception.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
+#include "gui/work_band.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,13 +189,8 @@ TFGesImport::TFGesImport(QWidget* owner)
     ShowInflowUnit();
     connect(CB_InflowUnit, &QComboBox::currentIndexChanged, this, &TFGesImport::ShowInflowUnit);
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setValue(0);
-    L_Info = new QLabel(this);
-    L_Info->setObjectName(QStringLiteral("L_Info"));
-    L_Info->setWordWrap(true);
+    ProgressBar = NewWorkBar(this);
+    L_Info = NewInfoLine(this);
     work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
     AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
@@ -218,20 +214,8 @@ TFGesImport::TFGesImport(QWidget* owner)
     scroll->setWidget(entries_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(24, 0, 24, 24);
-    bottom->addWidget(AMT_Fermer);
-    bottom->addWidget(AMT_Prev);
-    auto* progress = new QVBoxLayout;
-    progress->addWidget(L_Info);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(ProgressBar, 1);
-    bar->addWidget(AMT_Cancel);
-    progress->addLayout(bar);
-    bottom->addSpacing(24);
-    bottom->addLayout(progress, 1);
-    bottom->addSpacing(24);
-    bottom->addWidget(AMT_Next);
+    auto* bottom = LayWorkBand(
+        { AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel, { AMT_Next }, QMargins(24, 0, 24, 24));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(P_Titre);

@@ -1,4 +1,5 @@
 #include "gui/tfgetparmip.h"
+#include "gui/work_band.h"
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
@@ -130,14 +131,8 @@ void TFGetParMip::BuildLayout()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setTextVisible(false);
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    L_Info = new QLabel(this);
-    L_Info->setObjectName(QStringLiteral("L_Info"));
-    L_Info->setWordWrap(true);
+    ProgressBar = NewWorkBar(this);
+    L_Info = NewInfoLine(this);
     work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
     AMT_Cancel = work_->CancelTile();
     AMT_Fermer = new TMetroTile(this);
@@ -150,21 +145,8 @@ void TFGetParMip::BuildLayout()
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
     AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
     AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(16, 0, 16, 12);
-    bottom->addWidget(AMT_Fermer);
-    bottom->addWidget(AMT_Prev);
-    bottom->addSpacing(24);
-    auto* progress = new QVBoxLayout;
-    progress->addWidget(L_Info);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(ProgressBar, 1);
-    bar->addWidget(AMT_Cancel);
-    progress->addLayout(bar);
-    bottom->addLayout(progress, 1);
-    bottom->addSpacing(24);
-    bottom->addWidget(AMT_Default);
-    bottom->addWidget(AMT_Next);
+    auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
+        { AMT_Default, AMT_Next }, QMargins(16, 0, 16, 12));
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
