@@ -2,6 +2,9 @@
 // What every fuzz target shares: a scratch folder of its own for the files the readers open, and
 // the input written there as a file.
 
+#include "core/store/table.h"
+#include "core/tables/table_layouts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +43,23 @@ inline QString WriteInput(const QString& name, const std::uint8_t* data, std::si
         std::abort();
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     return path;
+}
+
+// IMPORT.DBF with its tag in the scratch folder, made once: each input replaces its rows or
+// leaves them.
+inline store::Table& ImportTable()
+{
+    static store::Table table;
+    if (!table.active()) {
+        const QString path = ScratchFile(QStringLiteral("IMPORT.DBF"));
+        store::Table::CreateTable(path, tables::ImportLayout());
+        table.setTableName(path);
+        table.setKnownTags(tables::ImportTags());
+        table.setExclusive(true);
+        table.Open();
+        table.setIndexOrder(QStringLiteral("PK"));
+    }
+    return table;
 }
 
 } // namespace nimbel::fuzz

@@ -5,7 +5,6 @@
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
 #include "core/store/table.h"
-#include "core/tables/table_layouts.h"
 #include "fuzz_support.h"
 
 #include <cstddef>
@@ -13,28 +12,9 @@
 
 using namespace nimbel;
 
-namespace {
-
-store::Table& ImportTable()
-{
-    static store::Table table;
-    if (!table.active()) {
-        const QString path = fuzz::ScratchFile(QStringLiteral("IMPORT.DBF"));
-        store::Table::CreateTable(path, tables::ImportLayout());
-        table.setTableName(path);
-        table.setKnownTags(tables::ImportTags());
-        table.setExclusive(true);
-        table.Open();
-        table.setIndexOrder(QStringLiteral("PK"));
-    }
-    return table;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    store::Table& table = ImportTable();
+    store::Table& table = fuzz::ImportTable();
     const QString path = fuzz::WriteInput(QStringLiteral("350.csv"), data, size);
     app::RunLog log;
     NoProgress progress;

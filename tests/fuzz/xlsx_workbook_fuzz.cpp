@@ -5,34 +5,13 @@
 #include "core/intake/workbook_import.h"
 #include "core/progress.h"
 #include "core/store/table.h"
-#include "core/tables/table_layouts.h"
 #include "fuzz_support.h"
 
 using namespace nimbel;
 
-namespace {
-
-// IMPORT.DBF with its tag, made once: each input replaces its rows or leaves them.
-store::Table& ImportTable()
-{
-    static store::Table table;
-    if (!table.active()) {
-        const QString path = fuzz::ScratchFile(QStringLiteral("IMPORT.DBF"));
-        store::Table::CreateTable(path, tables::ImportLayout());
-        table.setTableName(path);
-        table.setKnownTags(tables::ImportTags());
-        table.setExclusive(true);
-        table.Open();
-        table.setIndexOrder(QStringLiteral("PK"));
-    }
-    return table;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    store::Table& table = ImportTable();
+    store::Table& table = fuzz::ImportTable();
     intake::WorkbookImportSettings settings;
     settings.fileName = fuzz::WriteInput(QStringLiteral("book.xlsx"), data, size);
     settings.firstRow = 1;
