@@ -1,6 +1,7 @@
 // The named parameters of the printed results report: the entries in the program's formats, the
 // five most loaded windows by the report's own rule, and the words of each language.
 #include "core/app/program_format.h"
+#include "core/results/history_ranking.h"
 #include "core/results/report_parameters.h"
 
 #include <gtest/gtest.h>
