@@ -63,13 +63,14 @@ struct SampleStudy {
         NoProgress quiet;
         intake::WorkbookImportSettings import;
         import.fileName = sample;
+        import.langue = dm.Langue;
         intake::ImportWorkbook(dm.Tbl_Import, import, quiet);
         tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
         KeepData keep;
         calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
-        if (driver.Next(calc::ProjectParameters {}) != calc::CalculationEnd::ResultPage)
+        record = driver.Next(calc::ProjectParameters {});
+        if (record.end != calc::CalculationEnd::ResultPage)
             return false;
-        record = driver.results;
         model = results::BuildResultsModel(results::ResultTables::Of(tables), record);
         return record.Prepared;
     }

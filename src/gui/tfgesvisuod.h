@@ -40,7 +40,7 @@ public:
     // The page over the tables of the calculation page and what its run kept; it takes the
     // position and size of `owner`.
     TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record);
-    TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::StudyRecord record);
+    TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::StudyRecord record = {});
     ~TFGesVisuOD() override;
 
     const results::ResultsModel& Model() const { return model_; }

@@ -8,6 +8,7 @@
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/results/report_parameters.h"
+#include "core/tables/calc_page_tables.h"
 #include "gui/metro_tile.h"
 #include "gui/report/chart_pictures.h"
 #include "gui/report/report_print_event.h"
@@ -86,6 +87,7 @@ protected:
         dm->OpenDataFolder();
         intake::WorkbookImportSettings settings;
         settings.fileName = kSample;
+        settings.langue = dm->Langue;
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
@@ -94,8 +96,8 @@ protected:
         calc::ProjectParameters p;
         p.NbDiv = 3;
         p.CustomPer = 90;
-        ASSERT_EQ(driver.Next(p), calc::CalculationEnd::ResultPage);
-        record = driver.results;
+        record = driver.Next(p);
+        ASSERT_EQ(record.end, calc::CalculationEnd::ResultPage);
         model = results::BuildResultsModel(results::ResultTables::Of(tables), record);
     }
 
@@ -318,7 +320,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
                     auto* files = qobject_cast<QFileDialog*>(modal);
                     ASSERT_NE(files, nullptr);
                     files->selectFile(saved);
-                    files->accept();
+                    static_cast<QDialog*>(files)->accept();
                 });
                 preview->findChild<QAction*>("Act_SaveAsPdf")->trigger();
                 preview->reject();
