@@ -125,6 +125,7 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::Stud
     Build();
     RvProject = report::MakeResultsReportProject();
     ReportSystem = new report::ReportSystem(langue_, this);
+    ReportSystem->Setup().folder = DM().ExportPath; // the base folder's Export/, as the workbook
 }
 
 TFGesVisuOD::~TFGesVisuOD() = default;

@@ -99,9 +99,20 @@ protected:
         record = driver.Next(p);
         ASSERT_EQ(record.end, calc::CalculationEnd::ResultPage);
         model = results::BuildResultsModel(results::ResultTables::Of(tables), record);
+        tableFiles = TemporaryFiles(Temporary());
     }
 
     QString Temporary() const { return root.file(QStringLiteral("tmp")); }
+
+    // The files of the temporary folder that were not there after the study (its work tables
+    // live there too).
+    QStringList LeftBehind() const
+    {
+        QStringList files = TemporaryFiles(Temporary());
+        for (const QString& table : tableFiles)
+            files.removeAll(table);
+        return files;
+    }
 
     std::vector<results::ReportParameter> Parameters(int langue) const
     {
@@ -111,13 +122,13 @@ protected:
     tables::CalcPageTables tables;
     calc::StudyRecord record;
     results::ResultsModel model;
+    QStringList tableFiles;
 };
 
 TEST_F(Report, PrintEventLinksEveryPictureAtThreeHundredDpiAndLeavesNoFileBehind)
 {
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
     ModelChartPictures pictures(model, 1);
-    const QStringList before = TemporaryFiles(Temporary());
     QStringList linked;
     QString ran;
     RunResultsReport(
@@ -147,7 +158,7 @@ TEST_F(Report, PrintEventLinksEveryPictureAtThreeHundredDpiAndLeavesNoFileBehind
     EXPECT_EQ(QSet<QString>(linked.begin(), linked.end()).size(), 45);
     for (const QString& file : linked)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
-    EXPECT_EQ(TemporaryFiles(Temporary()), before);
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
     EXPECT_FALSE(project->IsOpen());
 }
 
@@ -249,7 +260,7 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
     ASSERT_EQ(shown.size(), 45u);
     for (const auto& [slot, visible] : shown)
         EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
-    EXPECT_TRUE(TemporaryFiles(Temporary()).isEmpty());
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
 
     // The last picture fails: the report does not run and the 44 before it stay.
     ScriptedPictures failing;
@@ -264,7 +275,7 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(Temporary()))) << e.message().toStdString();
     }
     EXPECT_FALSE(ran);
-    EXPECT_EQ(TemporaryFiles(Temporary()).size(), 44);
+    EXPECT_EQ(LeftBehind().size(), 44);
 }
 
 TEST_F(Report, NoTemporaryNameStopsTheReportBeforeAnyPictureAndNamesTheFolder)
@@ -305,6 +316,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
     double zoom = 0;
     QPageLayout::Orientation during = QPageLayout::Portrait;
     bool maximized = false;
+    QString proposed;
     const QString saved = root.file("from-preview.pdf");
     QObject::connect(
         page.ReportSystem, &ReportSystem::PreviewOpened, &page, [&](QPrintPreviewDialog* preview) {
@@ -319,7 +331,8 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
                 OnNextModal([&](QWidget* modal) {
                     auto* files = qobject_cast<QFileDialog*>(modal);
                     ASSERT_NE(files, nullptr);
-                    files->selectFile(saved);
+                    proposed = files->selectedFiles().value(0);
+                    files->findChild<QLineEdit*>("fileNameEdit")->setText(saved);
                     static_cast<QDialog*>(files)->accept();
                 });
                 preview->findChild<QAction*>("Act_SaveAsPdf")->trigger();
@@ -333,13 +346,14 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
     EXPECT_DOUBLE_EQ(zoom, 0.99);
     EXPECT_EQ(during, QPageLayout::Landscape);
     EXPECT_TRUE(maximized);
+    EXPECT_EQ(QFileInfo(proposed), QFileInfo(dm->ExportPath + "GesVisuOD1.pdf"));
     EXPECT_EQ(PdfPages(saved), 37);
     // Afterwards: the printer as it was, the arrow, and no picture left.
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(printer.duplex(), duplexBefore);
     EXPECT_EQ(page.ReportSystem->Orientation(), QPageLayout::Portrait);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(TemporaryFiles(Temporary()).isEmpty());
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
 }
 
 TEST_F(Report, ExportToAFileChosenInTheFrenchSetUpWritesTheFrenchReport)

@@ -42,7 +42,12 @@ public:
         while (pending_.size() >= kPicturesInFlight)
             FinishOldest();
         pending_.push_back({ path, std::async(std::launch::async, [image = std::move(image), path] {
-                                return image.save(path, "JPG", kPictureQuality);
+                                // A picture the JPEG writer refuses leaves an empty file: no use
+                                // to anyone looking at what the report left behind.
+                                if (image.save(path, "JPG", kPictureQuality))
+                                    return true;
+                                QFile::remove(path);
+                                return false;
                             }) });
     }
 
@@ -71,7 +76,7 @@ std::vector<QString> TemporaryNames(std::size_t count, int langue)
     for (std::size_t i = 0; i < count; ++i) {
         QString name = app::MakeTempFileName();
         if (name.isEmpty())
-            throw EInOutError(kNoTempName.in(langue).arg(QDir::toNativeSeparators(QDir::tempPath())));
+            throw EInOutError(kNoTempName.in(langue).arg(QDir::toNativeSeparators(app::TempFolderShown())));
         names.push_back(std::move(name));
     }
     return names;

@@ -171,7 +171,7 @@ void ReportSystem::Preview(const Report& report, const ReportParameters& paramet
     save->setObjectName(QStringLiteral("Act_SaveAsPdf"));
     connect(save, &QAction::triggered, &preview, [&] {
         QString path = QFileDialog::getSaveFileName(&preview, kSaveAsPdf.in(langue_),
-            setup_.fileName.isEmpty() ? report.Name() + QStringLiteral(".pdf") : setup_.fileName,
+            setup_.fileName.isEmpty() ? setup_.folder + report.Name() + QStringLiteral(".pdf") : setup_.fileName,
             kPdfFilter.in(langue_));
         if (path.isEmpty())
             return;

@@ -25,6 +25,7 @@ struct ReportSetup {
     bool collate = true;
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
     QString fileName; // the PDF file of the destination File
+    QString folder; // where a PDF file is proposed while none was chosen (empty: the current one)
 };
 
 // The printer the reports go to, made at first use with the system's default printer and kept
