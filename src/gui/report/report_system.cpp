@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 #include <memory>
@@ -171,7 +172,8 @@ void ReportSystem::Preview(const Report& report, const ReportParameters& paramet
     save->setObjectName(QStringLiteral("Act_SaveAsPdf"));
     connect(save, &QAction::triggered, &preview, [&] {
         QString path = QFileDialog::getSaveFileName(&preview, kSaveAsPdf.in(langue_),
-            setup_.fileName.isEmpty() ? setup_.folder + report.Name() + QStringLiteral(".pdf") : setup_.fileName,
+            setup_.fileName.isEmpty() ? setup_.folder + report.Name() + QStringLiteral(".pdf")
+                                      : setup_.fileName,
             kPdfFilter.in(langue_));
         if (path.isEmpty())
             return;
@@ -192,6 +194,10 @@ void ReportSystem::Preview(const Report& report, const ReportParameters& paramet
     }
     if (auto* widget = preview.findChild<QPrintPreviewWidget*>())
         widget->setZoomFactor(kPreviewZoom);
+    // The screen's size as well as the maximized state: a desktop without a window manager
+    // (a bare X server) ignores the state and would show the dialog at its smallest.
+    if (const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     ArrowCursor arrow;
     emit PreviewOpened(&preview);
