@@ -16,7 +16,9 @@ echo "No display found: running the sample own-dataset study with nimbel-cli ins
 cli=build/src/cli/nimbel-cli
 run_dir=build/sample-study
 "$cli" --base "$run_dir/base" --data "$run_dir/data" import build/sample/sample_dataset.xlsx --yes
-"$cli" --base "$run_dir/base" --data "$run_dir/data" study --mode OD --yes --keep "$run_dir/results" "$@"
+"$cli" --base "$run_dir/base" --data "$run_dir/data" study --mode OD --yes --keep "$run_dir/results" \
+  --report "$run_dir/results/report.pdf" "$@"
 echo
-echo "Results: $(cd "$run_dir/results" && pwd) (MESJOUR, RESULTAT, RESULTATB, EVINF: .DBF with .CDX)"
+echo "Results: $(cd "$run_dir/results" && pwd) (MESJOUR, RESULTAT, RESULTATB, EVINF: .DBF with .CDX;"
+echo "  report.pdf: the printed results report, 37 pages)"
 echo "Settings and exports: $(cd "$run_dir/base" && pwd)"

@@ -15,9 +15,10 @@ packages=(
 )
 case "$purpose" in
   # python3-openpyxl reads the results workbook back; desktop-file-validate and groff check the
-  # desktop entry and the manual pages of the installed package; clang builds the fuzz targets.
+  # desktop entry and the manual pages of the installed package; clang builds the fuzz targets;
+  # pdftotext and pdfinfo read the printed report back.
   test) packages+=(python3 python3-dbfread python3-openpyxl clang-format clang libclang-rt-14-dev
-    desktop-file-utils groff-base) ;;
+    desktop-file-utils groff-base poppler-utils) ;;
 esac
 
 missing=()

@@ -6,6 +6,10 @@
 #include "cli/params_file.h"
 #include "cli/study_summary.h"
 #include "cli/terminal_progress.h"
+#ifdef NIMBEL_WITH_REPORT
+#include "cli/study_report.h"
+#include "core/results/report_parameters.h"
+#endif
 #include "core/app/install_paths.h"
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
@@ -176,6 +180,14 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
                    .arg(QDir::toNativeSeparators(QFileInfo(o.xlsx).absoluteFilePath()))
             << '\n';
     }
+#ifdef NIMBEL_WITH_REPORT
+    if (!o.report.isEmpty() && summary.model) {
+        const QString path = QFileInfo(o.report).absoluteFilePath();
+        WriteStudyReport(*summary.model, r, l, path);
+        err << Tr(CliText::ReportWritten, l).arg(results::kReportPages).arg(QDir::toNativeSeparators(path))
+            << '\n';
+    }
+#endif
     if (dm.Debug)
         err << Tr(CliText::RunLogAt, l).arg(dm.LogFileName()) << '\n';
     err.flush();

@@ -9,10 +9,10 @@ namespace nimbel::cli {
 namespace {
 
 const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threads", "--first-row",
-    "--columns", "--inflow-unit", "--mode", "--keep", "--mip", "--xlsx" };
+    "--columns", "--inflow-unit", "--mode", "--keep", "--mip", "--xlsx", "--report" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns", "--inflow-unit" };
-const QStringList kStudyOnly = { "--mode", "--xlsx" };
+const QStringList kStudyOnly = { "--mode", "--xlsx", "--report" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
 const QStringList kStudyOrMicro = { "--keep" };
 
@@ -47,6 +47,15 @@ bool ParseColumns(const QString& text, intake::ImportColumns& columns)
 }
 
 } // namespace
+
+bool ReportAvailable()
+{
+#ifdef NIMBEL_WITH_REPORT
+    return true;
+#else
+    return false;
+#endif
+}
 
 ParseResult ParseCommandLine(const QStringList& arguments)
 {
@@ -142,7 +151,11 @@ ParseResult ParseCommandLine(const QStringList& arguments)
             o.mip = g.value;
         else if (g.name == QLatin1String("--xlsx"))
             o.xlsx = g.value;
-        else if (g.name == QLatin1String("--debug"))
+        else if (g.name == QLatin1String("--report")) {
+            if (g.value.trimmed().isEmpty())
+                return fail(CliText::MissingValue, g.name);
+            o.report = g.value;
+        } else if (g.name == QLatin1String("--debug"))
             o.debug = true;
         else if (g.name == QLatin1String("--yes"))
             yes = true;
@@ -183,6 +196,10 @@ ParseResult ParseCommandLine(const QStringList& arguments)
     }
     if (!positional.isEmpty())
         return fail(CliText::ExtraArgument, positional.front());
+    if (!o.report.isEmpty() && o.mode != QLatin1String("OD"))
+        return fail(CliText::ReportOwnDatasetOnly);
+    if (!o.report.isEmpty() && !ReportAvailable())
+        return fail(CliText::ReportUnavailable);
     result.kind = ParseResult::Kind::Run;
     return result;
 }

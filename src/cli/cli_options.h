@@ -32,6 +32,7 @@ struct CliOptions {
     QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
     QString keep;
     QString xlsx; // study --mode OD: the results workbook to write
+    QString report; // study: the PDF file of the printed results report
     // micro
     QString mip; // INI file with a section "Micropollutants"; empty: the settings' keys
     bool rerun = false; // --rerun: run the study even when the saved one matches
@@ -48,5 +49,9 @@ struct ParseResult {
 
 // `arguments` without the program name.
 ParseResult ParseCommandLine(const QStringList& arguments);
+
+// Whether this nimbel-cli can write the printed report (it was built with the desktop program's
+// libraries).
+bool ReportAvailable();
 
 } // namespace nimbel::cli

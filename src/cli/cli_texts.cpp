@@ -17,12 +17,13 @@ const char* const kTexts[][2] = {
       "                      (columns: date, time, inflow, COD, NH4-N, TSS, NO3; first row 1 to 10);\n"
       "                      the inflow in m3 per time step (default), m3/h or l/s, stored as the\n"
       "                      volume of each time step\n"
-      "  study [--mode OD|AT] [--keep DIR] [--xlsx FILE]\n"
+      "  study [--mode OD|AT] [--keep DIR] [--xlsx FILE] [--report FILE.pdf]\n"
       "                      run the calculation: OD on the imported series (default), AT on the\n"
       "                      reference series of the region and imperviousness; --keep copies\n"
       "                      MESJOUR, RESULTAT, RESULTATB and EVINF (.DBF and .CDX) into DIR; --xlsx\n"
-      "                      writes the results of an OD study to the Excel workbook FILE; a study\n"
-      "                      that runs to its end is saved in STUDY.JSON of the data folder\n"
+      "                      writes the results of an OD study to the Excel workbook FILE; --report\n"
+      "                      writes its printed results report as a PDF; a study that runs to its\n"
+      "                      end is saved in STUDY.JSON of the data folder\n"
       "  micro [--mip FILE] [--keep DIR] [--rerun]\n"
       "                      the fate of up to three micropollutants in the filter of the own-dataset\n"
       "                      study saved in the data folder (STUDY.JSON) when it matches the series\n"
@@ -57,13 +58,13 @@ const char* const kTexts[][2] = {
         "10) ;\n"
         "                      le débit en m3 par pas de temps (par défaut), m3/h ou l/s, enregistré\n"
         "                      comme volume de chaque pas de temps\n"
-        "  study [--mode OD|AT] [--keep DOSSIER] [--xlsx FICHIER]\n"
+        "  study [--mode OD|AT] [--keep DOSSIER] [--xlsx FICHIER] [--report FICHIER.pdf]\n"
         "                      lance le calcul : OD sur la série importée (par défaut), AT sur la\n"
         "                      série de référence de la région et de l'imperméabilisation ; --keep copie\n"
         "                      MESJOUR, RESULTAT, RESULTATB et EVINF (.DBF et .CDX) dans DOSSIER ;\n"
         "                      --xlsx écrit les résultats d'une étude OD dans le classeur Excel FICHIER ;\n"
-        "                      une étude menée à son terme est enregistrée dans STUDY.JSON du dossier\n"
-        "                      de données\n"
+        "                      --report écrit son rapport imprimé des résultats en PDF ; une étude\n"
+        "                      menée à son terme est enregistrée dans STUDY.JSON du dossier de données\n"
         "  micro [--mip FICHIER] [--keep DOSSIER] [--rerun]\n"
         "                      le devenir de un à trois micropolluants dans le filtre de l'étude sur\n"
         "                      données propres enregistrée dans le dossier de données (STUDY.JSON)\n"
@@ -207,10 +208,19 @@ const char* const kTexts[][2] = {
         "--xlsx écrit les résultats d'une étude sur données propres : donnez --mode OD ou omettez --mode" },
     // WorkbookWritten
     { "Results workbook: %1", "Classeur de résultats : %1" },
+    // ReportOwnDatasetOnly
+    { "--report prints the results of an own-dataset study: use it with --mode OD",
+        "--report imprime les résultats d'une étude sur données propres : utilisez-le avec --mode OD" },
+    // ReportUnavailable
+    { "This nimbel-cli was built without the desktop program's libraries: --report is not available "
+      "(build with NIMBEL_BUILD_GUI=ON)",
+        "Ce nimbel-cli a été construit sans les bibliothèques du programme de bureau : --report n'est pas "
+        "disponible (construire avec NIMBEL_BUILD_GUI=ON)" },
+    // ReportWritten
+    { "Results report (%1 pages): %2", "Rapport des résultats (%1 pages) : %2" },
 };
 
-static_assert(
-    std::size(kTexts) == static_cast<std::size_t>(CliText::WorkbookWritten) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::ReportWritten) + 1, "one row per text");
 
 } // namespace
 

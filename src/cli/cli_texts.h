@@ -58,6 +58,9 @@ enum class CliText {
     SavedStudyUsed,
     XlsxOwnDataset,
     WorkbookWritten,
+    ReportOwnDatasetOnly,
+    ReportUnavailable,
+    ReportWritten,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -1,4 +1,5 @@
 // nimbel-cli: the program's work without a screen, for engineers who script their studies.
+#include "cli/cli_application.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
@@ -9,13 +10,18 @@
 int main(int argc, char** argv)
 {
     using namespace nimbel::cli;
-    QCoreApplication app(argc, argv);
+    // The command line is read first: it tells which application the command needs.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ParseResult parsed = ParseCommandLine(arguments);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(
+        argc, argv, parsed.kind == ParseResult::Kind::Run && !parsed.options.report.isEmpty());
     QCoreApplication::setApplicationName(QStringLiteral("nimbel-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NIMBEL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const ParseResult parsed = ParseCommandLine(QCoreApplication::arguments().mid(1));
     switch (parsed.kind) {
     case ParseResult::Kind::Help:
         out << Tr(CliText::Usage, parsed.usageLangue);

@@ -5,6 +5,7 @@
 #include "core/app/text_forms.h"
 #include "core/calc/study_record.h"
 #include "core/exceptions.h"
+#include "core/results/report_parameters.h"
 #include "core/results/results_workbook.h"
 #include "core/results/workbook_writer.h"
 #include "core/tables/calc_page_tables.h"
@@ -13,12 +14,16 @@
 #include "gui/dm.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
+#include "gui/report/chart_pictures.h"
+#include "gui/report/report_system.h"
+#include "gui/report/results_report.h"
 #include "gui/report_exception.h"
 #include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/visu_od_pollutant.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -54,10 +59,8 @@ const Bilingual kExcelTitle { "Save the results workbook", "Enregistrer le class
 const Bilingual kExcelFilter { "Excel workbook (*.xlsx)", "Classeur Excel (*.xlsx)" };
 const Bilingual kExcelName { "Nimbel results.xlsx", "Résultats Nimbel.xlsx" };
 const Bilingual kMicropollutants { "(Micropollutants)", "(Micropolluants)" };
-const Bilingual kExportComing {
-    "The printed results report is not available yet: it comes in a later version.",
-    "Le rapport imprimé des résultats n'est pas encore disponible : il viendra dans une prochaine version."
-};
+const Bilingual kExportTip { "Preview, print or save the results report (37 pages)",
+    "Aperçu, impression ou enregistrement du rapport des résultats (37 pages)" };
 const Bilingual kNextUnavailable {
     "The micropollutant study needs the calculation that made these results: run it from the parameter page.",
     "L'étude des micropolluants a besoin du calcul qui a produit ces résultats : lancez-le depuis la page "
@@ -88,18 +91,18 @@ QTableWidgetItem* Cell(const QString& text, bool fixed)
 } // namespace
 
 TFGesVisuOD::TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record)
-    : TFGesVisuOD(owner, results::BuildResultsModel(results::ResultTables::Of(tables), record))
+    : TFGesVisuOD(owner, results::BuildResultsModel(results::ResultTables::Of(tables), record), record)
 {
     tables_ = &tables;
-    record_ = record;
     AMT_Excel->setEnabled(true);
     AMT_Next->setEnabled(true);
     AMT_Next->setToolTip(QString());
 }
 
-TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
+TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::StudyRecord record)
     : QDialog(owner)
     , model_(std::move(model))
+    , record_(std::move(record))
     , langue_(DM().Langue)
 {
     ChooseWorkbookFile = [this](QWidget* parent, const QString& proposed) {
@@ -120,6 +123,9 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model)
     if (owner)
         setGeometry(owner->geometry());
     Build();
+    RvProject = report::MakeResultsReportProject();
+    ReportSystem = new report::ReportSystem(langue_, this);
+    ReportSystem->Setup().folder = DM().ExportPath; // the base folder's Export/, as the workbook
 }
 
 TFGesVisuOD::~TFGesVisuOD() = default;
@@ -266,8 +272,7 @@ void TFGesVisuOD::BuildTiles()
     AMT_Export->setObjectName(QStringLiteral("AMT_Export"));
     AMT_Export->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
     AMT_Export->setCaption(TileCaption(kExport.in(l)));
-    AMT_Export->setToolTip(kExportComing.in(l));
-    AMT_Export->setEnabled(false);
+    AMT_Export->setToolTip(kExportTip.in(l));
     AMT_Excel = new TMetroTile(this);
     AMT_Excel->setObjectName(QStringLiteral("AMT_Excel"));
     AMT_Excel->setColors(QStringLiteral("#1e7145"), QStringLiteral("white"));
@@ -285,7 +290,7 @@ void TFGesVisuOD::BuildTiles()
         if (TFPrincipal* home = TFPrincipal::Instance())
             home->Act_AppFermer();
     });
-    connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::ExportRequested);
+    connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::AMT_ExportClick);
     connect(AMT_Excel, &QPushButton::clicked, this, &TFGesVisuOD::ExportWorkbook);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextClick);
 }
@@ -315,6 +320,39 @@ void TFGesVisuOD::ExportWorkbook()
         return;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TFGesVisuOD::AMT_ExportClick()
+{
+    // The hourglass, and the printer as it was found, whatever way the export ends.
+    struct PrinterState {
+        QPrinter& printer = report::ReportPrinter();
+        const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+        const QPrinter::DuplexMode duplex = printer.duplex();
+        report::ReportSystem& system;
+        explicit PrinterState(report::ReportSystem& s)
+            : system(s)
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~PrinterState()
+        {
+            system.SetOrientation(orientation);
+            printer.setPageOrientation(orientation);
+            printer.setDuplex(duplex);
+            QApplication::restoreOverrideCursor();
+        }
+    } state(*ReportSystem);
+    ReportSystem->SetOrientation(QPageLayout::Landscape);
+    try {
+        ReportSystem->Execute([this](const report::ReportRunner& run) {
+            report::ModelChartPictures pictures(model_, langue_);
+            report::RunResultsReport(*RvProject, pictures,
+                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, run);
+        });
+    } catch (const Exception& e) {
+        ReportException(e, QString(), this);
+    }
 }
 
 charts::ResultChartView* TFGesVisuOD::Chart(const QString& name) const

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QTabWidget;
@@ -28,6 +29,10 @@ class TMetroTile;
 namespace charts {
 class ResultChartView;
 }
+namespace report {
+class ReportProject;
+class ReportSystem;
+} // namespace report
 
 class TFGesVisuOD : public QDialog {
     Q_OBJECT
@@ -35,7 +40,7 @@ public:
     // The page over the tables of the calculation page and what its run kept; it takes the
     // position and size of `owner`.
     TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const calc::StudyRecord& record);
-    TFGesVisuOD(QWidget* owner, results::ResultsModel model);
+    TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::StudyRecord record = {});
     ~TFGesVisuOD() override;
 
     const results::ResultsModel& Model() const { return model_; }
@@ -52,15 +57,22 @@ public:
     TMetroTile* AMT_Export;
     TMetroTile* AMT_Excel;
     TMetroTile* AMT_Next;
+    // The report project of the page (its reports "GesVisuOD1" and "GesVisuOD0") and the report
+    // system that sets up, previews and prints them.
+    std::unique_ptr<report::ReportProject> RvProject;
+    report::ReportSystem* ReportSystem;
 
     // "Excel": the file the results workbook goes to, asked with a save dialog (empty: none).
     std::function<QString(QWidget* owner, const QString& proposed)> ChooseWorkbookFile;
     // The program that writes it; found beside the program or in its installation.
     QString XlsxWriter;
 
+    // "Export": the printed report of the page in landscape, through the report system; the
+    // printer's orientation and duplex mode are put back afterwards. An error is reported and
+    // the page stays.
+    void AMT_ExportClick();
+
 signals:
-    // "Export" clicked: the printed report. The tile stays disabled until the report is there.
-    void ExportRequested();
     // "Next (Micropollutants)" clicked, before the micropollutant page opens.
     void NextRequested();
 
@@ -78,11 +90,11 @@ private:
     void NextClick();
 
     results::ResultsModel model_;
-    int langue_;
-    // The run's tables and record, for the workbook and the micropollutant study that goes on
-    // from it; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
-    tables::CalcPageTables* tables_ = nullptr;
     calc::StudyRecord record_;
+    int langue_;
+    // The run's tables, for the workbook and the micropollutant study that goes on from the
+    // record; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
+    tables::CalcPageTables* tables_ = nullptr;
 };
 
 } // namespace nimbel::gui

@@ -42,6 +42,10 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
         { "import", "w.xlsx", "--inflow-unit", "gal" },
         { "study", "--inflow-unit", "m3h" },
         { "study", "--data" },
+        { "study", "--mode", "AT", "--report", "r.pdf" },
+        { "micro", "--report", "r.pdf" },
+        { "import", "w.xlsx", "--report", "r.pdf" },
+        { "study", "--report=" },
     };
     for (const QStringList& arguments : cases) {
         const CliRun run = RunCli(arguments);

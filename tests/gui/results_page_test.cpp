@@ -160,7 +160,7 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
         EXPECT_TRUE(page.L_SmallestArea->text().contains("Coarse sand: "));
 
         EXPECT_TRUE(page.AMT_Prev->isEnabled());
-        EXPECT_FALSE(page.AMT_Export->isEnabled());
+        EXPECT_TRUE(page.AMT_Export->isEnabled());
         EXPECT_TRUE(page.AMT_Next->isEnabled());
         EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropollutants)"));
     }

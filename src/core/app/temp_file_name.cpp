@@ -25,4 +25,17 @@ QString MakeTempFileName()
     return name;
 }
 
+QString TempFolderShown()
+{
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty())
+        return folder;
+    for (const char* variable : { "TMPDIR", "TEMP", "TMP" }) {
+        const QString named = qEnvironmentVariable(variable);
+        if (!named.isEmpty())
+            return named;
+    }
+    return QString();
+}
+
 } // namespace nimbel::app

@@ -9,4 +9,8 @@ namespace nimbel::app {
 // by creating the file, which is deleted at once: only the name is used. Empty on failure.
 QString MakeTempFileName();
 
+// The temporary folder as the user set it, for messages: Qt's answer, or the variable that names
+// a folder Qt does not find (TMPDIR, TEMP or TMP).
+QString TempFolderShown();
+
 } // namespace nimbel::app

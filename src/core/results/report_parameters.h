@@ -1,0 +1,51 @@
+#pragma once
+// The named string parameters of the printed results report, as the report's texts show them:
+// the project's entries, the five most loaded windows and the legend words, in the program's
+// number and date formats. Also the report's name and its yes and no words by language.
+
+#include "core/calc/study_record.h"
+#include "core/results/results_model.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace nimbel::app {
+class ProgramFormat;
+}
+
+namespace nimbel::results {
+
+constexpr int kReportPages = 37;
+constexpr int kReportPictures = 45;
+
+// "GesVisuOD1" (English, `langue` 1) or "GesVisuOD0" (French).
+QString ReportName(int langue);
+// "Yes" / "No", or "Oui" / "Non".
+QString ReportYesWord(int langue);
+QString ReportNoWord(int langue);
+
+// The wetland type as the parameter page's choice reads it (0 separate sewer outlet, 1 combined
+// sewer overflow), and the land use list's item line: its text, a tab and the value "1".."6".
+QString WetlandTypeText(int wetlandType, int langue);
+QString LandUseItemLine(const QString& landUse, int langue);
+// The climate region list's item line: the region's name, a tab and the value "1".."5".
+QString RegionItemLine(const QString& codeRegion);
+
+// A window falls in the selected year for the report when it begins and ends within it (the
+// ranking table asks only that it begins within it).
+bool WindowWithinYear(const intake::HighestLoadWindow& window, const QDate& yearStart, const QDate& yearEnd);
+
+struct ReportParameter {
+    QString name;
+    QString value;
+};
+
+// Every parameter in the order they are set: WetlandType, CodeRegion, ALand, A_ori_top_to_bottom,
+// PE, FlowRet, ACatch, LandUse, ImpCoef, COD, NH4N, TSS, NO3, FOutMax, VDesign, then per window
+// i = 0..4 Begin<i>, End<i>, TKNLoad<i>, AvFlow<i>, SelYear<i>, then Mat1..Mat4 and Customper. An
+// empty window is written from its empty values: the date 0 and 0,000.
+std::vector<ReportParameter> MakeReportParameters(
+    const calc::StudyRecord& record, const ResultsModel& model, int langue, const app::ProgramFormat& format);
+
+} // namespace nimbel::results

@@ -1,0 +1,378 @@
+// The printed results report of the sample workbook's study: the print event (pictures, links,
+// parameters, files deleted), the 37 pages of the PDF read back with pdftotext, and "Export" on
+// the results page through the set-up window and the preview.
+#include "core/app/program_format.h"
+#include "core/calc/calculation_driver.h"
+#include "core/exceptions.h"
+#include "core/intake/workbook_import.h"
+#include "core/progress.h"
+#include "core/prompt.h"
+#include "core/results/report_parameters.h"
+#include "core/tables/calc_page_tables.h"
+#include "gui/metro_tile.h"
+#include "gui/report/chart_pictures.h"
+#include "gui/report/report_print_event.h"
+#include "gui/report/report_renderer.h"
+#include "gui/report/report_setup_form.h"
+#include "gui/report/report_system.h"
+#include "gui/report/results_report.h"
+#include "gui/tfgesvisuod.h"
+#include "gui_fixture.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cmath>
+
+using namespace nimbel;
+using namespace nimbel::gui;
+using namespace nimbel::gui::report;
+
+namespace {
+
+const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+
+class KeepSeries : public Prompt {
+public:
+    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
+    void ShowError(const QString& title, const QString& detail) override
+    {
+        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
+    }
+    bool RunImport() override { return false; }
+};
+
+// The text of pages `first` to `last` of a PDF, as pdftotext lays it out.
+QString PdfText(const QString& pdf, int first, int last)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+        { "-layout", "-f", QString::number(first), "-l", QString::number(last), pdf, "-" });
+    EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), { pdf });
+    EXPECT_TRUE(process.waitForFinished(60000)) << "pdfinfo (poppler-utils) is needed";
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// Every file the code leaves in the temporary folder.
+QStringList TemporaryFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files);
+}
+
+class Report : public test::GuiTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::exists(kSample));
+        dm->Langue = 1;
+        dm->OpenDataFolder();
+        intake::WorkbookImportSettings settings;
+        settings.fileName = kSample;
+        settings.langue = dm->Langue;
+        NoProgress quiet;
+        intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
+        tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
+        KeepSeries keep;
+        calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
+        calc::ProjectParameters p;
+        p.NbDiv = 3;
+        p.CustomPer = 90;
+        record = driver.Next(p);
+        ASSERT_EQ(record.end, calc::CalculationEnd::ResultPage);
+        model = results::BuildResultsModel(results::ResultTables::Of(tables), record);
+        tableFiles = TemporaryFiles(Temporary());
+    }
+
+    QString Temporary() const { return root.file(QStringLiteral("tmp")); }
+
+    // The files of the temporary folder that were not there after the study (its work tables
+    // live there too).
+    QStringList LeftBehind() const
+    {
+        QStringList files = TemporaryFiles(Temporary());
+        for (const QString& table : tableFiles)
+            files.removeAll(table);
+        return files;
+    }
+
+    std::vector<results::ReportParameter> Parameters(int langue) const
+    {
+        return results::MakeReportParameters(record, model, langue, app::ProgramFormat::Program());
+    }
+
+    tables::CalcPageTables tables;
+    calc::StudyRecord record;
+    results::ResultsModel model;
+    QStringList tableFiles;
+};
+
+TEST_F(Report, PrintEventLinksEveryPictureAtThreeHundredDpiAndLeavesNoFileBehind)
+{
+    const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+    ModelChartPictures pictures(model, 1);
+    QStringList linked;
+    QString ran;
+    RunResultsReport(
+        *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters& v) {
+            ran = r.Name();
+            EXPECT_EQ(v.Value("Begin0"),
+                app::ProgramFormat::Program().DateToStr(record.HighestLoadWindows[0].Begin));
+            EXPECT_EQ(v.Value("Customper"), "90%");
+            for (const PictureLink& link : ResultsReportPictures()) {
+                const ReportPage* page = project->FindPage(r.Name() + "." + link.page);
+                ASSERT_NE(page, nullptr) << link.page;
+                const ImageSlot* slot = const_cast<ReportPage*>(page)->FindImage(link.slot);
+                ASSERT_NE(slot, nullptr) << link.page << "." << link.slot;
+                EXPECT_TRUE(slot->visible) << link.chart;
+                QImageReader jpeg(slot->fileLink);
+                EXPECT_EQ(jpeg.format(), "jpeg") << link.chart;
+                // The place's millimetres at 300 dots per inch.
+                EXPECT_EQ(jpeg.size(),
+                    QSize(std::lround(slot->rect.width() / 25.4 * 300),
+                        std::lround(slot->rect.height() / 25.4 * 300)))
+                    << link.chart;
+                linked << slot->fileLink;
+            }
+        });
+    EXPECT_EQ(ran, "GesVisuOD1");
+    EXPECT_EQ(linked.size(), 45);
+    EXPECT_EQ(QSet<QString>(linked.begin(), linked.end()).size(), 45);
+    for (const QString& file : linked)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+    EXPECT_FALSE(project->IsOpen());
+}
+
+TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLanguages)
+{
+    struct Expected {
+        int langue;
+        QStringList firstPages; // pages 1 and 2
+        QString nh4Title;
+        QString no3Title;
+        QString rankingTitle;
+        QString historyTitle;
+        QString yes;
+    };
+    const Expected cases[] = {
+        { 1,
+            { "Nimbel Talmère", "Own Dataset - calculation export", "User input parameters", "NH4-N Results",
+                "Ranking table", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
+                "Seperate sewer outlet", "Montagnard (Embrun)", "NH4N-N threshold", "10,00 mg/L", "2 / 37" },
+            "Charts - Results - NH4-N", "Charts - Results - NO3-N", "Ranking table", "Charts - History",
+            "Yes" },
+        { 0,
+            { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
+                "Paramètres saisis", "Résultats N-NH4+", "Surface disponible", "500,00 m2",
+                "Un rejet de réseau pluvial strict", "2 / 37" },
+            "Graphiques - Résultats - N-NH4+", "Graphiques - Résultats - N-NO3",
+            "Tableau de données pour les 5 évènements les plus chargés",
+            "Graphiques - Chronique évènementielle", "Oui" },
+    };
+    const app::ProgramFormat format = app::ProgramFormat::Program();
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.langue);
+        const QString pdf = root.file(QStringLiteral("report%1.pdf").arg(c.langue));
+        const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+        ModelChartPictures pictures(model, c.langue);
+        RunResultsReport(*project, pictures, Parameters(c.langue), c.langue,
+            [&](const report::Report& r, const ReportParameters& v) {
+                EXPECT_EQ(r.Name(), c.langue == 1 ? "GesVisuOD1" : "GesVisuOD0");
+                ASSERT_TRUE(WriteReportPdf(r, v, pdf, c.langue));
+            });
+        ASSERT_EQ(PdfPages(pdf), 37);
+        const QString first = PdfText(pdf, 1, 2);
+        for (const QString& text : c.firstPages)
+            EXPECT_TRUE(first.contains(text)) << text.toStdString() << "\n" << first.toStdString();
+        EXPECT_TRUE(PdfText(pdf, 3, 3).contains(c.nh4Title));
+        EXPECT_TRUE(PdfText(pdf, 3, 3).contains("Coarse sand"));
+        EXPECT_TRUE(PdfText(pdf, 4, 4).contains("90%")); // a material's page: the custom percentile
+        EXPECT_TRUE(PdfText(pdf, 24, 24).contains(c.no3Title));
+        EXPECT_TRUE(PdfText(pdf, 35, 35).contains("35 / 37"));
+
+        // The ranking page: window 1 with its load in g and the report's rule for the year.
+        const QString ranking = PdfText(pdf, 36, 36);
+        const intake::HighestLoadWindow& w = record.HighestLoadWindows[0];
+        EXPECT_TRUE(ranking.contains(c.rankingTitle));
+        EXPECT_TRUE(ranking.contains(format.DateToStr(w.Begin))) << ranking.toStdString();
+        EXPECT_TRUE(ranking.contains(format.FormatThousands(w.Load, 3))) << ranking.toStdString();
+        EXPECT_TRUE(ranking.contains(format.FormatThousands(w.MeanFlow, 3))) << ranking.toStdString();
+        const bool within = results::WindowWithinYear(w, record.SelectedYearStart, record.SelectedYearEnd);
+        EXPECT_TRUE(ranking.contains(within ? c.yes : results::ReportNoWord(c.langue)));
+        const QString last = PdfText(pdf, 37, 37);
+        EXPECT_TRUE(last.contains(c.historyTitle));
+        EXPECT_TRUE(last.contains("37 / 37"));
+    }
+    // Pictures at 300 dpi in JPEG: the whole report stays well under 10 MB.
+    EXPECT_LT(QFileInfo(root.file("report1.pdf")).size(), 10 * 1024 * 1024);
+}
+
+// Small white pictures, none for one chart, and one that no JPEG file can hold.
+class ScriptedPictures : public ChartPictures {
+public:
+    QString missing; // no picture for this chart
+    QString unsaveable; // a picture too wide for a JPEG file
+    int made = 0;
+
+    QImage Picture(const QString& name, const QSizeF&) override
+    {
+        ++made;
+        if (name == missing)
+            return QImage();
+        QImage image(name == unsaveable ? 70000 : 40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+};
+
+TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheReport)
+{
+    const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+    ScriptedPictures pictures;
+    pictures.missing = "ACW_TKN3CC"; // Page6.GRAPH
+    std::vector<std::pair<QString, bool>> shown;
+    RunResultsReport(
+        *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters&) {
+            for (int i = 0; i < r.PageCount(); ++i) {
+                for (const ImageSlot& slot : r.Page(i).Images())
+                    shown.emplace_back(r.Page(i).Name() + "." + slot.name, slot.visible);
+            }
+        });
+    ASSERT_EQ(shown.size(), 45u);
+    for (const auto& [slot, visible] : shown)
+        EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+
+    // The last picture fails: the report does not run and the 44 before it stay.
+    ScriptedPictures failing;
+    failing.unsaveable = "ACW_History";
+    bool ran = false;
+    try {
+        RunResultsReport(*project, failing, Parameters(0), 0,
+            [&](const report::Report&, const ReportParameters&) { ran = true; });
+        ADD_FAILURE() << "the report ran without its last picture";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.message().contains("n'a pas pu être enregistrée")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(Temporary()))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(LeftBehind().size(), 44);
+}
+
+TEST_F(Report, NoTemporaryNameStopsTheReportBeforeAnyPictureAndNamesTheFolder)
+{
+    const QString gone = root.file("no-such-folder");
+    test::TempFolderOverride missing(gone);
+    const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+    ScriptedPictures pictures;
+    try {
+        RunResultsReport(
+            *project, pictures, Parameters(1), 1, [](const report::Report&, const ReportParameters&) {});
+        ADD_FAILURE() << "a report without temporary names";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(gone))) << e.message().toStdString();
+    }
+    EXPECT_EQ(pictures.made, 0);
+}
+
+TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThePrinterBack)
+{
+    QPrinter& printer = ReportPrinter();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDuplex(QPrinter::DuplexLongSide);
+    const QPrinter::DuplexMode duplexBefore = printer.duplex();
+    TFGesVisuOD page(nullptr, tables, record);
+    ASSERT_TRUE(page.AMT_Export->isEnabled());
+
+    bool setUp = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* setup = qobject_cast<TReportSetupForm*>(modal);
+        ASSERT_NE(setup, nullptr);
+        setUp = true;
+        EXPECT_EQ(setup->windowTitle(), "Report set-up");
+        EXPECT_TRUE(setup->RB_Preview->isChecked()); // the preview by default
+        setup->accept();
+    });
+    int pages = -1;
+    double zoom = 0;
+    QPageLayout::Orientation during = QPageLayout::Portrait;
+    bool maximized = false;
+    QString proposed;
+    const QString saved = root.file("from-preview.pdf");
+    QObject::connect(
+        page.ReportSystem, &ReportSystem::PreviewOpened, &page, [&](QPrintPreviewDialog* preview) {
+            EXPECT_EQ(preview->windowTitle(), "Report preview");
+            QTimer::singleShot(0, preview, [&, preview] {
+                auto* widget = preview->findChild<QPrintPreviewWidget*>();
+                pages = widget->pageCount();
+                zoom = widget->zoomFactor();
+                during = printer.pageLayout().orientation();
+                maximized = preview->windowState().testFlag(Qt::WindowMaximized);
+                // "Save as PDF..." in the preview: the file dialog gets the name.
+                OnNextModal([&](QWidget* modal) {
+                    auto* files = qobject_cast<QFileDialog*>(modal);
+                    ASSERT_NE(files, nullptr);
+                    proposed = files->selectedFiles().value(0);
+                    files->findChild<QLineEdit*>("fileNameEdit")->setText(saved);
+                    static_cast<QDialog*>(files)->accept();
+                });
+                preview->findChild<QAction*>("Act_SaveAsPdf")->trigger();
+                preview->reject();
+            });
+        });
+    QTest::mouseClick(page.AMT_Export, Qt::LeftButton);
+
+    EXPECT_TRUE(setUp);
+    EXPECT_EQ(pages, 37);
+    EXPECT_DOUBLE_EQ(zoom, 0.99);
+    EXPECT_EQ(during, QPageLayout::Landscape);
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(QFileInfo(proposed), QFileInfo(dm->ExportPath + "GesVisuOD1.pdf"));
+    EXPECT_EQ(PdfPages(saved), 37);
+    // Afterwards: the printer as it was, the arrow, and no picture left.
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(printer.duplex(), duplexBefore);
+    EXPECT_EQ(page.ReportSystem->Orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+}
+
+TEST_F(Report, ExportToAFileChosenInTheFrenchSetUpWritesTheFrenchReport)
+{
+    dm->Langue = 0;
+    TFGesVisuOD page(nullptr, tables, record);
+    const QString pdf = root.file("rapport");
+    OnNextModal([&](QWidget* modal) {
+        auto* setup = qobject_cast<TReportSetupForm*>(modal);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8("Configuration de l'état"));
+        setup->RB_File->setChecked(true);
+        setup->ES_FileName->setText(pdf); // ".pdf" is added
+        setup->accept();
+    });
+    page.AMT_ExportClick();
+    ASSERT_EQ(PdfPages(pdf + ".pdf"), 37);
+    EXPECT_TRUE(PdfText(pdf + ".pdf", 36, 36).contains(QString::fromUtf8("Début d'évènement")));
+    EXPECT_EQ(page.ReportSystem->Setup().destination, ReportDestination::File);
+}
+
+} // namespace
