@@ -66,6 +66,8 @@ public:
     int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
     void ShowError(const QString&, const QString&) override { }
     bool RunImport() override { return false; }
+    // The reference series the previous iteration left in IMPORT.DBF is replaced.
+    bool AskToGoOn(const QString&, const QString&, const QString&, const QString&) override { return true; }
 };
 
 void ApplicabilityTest(benchmark::State& state)
@@ -96,6 +98,11 @@ void ApplicabilityTest(benchmark::State& state)
     for (auto _ : state) {
         calc::CalculationDriver driver(dm, tables, QStringLiteral("AT"), prompt, progress);
         const calc::StudyRecord study = driver.Next(p);
+        if (study.runs == 0) {
+            const std::string why = ("the study did not run: " + study.notice.text).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
         state.counters["runs"] = study.runs;
         state.counters["found"] = study.SolutionFound;
     }
