@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <utility>
+
 namespace nimbel::gui {
 
 namespace {
@@ -52,6 +54,50 @@ const Bilingual kK1 { "Adsorption kinetics :", "Cinétique d'adsorption :" };
 const Bilingual kIso { "Isotherme :", "Isotherme :" };
 const Bilingual kK { "Biodegradation kinetics :", "Cinétique de biodégradation :" };
 const Bilingual kKu { "1/day", "1/jour" };
+// What each field is, with its unit, in the fields' tooltips.
+const Bilingual kTipType {
+    "Kind of micropollutant: metallic, or organic (an organic one is also biodegraded in dry "
+    "weather)",
+    "Type de micropolluant : métallique, ou organique (un organique se biodégrade aussi par temps sec)"
+};
+const Bilingual kTipNom {
+    "Micropollutant: a listed substance with its stored properties, or \"Other\" to enter them",
+    "Micropolluant : une substance de la liste avec ses propriétés, ou \"Autre\" pour les saisir"
+};
+const Bilingual kTipNomAutre { "Name of the micropollutant when it is not listed",
+    "Nom du micropolluant quand il n'est pas dans la liste" };
+const Bilingual kTipCmed { "Median concentration of the micropollutant in the inflow (ug/L)",
+    "Concentration médiane du micropolluant dans l'eau entrante (ug/L)" };
+const Bilingual kTipCMax { "Highest concentration of the micropollutant in the inflow (ug/L)",
+    "Concentration maximale du micropolluant dans l'eau entrante (ug/L)" };
+const Bilingual kTipCMin { "Lowest concentration of the micropollutant in the inflow (ug/L)",
+    "Concentration minimale du micropolluant dans l'eau entrante (ug/L)" };
+const Bilingual kTipFp { "Share of the micropollutant carried by particles in the inflow (%)",
+    "Part du micropolluant portée par les particules dans l'eau entrante (%)" };
+const Bilingual kTipMat { "Absorbent material of the filter: a listed one with its properties, or \"Other\"",
+    "Matériau absorbant du filtre : un matériau de la liste avec ses propriétés, ou \"Autre\"" };
+const Bilingual kTipMatA { "Name of the absorbent material when it is not listed",
+    "Nom du matériau absorbant quand il n'est pas dans la liste" };
+const Bilingual kTipMath { "Height of the absorbent material layer (cm)",
+    "Hauteur de la couche de matériau absorbant (cm)" };
+const Bilingual kTipRhomat { "Density of the absorbent material (kg/m3)",
+    "Masse volumique du matériau absorbant (kg/m3)" };
+const Bilingual kTipK1 { "Adsorption kinetics constant of the material (l/min)",
+    "Constante de cinétique d'adsorption du matériau (l/min)" };
+const Bilingual kTipIso { "Sorption isotherm: linear, Langmuir or Freundlich",
+    "Isotherme de sorption : linéaire, Langmuir ou Freundlich" };
+const Bilingual kTipKd { "Kd: partition coefficient of the linear isotherm (L/g)",
+    "Kd : coefficient de partage de l'isotherme linéaire (L/g)" };
+const Bilingual kTipQm { "qm: sorption capacity of the Langmuir isotherm (mg/g)",
+    "qm : capacité de sorption de l'isotherme de Langmuir (mg/g)" };
+const Bilingual kTipKL { "KL: constant of the Langmuir isotherm (L/mg)",
+    "KL : constante de l'isotherme de Langmuir (L/mg)" };
+const Bilingual kTipKf { "Kf: constant of the Freundlich isotherm",
+    "Kf : constante de l'isotherme de Freundlich" };
+const Bilingual kTipN { "n: exponent of the Freundlich isotherm (no unit; 0 is refused)",
+    "n : exposant de l'isotherme de Freundlich (sans unité ; 0 est refusé)" };
+const Bilingual kTipK { "Biodegradation kinetics of an organic micropollutant in dry weather (1/day)",
+    "Cinétique de biodégradation d'un micropolluant organique par temps sec (1/jour)" };
 const Bilingual kKinds[] = { { "Metalic", "Metallique" }, { "Organic", "Organique" } };
 const Bilingual kMaterials[] = { { "Rainclean", "Rainclean" }, { "Other", "Autre" } };
 
@@ -214,6 +260,14 @@ void TMipGroup::ApplyCaptions(int langue)
     caption("Iso", kIso);
     caption("k", kK);
     caption("ku", kKu);
+    const std::pair<QWidget*, const Bilingual*> tips[] = { { CB_Type, &kTipType }, { CB_Nom, &kTipNom },
+        { ES_NomAutre, &kTipNomAutre }, { EI_Cmed, &kTipCmed }, { EI_CMax, &kTipCMax },
+        { EI_CMin, &kTipCMin }, { EI_Fp, &kTipFp }, { CB_Mat, &kTipMat }, { ES_MatA, &kTipMatA },
+        { EI_Math, &kTipMath }, { EI_rhomat, &kTipRhomat }, { EF_K1, &kTipK1 }, { CB_Iso, &kTipIso },
+        { EI_Kd, &kTipKd }, { EF_qm, &kTipQm }, { EF_KL, &kTipKL }, { EF_Kf, &kTipKf }, { EF_n, &kTipN },
+        { EF_k, &kTipK } };
+    for (const auto& [field, tip] : tips)
+        field->setToolTip(tip->in(langue));
     const auto items = [&](TListCombo* combo, const Bilingual* texts, int count) {
         const int chosen = combo->currentIndex();
         QStringList list;

@@ -32,6 +32,14 @@ namespace {
 const Bilingual kTitle { "Configuration for the future of micropollutants",
     "Paramétrage pour le devenir des micropolluants" };
 const Bilingual kNb { "Number of micropollutants :", "Nombre de micropolluants :" };
+const Bilingual kTipSurf {
+    "Surface: net area of the filter whose micropollutant fate is computed (m2; 0 is refused)",
+    "Surface : surface nette du filtre dont on calcule le devenir des micropolluants (m2 ; 0 est refusé)"
+};
+const Bilingual kTipPercentile { "Percentile: the user-defined percentile of the history grid (%)",
+    "Percentile : le percentile choisi par l'utilisateur dans la grille d'historique (%)" };
+const Bilingual kTipNb { "Number of micropollutants studied together (1 to 3)",
+    "Nombre de micropolluants étudiés ensemble (1 à 3)" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
@@ -184,6 +192,9 @@ void TFGetParMip::ApplyCaptions()
     const int l = langue_;
     P_Titre->setText(kTitle.in(l));
     findChild<QLabel*>(QStringLiteral("L_Nb"))->setText(kNb.in(l));
+    EI_Surf->setToolTip(kTipSurf.in(l));
+    EI_Percentile->setToolTip(kTipPercentile.in(l));
+    SE_Nb->setToolTip(kTipNb.in(l));
     for (TMipGroup* group : GB_Mip)
         group->ApplyCaptions(l);
     AMT_Fermer->setCaption(TileCaption(kExit.in(l)));

@@ -30,8 +30,10 @@ const Bilingual kShortCircuit { "%SC", "% Court circuit" };
 constexpr int kChartHeight = 400; // px, each chart of the columns
 constexpr int kLegendHeight = 115; // px
 constexpr int kLegendColumns = 5;
-constexpr int kBoxMinimumHeight = 140; // px
-constexpr int kColumnsMinimumHeight = 150; // px
+// Small enough that the page keeps its tiles on a 1280 x 720 screen at 125 % (576 px of height);
+// the curves scroll and the splitter gives the boxes more room on a larger window.
+constexpr int kBoxMinimumHeight = 110; // px
+constexpr int kColumnsMinimumHeight = 110; // px
 
 using results::SeriesKey;
 

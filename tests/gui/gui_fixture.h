@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -67,5 +68,18 @@ protected:
     std::unique_ptr<app::TDM> dm;
     std::optional<TempFolderOverride> tmp;
 };
+
+// True when the whole of `w` lies inside each of its parents up to `page` (a scroll area's
+// viewport included), and so can be seen and reached without scrolling.
+inline bool WhollyShown(const QWidget* w, const QWidget* page)
+{
+    QRect r = w->rect();
+    for (const QWidget* at = w; at != page; at = at->parentWidget()) {
+        r.translate(at->pos());
+        if (!at->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
+}
 
 } // namespace nimbel::test

@@ -6,6 +6,7 @@
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
+#include "gui/tfgesvisumip.h"
 #include "gui/tfgetparmip.h"
 #include "gui/tfprincipal.h"
 #include "gui_fixture.h"
@@ -322,24 +323,28 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
             else
                 EXPECT_NE(tip, english[key]) << tip.toStdString();
         }
+        // The micropollutant page's fields, its first group standing for the three.
+        TFGetParMip mip(*dm, calc::StudyRecord {}, nullptr);
+        const char* mipUnits[][2] = { { "EI_Surf", "m2" }, { "EI_Percentile", "%" }, { "SE_Nb", "3" },
+            { "CB_Mip1Type", "" }, { "CB_Mip1Nom", "" }, { "ES_Mip1NomAutre", "" }, { "EI_Mip1Cmed", "ug/L" },
+            { "EI_Mip1CMax", "ug/L" }, { "EI_Mip1CMin", "ug/L" }, { "EI_Mip1Fp", "%" }, { "CB_Mip1Mat", "" },
+            { "ES_Mip1MatA", "" }, { "EI_Mip1Math", "cm" }, { "EI_Mip1rhomat", "kg/m3" },
+            { "EF_Mip1K1", "l/min" }, { "CB_Mip1Iso", "Langmuir" }, { "EI_Mip1Kd", "L/g" },
+            { "EF_Mip1qm", "mg/g" }, { "EF_Mip1KL", "L/mg" }, { "EF_Mip1Kf", "Freundlich" },
+            { "EF_Mip1n", "0" }, { "EF_Mip1k", "1/" } };
+        for (const auto& [name, unit] : mipUnits) {
+            const auto* field = mip.findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(field, nullptr) << name;
+            const QString tip = field->toolTip();
+            EXPECT_TRUE(tip.contains(QLatin1String(unit)) && !tip.isEmpty())
+                << name << ": " << tip.toStdString();
+            const QString key = QStringLiteral("mip ") + QLatin1String(name);
+            if (langue == 1)
+                english[key] = tip;
+            else
+                EXPECT_NE(tip, english[key]) << tip.toStdString();
+        }
     }
-}
-
-} // namespace
-
-namespace {
-
-// True when the whole of `w` lies inside each of its parents up to `page` (a scroll area's
-// viewport included), and so can be seen and reached without scrolling.
-bool WhollyShown(const QWidget* w, const QWidget* page)
-{
-    QRect r = w->rect();
-    for (const QWidget* at = w; at != page; at = at->parentWidget()) {
-        r.translate(at->pos());
-        if (!at->parentWidget()->rect().contains(r))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -360,6 +365,10 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
         pages.push_back(std::make_unique<TFGesImport>(nullptr));
         pages.push_back(std::make_unique<TFGetParMip>(*dm, calc::StudyRecord {}, nullptr));
         pages.push_back(std::make_unique<TFGesVisuAT>(nullptr, 750, 500, false, 1));
+        micro::MipResult arsenic;
+        arsenic.n = 1;
+        arsenic.name = QStringLiteral("As");
+        pages.push_back(std::make_unique<TFGesVisuMIP>(nullptr, std::vector { arsenic }, langue));
         for (const QSize size :
             { QSize(1280, 720), QSize(1024, 576), (QSizeF(1280, 720) / ratio).toSize() }) {
             for (const auto& page : pages) {
@@ -376,7 +385,7 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
                     if (!tile->isVisibleTo(page.get()))
                         continue;
                     ++tiles;
-                    EXPECT_TRUE(WhollyShown(tile, page.get()))
+                    EXPECT_TRUE(test::WhollyShown(tile, page.get()))
                         << where << ": " << tile->objectName().toStdString() << " "
                         << tile->captionText().toStdString();
                 }

@@ -208,6 +208,30 @@ TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfThe
     }
 }
 
+// A 1280 x 720 screen at 100 % and at 125 % (1024 x 576 device-independent pixels): the page keeps
+// to the window and its four tiles stay whole, the charts scrolling instead.
+TEST_F(ResultsPage, FitsA1280By720ScreenAt100And125PercentWithItsTilesInReach)
+{
+    tables::CalcPageTables tables;
+    dm->Langue = 1;
+    const calc::StudyRecord record = Study(tables);
+    for (const int langue : { 1, 0 }) {
+        dm->Langue = langue;
+        TFGesVisuOD page(nullptr, tables, record);
+        for (const QSize size : { QSize(1280, 720), QSize(1024, 576) }) {
+            page.resize(size);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            QApplication::processEvents();
+            EXPECT_LE(page.height(), size.height());
+            for (const TMetroTile* tile : { page.AMT_Fermer, page.AMT_Prev, page.AMT_Export, page.AMT_Next })
+                EXPECT_TRUE(test::WhollyShown(tile, &page))
+                    << size.width() << "x" << size.height() << " " << tile->objectName().toStdString();
+            page.hide();
+        }
+    }
+}
+
 TEST_F(ResultsPage, RowHandlesKeepBothColumnsAlignedRowByRow)
 {
     dm->Langue = 1;
