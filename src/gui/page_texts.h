@@ -1,14 +1,5 @@
 #pragma once
-// A page's texts in both languages, picked by the language flag (1 English, 0 French).
+// A page's texts in both languages: the program's own bilingual text, which the pages name
+// unqualified inside nimbel::gui.
 
-#include <QString>
-
-namespace nimbel::gui {
-
-struct Bilingual {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
-} // namespace nimbel::gui
+#include "core/bilingual.h"

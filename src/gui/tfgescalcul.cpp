@@ -1,4 +1,5 @@
 #include "gui/tfgescalcul.h"
+#include "gui/parameter_captions.h"
 
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
@@ -32,6 +33,8 @@ namespace nimbel::gui {
 
 namespace {
 
+using namespace captions;
+
 // The page's texts.
 const Bilingual kTitleOD { " Own dataset - project parameters",
     " Dimensionnement sur jeu de données - paramétrage" };
@@ -50,32 +53,12 @@ const Bilingual kCautionText {
     "unique. "
     "L'utilisateur doit intégrer les résultats générés avec les préconisations données dans le guide."
 };
-const Bilingual kWetland { "Wetland will receive", "Le filtre traitera" };
 const Bilingual kSeparate { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" };
 const Bilingual kCombined { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" };
-const Bilingual kOwnParameters { "Your parameters", "Vos paramètres" };
-const Bilingual kRegion { "Region", "Région climatique" };
-const Bilingual kLand { "Available land", "Surface disponible" };
-const Bilingual kOrifice { "Top to bottom orifice ratio", "Ratio des débits orifices haut/bas" };
-const Bilingual kPopulationGroup { "Population", "Caractéristiques du réseau unitaire" };
-const Bilingual kPopulation { "Population equivalent",
-    "Population raccordée en équivalent habitant (unité EH et pas PE)" };
-const Bilingual kOverflow { "Overflow occurs above", "Seuil de surverse" };
-const Bilingual kCatchment { "Catchment", "Caractéristique du bassin versant pluvial" };
 const Bilingual kLandUses[]
     = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
           { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
           { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
-const Bilingual kCatchmentArea { "Catchment area", "Surface totale" };
-const Bilingual kLandUse { "Land use", "Ocupation des sols" };
-const Bilingual kImperviousness { "Imperviousness coefficient", "Coefficient d'imperméabilisation" };
-const Bilingual kThresholds { "Legislative thresholds", "Objectifs épuratoire et hydraulique" };
-const Bilingual kCod { "COD threshold", "Concentration du rejet en DCO du rejet" };
-const Bilingual kNh4 { "NH4N-N threshold", "Concentration du rejet en N-NH4+" };
-const Bilingual kTss { "TSS threshold", "Concentration du rejet en TSS" };
-const Bilingual kNo3 { "NO3-N threshold", "Concentration du rejet en N-NO3" };
-const Bilingual kRelease { "Acceptable release rate into water", "Débit de rejet acceptable dans l'eau" };
-const Bilingual kVolume { "Volume to be treated", "Volume à traiter" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };

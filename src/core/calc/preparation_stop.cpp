@@ -1,50 +1,49 @@
 #include "core/calc/preparation_stop.h"
 
 #include "core/app/program_format.h"
+#include "core/bilingual.h"
 
 namespace nimbel::calc {
 
 namespace {
 
-struct Texts {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
-const Texts kDataFileTitle { "DATA FILE", "FICHIER" };
-const Texts kTitle { "SERIES PREPARATION", "PRÉPARATION DE LA SÉRIE" };
-const Texts kNoDataFile { "Data file not found: %1. Choose another region or imperviousness coefficient, or "
-                          "put the reference series "
-                          "there.",
+const Bilingual kDataFileTitle { "DATA FILE", "FICHIER" };
+const Bilingual kTitle { "SERIES PREPARATION", "PRÉPARATION DE LA SÉRIE" };
+const Bilingual kNoDataFile {
+    "Data file not found: %1. Choose another region or imperviousness coefficient, or "
+    "put the reference series "
+    "there.",
     "Fichier de données inexistant : %1. Choisissez une autre région ou un autre coefficient "
-    "d'imperméabilisation, ou placez-y la série de référence." };
+    "d'imperméabilisation, ou placez-y la série de référence."
+};
 // After the reading's own words, which name the file, the line and what is wrong with it.
-const Texts kBadFile { "%1 Replace the file with the one shipped with the program.",
+const Bilingual kBadFile { "%1 Replace the file with the one shipped with the program.",
     "%1 Remplacez le fichier par celui livré avec le programme." };
-const Texts kEmptyImport {
+const Bilingual kEmptyImport {
     "The imported series is empty: IMPORT.DBF holds no row. Import the workbook again, checking \"First row "
     "containing data\" and the column letters of the import page.",
     "La série importée est vide : IMPORT.DBF ne contient aucune ligne. Importez de nouveau le classeur en "
     "vérifiant « Première ligne contenant des données » et les lettres des colonnes de la page d'importation."
 };
-const Texts kEmptyReference { "The reference series %1 holds no data line. Replace the file with the one "
-                              "shipped with the program.",
+const Bilingual kEmptyReference { "The reference series %1 holds no data line. Replace the file with the one "
+                                  "shipped with the program.",
     "La série de référence %1 ne contient aucune ligne de données. Remplacez le fichier par celui livré avec "
     "le programme." };
-const Texts kNoLoad {
+const Bilingual kNoLoad {
     "The series preparation stopped at the most loaded 5 days: no whole day of the series carries an NH4-N "
     "load (its inflow or its NH4-N concentration is 0 throughout).",
     "La préparation de la série s'est arrêtée aux 5 jours les plus chargés : aucun jour entier de la série "
     "ne porte de charge en N-NH4 (son débit ou sa concentration en N-NH4 est partout nul)."
 };
-const Texts kNoLoadOD { " Check the inflow and NH4-N column letters of the import page, and those columns in "
-                        "the workbook.",
+const Bilingual kNoLoadOD {
+    " Check the inflow and NH4-N column letters of the import page, and those columns in "
+    "the workbook.",
     " Vérifiez les lettres des colonnes du débit et du N-NH4 sur la page d'importation, et ces colonnes dans "
-    "le classeur." };
-const Texts kNoLoadAT { " Check the catchment area (ha) and the population equivalent.",
+    "le classeur."
+};
+const Bilingual kNoLoadAT { " Check the catchment area (ha) and the population equivalent.",
     " Vérifiez la surface totale (ha) et la population raccordée." };
-const Texts kNoYear {
+const Bilingual kNoYear {
     "The series preparation stopped at the year window: no year-long window holds the most loaded 5 days "
     "from %1, as the daily totals of the series end before %2. Import a series of at least 5 whole days "
     "(its first and last days are partial and do not count).",
@@ -54,26 +53,26 @@ const Texts kNoYear {
     "Importez une série d'au moins 5 jours entiers (ses premier et dernier jours sont partiels et ne "
     "comptent pas)."
 };
-const Texts kNoDry {
+const Bilingual kNoDry {
     "The series preparation stopped at the dry period: the selected year, from %1 to %2, has no dry day "
     "(a day without any inflow) before its last wet day, so the simulation has no dry spell to start from.",
     "La préparation de la série s'est arrêtée à la période sèche : l'année retenue, du %1 au %2, n'a aucun "
     "jour sec (un jour sans aucun débit) avant son dernier jour de pluie, si bien que la simulation n'a pas "
     "de période sèche d'où partir."
 };
-const Texts kNoDryCS {
+const Bilingual kNoDryCS {
     " With a combined sewer overflow, the network overflows at every step while \"Overflow occurs above\" "
     "is below the wastewater flow: raise that threshold (m3/h).",
     " Avec une surverse de réseau unitaire, le réseau déverse à chaque pas de temps tant que le « Seuil de "
     "surverse » est inférieur au débit des eaux usées : relevez ce seuil (m3/h)."
 };
-const Texts kNoDrySS { " The reference series has no dry day in that year: choose another region or "
-                       "imperviousness coefficient.",
+const Bilingual kNoDrySS { " The reference series has no dry day in that year: choose another region or "
+                           "imperviousness coefficient.",
     " La série de référence n'a aucun jour sec cette année-là : choisissez une autre région ou un autre "
     "coefficient d'imperméabilisation." };
-const Texts kNoDryOD { " Check the inflow column of the workbook: a step without flow must read 0.",
+const Bilingual kNoDryOD { " Check the inflow column of the workbook: a step without flow must read 0.",
     " Vérifiez la colonne du débit du classeur : un pas de temps sans débit doit valoir 0." };
-const Texts kOverflowZero {
+const Bilingual kOverflowZero {
     "Overflow occurs above: enter the flow above which the combined sewer overflows (m3/h, above 0). With "
     "0 the network overflows at every step, which is not a combined sewer overflow.",
     "Seuil de surverse : saisissez le débit au-dessus duquel le réseau unitaire déverse (m3/h, supérieur à "
@@ -109,7 +108,7 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
     case PreparationStop::NoYearWindow:
         return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to));
     case PreparationStop::NoDryPeriod: {
-        const Texts& hint = !at ? kNoDryOD : facts.Wetland_type == 1 ? kNoDryCS : kNoDrySS;
+        const Bilingual& hint = !at ? kNoDryOD : facts.Wetland_type == 1 ? kNoDryCS : kNoDrySS;
         return kNoDry.in(langue).arg(Day(facts.from), Day(facts.to)) + hint.in(langue);
     }
     }

@@ -1,22 +1,17 @@
 #include "core/results/report_parameters.h"
 
 #include "core/app/program_format.h"
+#include "core/bilingual.h"
 #include "core/calc/project_parameters.h"
 
 namespace nimbel::results {
 
 namespace {
 
-struct Words {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
 // The parameter page's choices, as its lists and radio group show them.
-const Words kWetlandTypes[] = { { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
+const Bilingual kWetlandTypes[] = { { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" } };
-const Words kLandUses[]
+const Bilingual kLandUses[]
     = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
           { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
           { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };

@@ -1,5 +1,6 @@
 #include "core/results/results_workbook.h"
 
+#include "core/bilingual.h"
 #include "core/store/table.h"
 #include "core/store/table_order.h"
 
@@ -7,56 +8,50 @@ namespace nimbel::results {
 
 namespace {
 
-struct Words {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
 // Number formats: as many decimals as the quantity is entered or computed with.
 const QString kWhole = QStringLiteral("0");
 const QString kTwo = QStringLiteral("0.00");
 const QString kThree = QStringLiteral("0.000");
 const QString kSix = QStringLiteral("0.000000");
 
-const Words kStudySheet { "Study", "Etude" };
-const Words kDailySheet { "Daily series", "Série journalière" };
-const Words kRankingSheet { "Ranking Table", "Classement" };
+const Bilingual kStudySheet { "Study", "Etude" };
+const Bilingual kDailySheet { "Daily series", "Série journalière" };
+const Bilingual kRankingSheet { "Ranking Table", "Classement" };
 // The pollutant sheets are named as the results page's tabs, in their order.
-const Words kPollutantSheets[]
+const Bilingual kPollutantSheets[]
     = { { "NH4-N", "N-NH4+" }, { "COD", "DCO" }, { "TSS", "TSS" }, { "NO3-N", "N-NO3" } };
 
-const Words kQuantity { "Quantity", "Grandeur" };
-const Words kValue { "Value", "Valeur" };
-const Words kUnit { "Unit", "Unité" };
-const Words kBegin { "Beginning", "Début" };
-const Words kEnd { "End", "Fin" };
-const Words kWindowLoad { "Load (g)", "Charge (g)" };
-const Words kMeanFlow { "Mean flow (m3/day)", "Débit moyen (m3/j)" };
+const Bilingual kQuantity { "Quantity", "Grandeur" };
+const Bilingual kValue { "Value", "Valeur" };
+const Bilingual kUnit { "Unit", "Unité" };
+const Bilingual kBegin { "Beginning", "Début" };
+const Bilingual kEnd { "End", "Fin" };
+const Bilingual kWindowLoad { "Load (g)", "Charge (g)" };
+const Bilingual kMeanFlow { "Mean flow (m3/day)", "Débit moyen (m3/j)" };
 
-const Words kMaterial { "Material", "Matériau" };
-const Words kMaterialName { "Material name", "Nom du matériau" };
-const Words kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
-const Words kConcentration { "Outflow concentration (mg/L)", "Concentration de sortie (mg/L)" };
-const Words kFlux { "Flux (g/h)", "Flux (g/h)" };
-const Words kHydraulicLoad { "Hydraulic load (m)", "Charge hydraulique (m)" };
-const Words kShortCircuit { "% SC", "% Court circuit" };
-const Words kEventConcentration { "Event concentration %1 % (mg/L)",
+const Bilingual kMaterial { "Material", "Matériau" };
+const Bilingual kMaterialName { "Material name", "Nom du matériau" };
+const Bilingual kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
+const Bilingual kConcentration { "Outflow concentration (mg/L)", "Concentration de sortie (mg/L)" };
+const Bilingual kFlux { "Flux (g/h)", "Flux (g/h)" };
+const Bilingual kHydraulicLoad { "Hydraulic load (m)", "Charge hydraulique (m)" };
+const Bilingual kShortCircuit { "% SC", "% Court circuit" };
+const Bilingual kEventConcentration { "Event concentration %1 % (mg/L)",
     "Concentration des évènements %1 % (mg/L)" };
-const Words kEventFlux { "Event flux %1 % (g/h)", "Flux des évènements %1 % (g/h)" };
+const Bilingual kEventFlux { "Event flux %1 % (g/h)", "Flux des évènements %1 % (g/h)" };
 
-const Words kDate { "Date", "Date" };
-const Words kInflow { "Inflow (m3)", "Volume (m3)" };
-const Words kDailyLoads[] = { { "COD (g)", "DCO (g)" }, { "NH4-N (g)", "N-NH4+ (g)" },
+const Bilingual kDate { "Date", "Date" };
+const Bilingual kInflow { "Inflow (m3)", "Volume (m3)" };
+const Bilingual kDailyLoads[] = { { "COD (g)", "DCO (g)" }, { "NH4-N (g)", "N-NH4+ (g)" },
     { "TSS (g)", "TSS (g)" }, { "NO3-N (g)", "N-NO3 (g)" } };
 const char* const kDailyFields[] = { "COD", "TKN", "TSS", "NO3" };
 
-const Words kRank { "#", "#" };
-const Words kRankLoad { "TKN load (kg)", "Masse N-NH4+ rejetée (kg)" };
-const Words kRankFlow { "Av. flow (m3/day)", "Volume moyen journalier rejeté (m3/j)" };
-const Words kInYear { "Falling in the selected year", "Dans l'année sélectionnée" };
-const Words kYes { "Yes", "Oui" };
-const Words kNo { "No", "Non" };
+const Bilingual kRank { "#", "#" };
+const Bilingual kRankLoad { "TKN load (kg)", "Masse N-NH4+ rejetée (kg)" };
+const Bilingual kRankFlow { "Av. flow (m3/day)", "Volume moyen journalier rejeté (m3/j)" };
+const Bilingual kInYear { "Falling in the selected year", "Dans l'année sélectionnée" };
+const Bilingual kYes { "Yes", "Oui" };
+const Bilingual kNo { "No", "Non" };
 
 void Headers(WorkbookSheet& sheet, int col, const std::vector<QString>& texts)
 {
@@ -73,19 +68,19 @@ public:
     {
         Headers(sheet, 0, { kQuantity.in(langue), kValue.in(langue), kUnit.in(langue) });
     }
-    void Number(const Words& name, double value, const QString& format, const char* unit = "")
+    void Number(const Bilingual& name, double value, const QString& format, const char* unit = "")
     {
         sheet_.Text(row_, 0, name.in(langue_));
         sheet_.Number(row_, 1, value, format);
         Unit(unit);
     }
-    void Text(const Words& name, const QString& value, const char* unit = "")
+    void Text(const Bilingual& name, const QString& value, const char* unit = "")
     {
         sheet_.Text(row_, 0, name.in(langue_));
         sheet_.Text(row_, 1, value);
         Unit(unit);
     }
-    void Date(const Words& name, const QDate& value)
+    void Date(const Bilingual& name, const QDate& value)
     {
         sheet_.Text(row_, 0, name.in(langue_));
         sheet_.Date(row_, 1, value);
@@ -205,7 +200,7 @@ void PercentileBlock(WorkbookSheet& sheet, const ResultsModel& model, const QStr
         keys.push_back(SeriesKey::Custom);
         percents.push_back(QString::number(model.customPercent));
     }
-    for (const Words* words : { &kEventConcentration, &kEventFlux }) {
+    for (const Bilingual* words : { &kEventConcentration, &kEventFlux }) {
         for (const QString& percent : percents)
             heads.push_back(words->in(langue).arg(percent));
     }
@@ -242,7 +237,7 @@ WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int 
 {
     WorkbookSheet sheet(kDailySheet.in(langue));
     std::vector<QString> heads { kDate.in(langue), kInflow.in(langue) };
-    for (const Words& load : kDailyLoads)
+    for (const Bilingual& load : kDailyLoads)
         heads.push_back(load.in(langue));
     Headers(sheet, 0, heads);
     sheet.Freeze(1, 1);

@@ -1,5 +1,6 @@
 #include "core/results/workbook_writer.h"
 
+#include "core/bilingual.h"
 #include "core/exceptions.h"
 
 #include <QDir>
@@ -18,29 +19,23 @@ namespace {
 
 const char* const kWriterName = "nimbel-xlsx-writer";
 
-struct Texts {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
-const Texts kWriterMissing {
+const Bilingual kWriterMissing {
     "The workbook %1 cannot be written: the program nimbel-xlsx-writer is missing (looked "
     "for in %2). Reinstall Nimbel.",
     "Le classeur %1 ne peut pas être écrit : le programme nimbel-xlsx-writer est absent (cherché dans %2). "
     "Réinstallez Nimbel."
 };
-const Texts kFolderNotWritable {
+const Bilingual kFolderNotWritable {
     "The workbook %1 cannot be written: its folder %2 does not exist or cannot be "
     "written. Choose another file.",
     "Le classeur %1 ne peut pas être écrit : son dossier %2 n'existe pas ou n'est pas accessible en "
     "écriture. "
     "Choisissez un autre fichier."
 };
-const Texts kWriterFailed { "The workbook %1 could not be written: %2",
+const Bilingual kWriterFailed { "The workbook %1 could not be written: %2",
     "Le classeur %1 n'a pas pu être écrit : %2" };
-const Texts kNotReplaced { "The workbook %1 could not replace the file of that name: %2. Close it in the "
-                           "spreadsheet program or choose another file.",
+const Bilingual kNotReplaced { "The workbook %1 could not replace the file of that name: %2. Close it in the "
+                               "spreadsheet program or choose another file.",
     "Le classeur %1 n'a pas pu remplacer le fichier de ce nom : %2. Fermez-le dans le tableur ou choisissez "
     "un "
     "autre fichier." };

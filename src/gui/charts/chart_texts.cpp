@@ -1,16 +1,11 @@
 #include "gui/charts/chart_texts.h"
 
 #include "core/app/program_format.h"
+#include "core/bilingual.h"
 
 namespace nimbel::gui::charts {
 
 namespace {
-
-struct Words {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
 
 // The French titles of the five worst days name their pollutant; the English one does not.
 const char* const kFiveWorstDaysEnglish = "Daily loads [g] - five worst days";
@@ -20,32 +15,32 @@ const char* const kFiveWorstDaysFrench[][2] = {
     { "TSS", "Charges en TSS (g) les plus contraignantes" },
     { "NO3", "Charges en N-NO3 (g) les plus contraignantes" },
 };
-const Words kWorstYear { "Daily loads [g] - worst year",
+const Bilingual kWorstYear { "Daily loads [g] - worst year",
     "Charge/jour (g) - sur l'année retenue pour le dimensionnement" };
-const Words kCompleteDataset { "Daily loads [g] - complete dataset",
+const Bilingual kCompleteDataset { "Daily loads [g] - complete dataset",
     "Charge/jour [g] - jeu de données complet" };
-const Words kVolumesYear { "Daily volumes [m3] - worst year",
+const Bilingual kVolumesYear { "Daily volumes [m3] - worst year",
     "Volume traité/jour (m3) - année retenue pour le dimensionnement" };
-const Words kVolumesAll { "Daily volumes [m3] - complete dataset",
+const Bilingual kVolumesAll { "Daily volumes [m3] - complete dataset",
     "Volume traité/jour (m3) - ensemble du jeu de données" };
-const Words kEventsWithin { "Volume by event [m3] - within design load",
+const Bilingual kEventsWithin { "Volume by event [m3] - within design load",
     "Volume traité/évènement (m3) - année retenue pour le dimensionnement" };
-const Words kEventsAll { "Volume by event [m3] - all events",
+const Bilingual kEventsAll { "Volume by event [m3] - all events",
     "Volume traité/évènement (m3) - ensemble du jeu de données" };
-const Words kOutflow { "Outflow", "Concentrations de sortie" };
-const Words kAllMaterials { "All materials", "Tous matériaux" };
-const Words kThreshold { "Threshold", "Niveau de rejet visé" };
-const Words kLoad { "Load", "Charge hydraulique annuelle" };
+const Bilingual kOutflow { "Outflow", "Concentrations de sortie" };
+const Bilingual kAllMaterials { "All materials", "Tous matériaux" };
+const Bilingual kThreshold { "Threshold", "Niveau de rejet visé" };
+const Bilingual kLoad { "Load", "Charge hydraulique annuelle" };
 // The two charts have always spelt the French shortcut legend differently.
-const Words kShortCircuitAll { "% SC", "% Court cirtuit" };
-const Words kShortCircuitMaterial { "% SC", "% Court circuit" };
-const Words kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
-const Words kLoadAxis { "Load (m)", "Charge (m)" };
-const Words kNoWindow { "no loaded window", "aucune période chargée" };
-const Words kNoValue { "no value selected", "aucune valeur retenue" };
-const Words kBoxValues[] = { { "Maximum", "Maximum" }, { "Upper quartile", "Quartile supérieur" },
+const Bilingual kShortCircuitAll { "% SC", "% Court cirtuit" };
+const Bilingual kShortCircuitMaterial { "% SC", "% Court circuit" };
+const Bilingual kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
+const Bilingual kLoadAxis { "Load (m)", "Charge (m)" };
+const Bilingual kNoWindow { "no loaded window", "aucune période chargée" };
+const Bilingual kNoValue { "no value selected", "aucune valeur retenue" };
+const Bilingual kBoxValues[] = { { "Maximum", "Maximum" }, { "Upper quartile", "Quartile supérieur" },
     { "Median", "Médiane" }, { "Lower quartile", "Quartile inférieur" }, { "Minimum", "Minimum" } };
-const Words kCount { "Values", "Valeurs" };
+const Bilingual kCount { "Values", "Valeurs" };
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "gui/charts/result_chart_view.h"
 
 #include "core/app/program_format.h"
+#include "core/bilingual.h"
 
 #include <QAbstractSeries>
 #include <QApplication>
@@ -25,18 +26,13 @@ namespace nimbel::gui::charts {
 
 namespace {
 
-struct Words {
-    const char* english;
-    const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
-};
-
-const Words kCopy { "Copy", "Copier" };
-const Words kSaveAs { "Save as...", "Enregistrer sous..." };
-const Words kSaveTitle { "Save the chart", "Enregistrer le graphique" };
-const Words kNotSaved { "The chart could not be saved to %1: choose another folder or file name.",
+const Bilingual kCopy { "Copy", "Copier" };
+const Bilingual kSaveAs { "Save as...", "Enregistrer sous..." };
+const Bilingual kSaveTitle { "Save the chart", "Enregistrer le graphique" };
+const Bilingual kNotSaved { "The chart could not be saved to %1: choose another folder or file name.",
     "Le graphique n'a pas pu être enregistré dans %1 : choisissez un autre dossier ou nom de fichier." };
-const Words kFilters { "PNG picture (*.png);;SVG drawing (*.svg)", "Image PNG (*.png);;Dessin SVG (*.svg)" };
+const Bilingual kFilters { "PNG picture (*.png);;SVG drawing (*.svg)",
+    "Image PNG (*.png);;Dessin SVG (*.svg)" };
 
 // Decimals that resolve about a thousandth of the axis span.
 int DecimalsFor(double span)

@@ -1,4 +1,5 @@
 #include "gui/report/results_report.h"
+#include "gui/parameter_captions.h"
 
 #include "core/results/report_parameters.h"
 #include "gui/charts/chart_style.h"
@@ -8,6 +9,8 @@
 namespace nimbel::gui::report {
 
 namespace {
+
+using namespace captions;
 
 using results::SeriesKey;
 
@@ -22,27 +25,6 @@ const Bilingual kContents[] = { { "User input parameters", "Paramètres saisis" 
     { "TSS Results", "Résultats TSS" }, { "NO3-N Results", "Résultats N-NO3" },
     { "Ranking table", "Tableau de classement" }, { "History", "Chronique évènementielle" } };
 constexpr int kContentsPages[] = { 2, 3, 14, 19, 24, 36, 37 };
-
-const Bilingual kOwnParameters { "Your parameters", "Vos paramètres" };
-const Bilingual kRegion { "Region", "Région climatique" };
-const Bilingual kLand { "Available land", "Surface disponible" };
-const Bilingual kOrifice { "Top to bottom orifice ratio", "Ratio des débits orifices haut/bas" };
-const Bilingual kWetland { "Wetland will receive", "Le filtre traitera" };
-const Bilingual kPopulationGroup { "Population", "Caractéristiques du réseau unitaire" };
-const Bilingual kPopulation { "Population equivalent",
-    "Population raccordée en équivalent habitant (unité EH et pas PE)" };
-const Bilingual kOverflow { "Overflow occurs above", "Seuil de surverse" };
-const Bilingual kCatchment { "Catchment", "Caractéristique du bassin versant pluvial" };
-const Bilingual kCatchmentArea { "Catchment area", "Surface totale" };
-const Bilingual kLandUse { "Land use", "Ocupation des sols" };
-const Bilingual kImperviousness { "Imperviousness coefficient", "Coefficient d'imperméabilisation" };
-const Bilingual kThresholds { "Legislative thresholds", "Objectifs épuratoire et hydraulique" };
-const Bilingual kCod { "COD threshold", "Concentration du rejet en DCO du rejet" };
-const Bilingual kNh4 { "NH4N-N threshold", "Concentration du rejet en N-NH4+" };
-const Bilingual kTss { "TSS threshold", "Concentration du rejet en TSS" };
-const Bilingual kNo3 { "NO3-N threshold", "Concentration du rejet en N-NO3" };
-const Bilingual kRelease { "Acceptable release rate into water", "Débit de rejet acceptable dans l'eau" };
-const Bilingual kVolume { "Volume to be treated", "Volume à traiter" };
 
 // The chart pages' titles by pollutant, in the order of results::kPollutantCodes.
 const Bilingual kPollutantTitles[] = { { "Charts - Results - NH4-N", "Graphiques - Résultats - N-NH4+" },

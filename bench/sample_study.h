@@ -1,0 +1,68 @@
+#pragma once
+// The sample workbook's own-dataset study (two years of 6-minute rows, 12 areas, 120 runs), run
+// once in temporary folders for the benchmarks that start from its results.
+
+#include "core/app/tdm.h"
+#include "core/calc/calculation_driver.h"
+#include "core/intake/workbook_import.h"
+#include "core/progress.h"
+#include "core/prompt.h"
+#include "core/tables/calc_page_tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace nimbel::bench {
+
+// Goes on with the imported series.
+class KeepData : public Prompt {
+public:
+    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
+    void ShowError(const QString&, const QString&) override { }
+    bool RunImport() override { return false; }
+};
+
+struct SampleStudy {
+    QTemporaryDir root;
+    app::TDM dm;
+    tables::CalcPageTables tables;
+    calc::StudyRecord record;
+
+    // False when the sample workbook is missing or the study did not reach its results.
+    bool Run()
+    {
+        const QString sample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+        if (!QFile::exists(sample))
+            return false;
+        for (const char* folder : { "program", "etc", "tmp" })
+            QDir(root.path()).mkpath(QLatin1String(folder));
+        qputenv("TMPDIR", (root.path() + QStringLiteral("/tmp")).toLocal8Bit());
+        app::StartUpEnvironment env;
+        env.ProgramFilePath = root.path() + QStringLiteral("/program/nimbel");
+        env.WindowsFolder = root.path() + QStringLiteral("/etc");
+        env.HostName = QStringLiteral("bench");
+        env.UserDataFolder = root.path() + QStringLiteral("/data/");
+        dm.StartUp(env);
+        dm.Langue = 1;
+        dm.OpenDataFolder();
+        NoProgress quiet;
+        intake::WorkbookImportSettings import;
+        import.fileName = sample;
+        import.langue = dm.Langue;
+        intake::ImportWorkbook(dm.Tbl_Import, import, quiet);
+        tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+        KeepData keep;
+        calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
+        record = driver.Next(calc::ProjectParameters {});
+        return record.end == calc::CalculationEnd::ResultPage && record.Prepared;
+    }
+
+    ~SampleStudy()
+    {
+        tables.Remove();
+        dm.CloseDataFolder();
+    }
+};
+
+} // namespace nimbel::bench
