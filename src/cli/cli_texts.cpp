@@ -218,9 +218,13 @@ const char* const kTexts[][2] = {
         "disponible (construire avec NIMBEL_BUILD_GUI=ON)" },
     // ReportWritten
     { "Results report (%1 pages): %2", "Rapport des résultats (%1 pages) : %2" },
+    // WorkedRows
+    { "the series is logged every %1 h; the runs work on %2 rows of %3 h per logged row",
+        "la série est enregistrée toutes les %1 h ; les calculs portent sur %2 lignes de %3 h par ligne "
+        "enregistrée" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::ReportWritten) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows) + 1, "one row per text");
 
 } // namespace
 

@@ -61,6 +61,7 @@ enum class CliText {
     ReportOwnDatasetOnly,
     ReportUnavailable,
     ReportWritten,
+    WorkedRows,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -3,6 +3,7 @@
 //
 //   nimbel-refgen series <folder> [<folder>...]   Source files and README into each folder
 //   nimbel-refgen sample <workbook.xlsx>           the sample workbook
+//   nimbel-refgen sample-hourly <workbook.xlsx>    the same storms logged every hour
 #include "reference_files.h"
 #include "sample_workbook.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     }
     if (command == "sample" && argc == 3)
         return nimbel::refgen::WriteSampleWorkbook(argv[2]) ? 0 : 1;
-    std::fprintf(stderr, "usage: %s series <folder>... | sample <workbook.xlsx>\n", argv[0]);
+    if (command == "sample-hourly" && argc == 3)
+        return nimbel::refgen::WriteSampleWorkbook(argv[2], 10) ? 0 : 1;
+    std::fprintf(stderr,
+        "usage: %s series <folder>... | sample <workbook.xlsx> | sample-hourly <workbook.xlsx>\n", argv[0]);
     return 2;
 }

@@ -126,6 +126,7 @@ const Member<app::EngineConstants, int> kConstantIntegers[] = {
 };
 
 const Member<StudyRecord, double> kRecordNumbers[] = {
+    { "tstep_logged", &StudyRecord::tstep_logged },
     { "A_min", &StudyRecord::A_min },
     { "A_max", &StudyRecord::A_max },
     { "AreaFound", &StudyRecord::AreaFound },

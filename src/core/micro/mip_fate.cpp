@@ -152,7 +152,7 @@ engine::MesureSeries WaterSeriesOf(const MipSeries& series)
 {
     engine::MesureSeries water;
     for (const std::size_t rec : series.byDate)
-        water.AppendRow(series.DATEMES[rec], series.INFLOW[rec], 0, 0, 0, 0);
+        water.AppendRow(series.DATEMES[rec], series.INFLOW[rec], 0, 0, 0, 0, series.TIMEMES[rec]);
     return water;
 }
 
