@@ -15,10 +15,13 @@ struct QuantityWords {
 };
 
 // In the order of HeldQuantity.
-constexpr std::array<QuantityWords, 9> kQuantities { {
+constexpr std::array<QuantityWords, 10> kQuantities { {
     { { "the concentration of the water leaving the filter", "la concentration de l'eau sortant du filtre" },
         "mg/l" },
     { { "the flux of pollutant leaving the filter", "le flux de polluant sortant du filtre" }, "g/h" },
+    { { "the pollutant held in the drainage layer of compartment %1",
+          "le polluant retenu dans la couche drainante du compartiment %1" },
+        "g" },
     { { "the concentration of the water leaving the drainage layer of compartment %1",
           "la concentration de l'eau sortant de la couche drainante du compartiment %1" },
         "mg/l" },

@@ -15,6 +15,7 @@ namespace nimbel::engine {
 enum class HeldQuantity {
     OutflowConcentration, // mg/l, water leaving the filter
     OutflowFlux, // g/h, pollutant leaving the filter
+    DrainageMass, // g, pollutant in the drainage layer of a compartment
     DrainageConcentration, // mg/l, water leaving the drainage layer of a compartment
     NitrifiedOnMaterial, // g, NH4-N nitrified on the filter material of a compartment
     NitrifiedInDrainage, // g, NH4-N nitrified in the drainage layer of a compartment

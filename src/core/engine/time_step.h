@@ -25,14 +25,19 @@ struct StepReport {
 };
 
 // The values of a step that reach the statistics and the result rows: a step whose balances
-// diverged stops the run here, said in words with its date and time.
+// diverged stops the run here, said in words with its date and time. The drainage layers come
+// first: their mass is where a long step's overshoot builds up before it reaches the outflow.
 inline void RequireStepHeld(const RunState& s, const StepOutflow& out)
 {
     const int langue = s.settings.Langue;
+    const auto compartment = [&](const Compartment& f, int n) {
+        RequireHeld(f.M_Dw_n + f.M_Dr_n, s.series, s.row, HeldQuantity::DrainageMass, n, langue);
+        RequireHeld(f.C_D_n, s.series, s.row, HeldQuantity::DrainageConcentration, n, langue);
+    };
+    compartment(s.f1, 1);
+    compartment(s.f2, 2);
     RequireHeld(out.C_out, s.series, s.row, HeldQuantity::OutflowConcentration, 0, langue);
     RequireHeld(out.V_out * out.C_out / s.c.tstep, s.series, s.row, HeldQuantity::OutflowFlux, 0, langue);
-    RequireHeld(s.f1.C_D_n, s.series, s.row, HeldQuantity::DrainageConcentration, 1, langue);
-    RequireHeld(s.f2.C_D_n, s.series, s.row, HeldQuantity::DrainageConcentration, 2, langue);
 }
 
 // Values pass from one stage to a later one as named arguments and results, so that moving a
