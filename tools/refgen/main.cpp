@@ -1,14 +1,32 @@
 // nimbel-refgen: writes the synthetic reference series shipped beside the programs, and the
 // sample own-dataset workbook.
 //
-//   nimbel-refgen series <folder> [<folder>...]   Source files and README into each folder
-//   nimbel-refgen sample <workbook.xlsx>           the sample workbook
-//   nimbel-refgen sample-hourly <workbook.xlsx>    the same storms logged every hour
+//   nimbel-refgen series <folder> [<folder>...]       Source files and README into each folder
+//   nimbel-refgen sample <workbook.xlsx> [<minutes>]  the sample workbook, a row every 6 minutes or
+//                                                     the same storms logged every 12, 18, 24, 30,
+//                                                     36, 48, 60... minutes (a multiple of 6 that
+//                                                     divides a day)
 #include "reference_files.h"
 #include "sample_workbook.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string_view>
+
+namespace {
+
+// Steps of 6 minutes per row for `minutes`, or 0 when the value does not fit.
+int StepsPerRow(std::string_view minutes)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(minutes.data(), minutes.data() + minutes.size(), value);
+    if (error != std::errc() || end != minutes.data() + minutes.size() || value < 6 || value % 6 != 0
+        || 24 * 60 % value != 0)
+        return 0;
+    return value / 6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,11 +35,10 @@ int main(int argc, char** argv)
         std::vector<std::filesystem::path> folders(argv + 2, argv + argc);
         return nimbel::refgen::WriteReferenceSeries(folders) ? 0 : 1;
     }
-    if (command == "sample" && argc == 3)
-        return nimbel::refgen::WriteSampleWorkbook(argv[2]) ? 0 : 1;
-    if (command == "sample-hourly" && argc == 3)
-        return nimbel::refgen::WriteSampleWorkbook(argv[2], 10) ? 0 : 1;
-    std::fprintf(stderr,
-        "usage: %s series <folder>... | sample <workbook.xlsx> | sample-hourly <workbook.xlsx>\n", argv[0]);
+    const int steps = argc == 4 ? StepsPerRow(argv[3]) : 1;
+    if (command == "sample" && (argc == 3 || argc == 4) && steps > 0)
+        return nimbel::refgen::WriteSampleWorkbook(argv[2], steps) ? 0 : 1;
+    std::fprintf(
+        stderr, "usage: %s series <folder>... | sample <workbook.xlsx> [<minutes per row>]\n", argv[0]);
     return 2;
 }
