@@ -45,16 +45,14 @@ constexpr std::array<QuantityWords, 10> kQuantities { {
 
 constexpr Bilingual kWhen { "on %1 at %2", "le %1 à %2" };
 constexpr Bilingual kMessage {
-    "The calculation diverges %1 (row %2 of MESURE.DBF): %3 reaches %4 %5, more "
-    "than the tables can hold, as the balances of the step no longer converge. "
-    "Check the series around that time (its inflow is the volume of each time step "
-    "in m3: choose m3/h or l/s on the import page for a rate) and the project's "
+    "The calculation diverges %1 (row %2 of MESURE.DBF): %3 reaches %4 %5, more than the tables can hold, "
+    "as the balances of the step no longer converge. Check the series around that time (its inflow is the "
+    "volume of each time step in m3: choose m3/h or l/s on the import page for a rate) and the project's "
     "parameters, then run the calculation again.",
     "Le calcul diverge %1 (ligne %2 de MESURE.DBF) : %3 atteint %4 %5, plus que les tables ne peuvent "
-    "contenir, car les bilans du pas ne convergent plus. Vérifiez la série autour de ce moment (son débit "
-    "est "
-    "le volume de chaque pas de temps en m3 : choisissez m3/h ou l/s sur la page d'import pour un débit) et "
-    "les paramètres du projet, puis relancez le calcul."
+    "contenir, car les bilans du pas ne convergent plus. Vérifiez la série autour de ce moment "
+    "(son débit est le volume de chaque pas de temps en m3 : choisissez m3/h ou l/s sur la page d'import "
+    "pour un débit) et les paramètres du projet, puis relancez le calcul."
 };
 
 // A value far out of range, as the program writes numbers: three digits, decimal comma.

@@ -44,11 +44,15 @@ WorkedStep WorkedStepOf(double tstep)
 
 VolumeShares ShareVolume(double volume, int rows)
 {
-    if (rows <= 1 || !std::isfinite(volume))
-        return { volume, volume };
     // The tables keep whole millionths of a m3 (N 20.6, under 10^13 m3): counted in them the
     // shares are exact. Rounded down, the first rows never leave the last one less than nothing.
     const long double millionths = std::floor(std::fabs(static_cast<long double>(volume)) * 1e6L + 0.5L);
+    if (rows <= 1)
+        return { volume, volume };
+    if (!(millionths < 1e19L)) { // more than a table holds, or not a number: divided as it is
+        const double each = volume / rows;
+        return { each, volume - each * (rows - 1) };
+    }
     const auto whole = static_cast<unsigned long long>(millionths);
     const auto count = static_cast<unsigned long long>(rows);
     const unsigned long long each = whole / count;
