@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -40,6 +41,7 @@ const Bilingual kExportTip { "Preview, print or save these results as a report (
     "historique et bilan de masse)" };
 const Bilingual kPreviousTip { "Back to the micropollutant parameters",
     "Retour aux paramètres des micropolluants" };
+constexpr int kChartsMinimumHeight = 260; // px, the tabs with their three box charts
 
 // The charts of a tab, by the names the page gives them: inlet, outlet, outlet peak.
 const std::pair<MipBoxColumn, const char*> kCharts[] = { { MipBoxColumn::Inlet, "ACW_MIP%1E" },
@@ -143,15 +145,23 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int
     bottom->addStretch();
     bottom->addWidget(AMT_Export);
 
-    auto* body = new QVBoxLayout;
+    // On a short window the charts keep a readable height and the page scrolls under its tiles.
+    auto* scrolled = new QWidget(this);
+    auto* body = new QVBoxLayout(scrolled);
     body->setContentsMargins(16, 8, 16, 8);
     body->addWidget(AOP, 1);
     body->addWidget(history, 0);
+    AOP->setMinimumHeight(kChartsMinimumHeight);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SB_Results"));
+    scroll->setWidget(scrolled);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(P_Titre);
-    page->addLayout(body, 1);
+    page->addWidget(scroll, 1);
     page->addLayout(bottom);
 
     ReportSystem = new report::ReportSystem(langue_, this);
