@@ -40,7 +40,8 @@ TEST_F(CliStudy, MicroOnAShortFileNamingZincWritesItsWorkbookAndReport)
     EXPECT_TRUE(bad.err.contains("the minimum concentration (Mip_1_CMin, 2,00 ug/L) is above the median"))
         << bad.err.toStdString();
 
-    WriteMip(root.file("zn.ini"), "Mip_1_Nom=7\nMip_1_CMed=60,5\nMip_1_CMin=20\nMip_1_CMax=150\nMip_1_Math=50\n");
+    WriteMip(
+        root.file("zn.ini"), "Mip_1_Nom=7\nMip_1_CMed=60,5\nMip_1_CMin=20\nMip_1_CMax=150\nMip_1_Math=50\n");
     const QString xlsx = root.file("out/micro.xlsx"), pdf = root.file("out/micro.pdf");
     ASSERT_TRUE(QDir().mkpath(root.file("out")));
     const CliRun run = RunCli(Global() << "--lang"
@@ -51,9 +52,11 @@ TEST_F(CliStudy, MicroOnAShortFileNamingZincWritesItsWorkbookAndReport)
                                        << "--mip" << root.file("zn.ini") << "--keep" << root.file("keep")
                                        << "--xlsx" << xlsx << "--report" << pdf);
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("Results workbook: " + QDir::toNativeSeparators(xlsx))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Results workbook: " + QDir::toNativeSeparators(xlsx)))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("Results report (5 pages): " + QDir::toNativeSeparators(pdf)));
-    const QJsonObject zn = QJsonDocument::fromJson(run.out).object()["micropollutants"].toArray()[0].toObject();
+    const QJsonObject zn
+        = QJsonDocument::fromJson(run.out).object()["micropollutants"].toArray()[0].toObject();
     EXPECT_EQ(zn["name"].toString(), "Zn");
     const QJsonObject balance = zn["mass_balance"].toObject();
     EXPECT_LT(std::fabs(balance["error_percent"].toDouble()), 1e-6);
@@ -66,14 +69,16 @@ TEST_F(CliStudy, MicroOnAShortFileNamingZincWritesItsWorkbookAndReport)
     pdftotext.start("pdftotext", { "-layout", pdf, "-" });
     ASSERT_TRUE(pdftotext.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    for (const char* expected : { "1 : Zn", "Langmuir", "884,00", "0,0057", "60,50", "Mass balance over the year" })
+    for (const char* expected :
+        { "1 : Zn", "Langmuir", "884,00", "0,0057", "60,50", "Mass balance over the year" })
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
 
     // The workbook: the grid with the mass balance, and every event as RESMIP holds it.
     const QJsonObject book = nimbel::test::ReadWorkbook(xlsx);
     const QJsonObject history = nimbel::test::Sheet(book, "History");
     EXPECT_EQ(nimbel::test::Cell(history, "B3")["value"].toString(), "Zn");
-    EXPECT_EQ(nimbel::test::Cell(history, "R3")["value"].toDouble(), balance["in"].toDouble()); // mass brought
+    EXPECT_EQ(
+        nimbel::test::Cell(history, "R3")["value"].toDouble(), balance["in"].toDouble()); // mass brought
     EXPECT_EQ(nimbel::test::Cell(history, "T3")["value"].toDouble(), balance["in"].toDouble());
     const QJsonObject sheet = nimbel::test::Sheet(book, "Events");
     nimbel::store::Table resmip(nullptr, root.file("keep/RESMIP.DBF"));
@@ -92,11 +97,12 @@ TEST_F(CliStudy, MicroOnAShortFileNamingZincWritesItsWorkbookAndReport)
     EXPECT_EQ(row - 2, events);
 
     // A report that cannot be written: status 1 naming the file, the earlier one kept.
-    const CliRun failed = RunCli(Global() << "--lang"
-                                          << "en"
-                                          << "micro"
-                                          << "--yes"
-                                          << "--mip" << root.file("zn.ini") << "--report" << root.file("out"));
+    const CliRun failed
+        = RunCli(Global() << "--lang"
+                          << "en"
+                          << "micro"
+                          << "--yes"
+                          << "--mip" << root.file("zn.ini") << "--report" << root.file("out"));
     EXPECT_EQ(failed.code, 1);
     EXPECT_TRUE(failed.err.contains(QDir::toNativeSeparators(root.file("out")) + " is not a file"))
         << failed.err.toStdString();

@@ -6,7 +6,6 @@
 #include "core/micro/mip_parameters.h"
 #include "core/progress.h"
 
-
 namespace nimbel::micro {
 
 namespace {
