@@ -48,31 +48,30 @@ const Bilingual kBalanceNote {
     "sorbée sur le matériau, dissoute dans l'eau du filtre, et particules retenues."
 };
 
-// The rows of the parameters table: label, unit, and how each micropollutant fills its cell.
+// The rows of the parameters table, label and unit; ParameterCells fills them in this order.
 struct ParameterRow {
     Bilingual label;
-    const char* unit;
+    Bilingual unit;
 };
 const ParameterRow kParameterRows[] = {
-    { { "Substance", "Substance" }, "" },
-    { { "Kind", "Type" }, "" },
-    { { "Median concentration", "Concentration médiane" }, "ug/L" },
-    { { "Maximum concentration", "Concentration maximale" }, "ug/L" },
-    { { "Minimum concentration", "Concentration minimale" }, "ug/L" },
-    { { "Fraction of particles", "Fraction particulaire" }, "%" },
-    { { "Absorbent material", "Matériau absorbant" }, "" },
-    { { "Height of the material", "Hauteur du matériau" }, "cm" },
-    { { "Density of the material", "Masse volumique du matériau" }, "kg/m3" },
-    { { "Adsorption kinetics K1", "Cinétique d'adsorption K1" }, "l/min" },
-    { { "Isotherm", "Isotherme" }, "" },
-    { { "Kd", "Kd" }, "L/g" },
-    { { "qm", "qm" }, "mg/g" },
-    { { "KL", "KL" }, "L/mg" },
-    { { "Kf", "Kf" }, "" },
-    { { "n", "n" }, "" },
-    { { "Biodegradation kinetics", "Cinétique de biodégradation" }, "1/day" },
+    { { "Substance", "Substance" }, { "", "" } },
+    { { "Kind", "Type" }, { "", "" } },
+    { { "Median concentration", "Concentration médiane" }, { "ug/L", "ug/L" } },
+    { { "Maximum concentration", "Concentration maximale" }, { "ug/L", "ug/L" } },
+    { { "Minimum concentration", "Concentration minimale" }, { "ug/L", "ug/L" } },
+    { { "Fraction of particles", "Fraction particulaire" }, { "%", "%" } },
+    { { "Absorbent material", "Matériau absorbant" }, { "", "" } },
+    { { "Height of the material", "Hauteur du matériau" }, { "cm", "cm" } },
+    { { "Density of the material", "Masse volumique du matériau" }, { "kg/m3", "kg/m3" } },
+    { { "Adsorption kinetics K1", "Cinétique d'adsorption K1" }, { "l/min", "l/min" } },
+    { { "Isotherm", "Isotherme" }, { "", "" } },
+    { { "Kd", "Kd" }, { "L/g", "L/g" } },
+    { { "qm", "qm" }, { "mg/g", "mg/g" } },
+    { { "KL", "KL" }, { "L/mg", "L/mg" } },
+    { { "Kf", "Kf" }, { "", "" } },
+    { { "n", "n" }, { "", "" } },
+    { { "Biodegradation kinetics", "Cinétique de biodégradation" }, { "1/day", "1/jour" } },
 };
-const Bilingual kDayUnit { "1/day", "1/jour" };
 
 const Bilingual kBalanceRows[]
     = { { "In", "Entrée" }, { "Out", "Sortie" }, { "Change of mass held", "Variation de la masse retenue" },
@@ -167,11 +166,8 @@ std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& c
 {
     const micro::MipParameters& p = content.parameters;
     std::vector<QStringList> rows;
-    for (const ParameterRow& row : kParameterRows) {
-        const QString unit = QLatin1String(row.unit) == QLatin1String("1/day") ? kDayUnit.in(l)
-                                                                               : QString::fromUtf8(row.unit);
-        rows.push_back({ row.label.in(l), unit });
-    }
+    for (const ParameterRow& row : kParameterRows)
+        rows.push_back({ row.label.in(l), row.unit.in(l) });
     for (const micro::MipResult& r : content.results) {
         const QStringList cells = ParameterCells(p.Mip[static_cast<std::size_t>(r.n - 1)], r.name, l);
         for (std::size_t i = 0; i < rows.size(); ++i)
