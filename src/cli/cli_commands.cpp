@@ -7,6 +7,7 @@
 #include "cli/study_summary.h"
 #include "cli/terminal_progress.h"
 #ifdef NIMBEL_WITH_REPORT
+#include "cli/micro_report.h"
 #include "cli/study_report.h"
 #include "core/results/report_parameters.h"
 #endif
@@ -21,6 +22,7 @@
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
+#include "core/micro/mip_workbook.h"
 #include "core/results/results_workbook.h"
 #include "core/results/workbook_writer.h"
 #include "core/tables/calc_page_tables.h"
@@ -271,6 +273,20 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
+    if (!o.xlsx.isEmpty()) {
+        results::WriteWorkbook(micro::MipWorkbookSheets(mipTables.Tbl_ResMip, results, l), o.xlsx,
+            results::FindXlsxWriter(QCoreApplication::applicationDirPath()), l);
+        err << Tr(CliText::WorkbookWritten, l)
+                   .arg(QDir::toNativeSeparators(QFileInfo(o.xlsx).absoluteFilePath()))
+            << '\n';
+    }
+#ifdef NIMBEL_WITH_REPORT
+    if (!o.report.isEmpty()) {
+        const QString path = QFileInfo(o.report).absoluteFilePath();
+        const int pages = WriteMicroReport({ mip, results, study->NetworkType }, l, path);
+        err << Tr(CliText::ReportWritten, l).arg(pages).arg(QDir::toNativeSeparators(path)) << '\n';
+    }
+#endif
     err.flush();
     if (o.json)
         PrintJson(out, MicroJson(results));

@@ -12,9 +12,9 @@ const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threa
     "--columns", "--inflow-unit", "--mode", "--keep", "--mip", "--xlsx", "--report" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns", "--inflow-unit" };
-const QStringList kStudyOnly = { "--mode", "--xlsx", "--report" };
+const QStringList kStudyOnly = { "--mode" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
-const QStringList kStudyOrMicro = { "--keep" };
+const QStringList kStudyOrMicro = { "--keep", "--xlsx", "--report" };
 
 struct Given {
     QString name;

@@ -31,8 +31,8 @@ struct CliOptions {
     // study and micro
     QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
     QString keep;
-    QString xlsx; // study --mode OD: the results workbook to write
-    QString report; // study: the PDF file of the printed results report
+    QString xlsx; // study --mode OD and micro: the results workbook to write
+    QString report; // study --mode OD and micro: the PDF file of the printed results report
     // micro
     QString mip; // INI file with a section "Micropollutants"; empty: the settings' keys
     bool rerun = false; // --rerun: run the study even when the saved one matches

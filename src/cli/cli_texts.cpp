@@ -24,13 +24,15 @@ const char* const kTexts[][2] = {
       "                      writes the results of an OD study to the Excel workbook FILE; --report\n"
       "                      writes its printed results report as a PDF; a study that runs to its\n"
       "                      end is saved in STUDY.JSON of the data folder\n"
-      "  micro [--mip FILE] [--keep DIR] [--rerun]\n"
+      "  micro [--mip FILE] [--keep DIR] [--xlsx FILE] [--report FILE.pdf] [--rerun]\n"
       "                      the fate of up to three micropollutants in the filter of the own-dataset\n"
       "                      study saved in the data folder (STUDY.JSON) when it matches the series\n"
       "                      and the parameters, otherwise of a study run first (--rerun: always);\n"
       "                      prints the history grid. The micropollutants are those of the settings\n"
       "                      (Mip_ keys), or of the section [Micropollutants] of FILE; --keep copies\n"
-      "                      MESMIP and RESMIP (.DBF and .CDX) into DIR\n"
+      "                      MESMIP and RESMIP (.DBF and .CDX) into DIR; --xlsx writes the history\n"
+      "                      grid and the events to the Excel workbook FILE; --report writes the\n"
+      "                      micropollutant results report as a PDF\n"
       "\n"
       "Options:\n"
       "  --base DIR          base folder (settings file nimbel.ini, Source/, Export/, nimbel.log)\n"
@@ -65,14 +67,16 @@ const char* const kTexts[][2] = {
         "                      --xlsx écrit les résultats d'une étude OD dans le classeur Excel FICHIER ;\n"
         "                      --report écrit son rapport imprimé des résultats en PDF ; une étude\n"
         "                      menée à son terme est enregistrée dans STUDY.JSON du dossier de données\n"
-        "  micro [--mip FICHIER] [--keep DOSSIER] [--rerun]\n"
+        "  micro [--mip FICHIER] [--keep DOSSIER] [--xlsx FICHIER] [--report FICHIER.pdf] [--rerun]\n"
         "                      le devenir de un à trois micropolluants dans le filtre de l'étude sur\n"
         "                      données propres enregistrée dans le dossier de données (STUDY.JSON)\n"
         "                      quand elle correspond à la série et aux paramètres, sinon d'une étude\n"
         "                      lancée d'abord (--rerun : toujours) ; affiche le tableau historique. Les\n"
         "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
         "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
-        "                      .CDX) dans DOSSIER\n"
+        "                      .CDX) dans DOSSIER ; --xlsx écrit le tableau historique et les\n"
+        "                      événements dans le classeur Excel FICHIER ; --report écrit le rapport\n"
+        "                      des résultats des micropolluants en PDF\n"
         "\n"
         "Options :\n"
         "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, "
@@ -190,6 +194,8 @@ const char* const kTexts[][2] = {
     { "Micropollutants - results", "Micropolluants - resultats" },
     // MicroEvents
     { "events", "événements" },
+    // MicroOutletPeak
+    { "Outlet peak concentration", "Concentration maximale sortie" },
     // NoSeries
     { "No series is imported in the data folder yet: run nimbel-cli import WORKBOOK.xlsx first.",
         "Aucune série n'est encore importée dans le dossier de données : lancez d'abord nimbel-cli import "

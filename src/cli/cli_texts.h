@@ -52,6 +52,7 @@ enum class CliText {
     MipMissing,
     MicroTitle,
     MicroEvents,
+    MicroOutletPeak,
     NoSeries,
     BadParams,
     BadMip,

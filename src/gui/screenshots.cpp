@@ -82,9 +82,13 @@ public:
         p.Surface = 200;
         p.Percentile = 90;
         p.ChangeNb(nb);
+        // BPA below 1 ug/L, as the field's two decimals allow.
         const struct {
-            int type, nom, mat, cmed, cmax, cmin, fp;
-        } groups[] = { { 0, 0, 0, 20, 40, 5, 30 }, { 1, 0, 0, 2, 5, 1, 10 }, { 0, 7, 1, 60, 150, 20, 40 } };
+            int type, nom, mat;
+            double cmed, cmax, cmin; // ug/L
+            int fp;
+        } groups[]
+            = { { 0, 0, 0, 20, 40, 5, 30 }, { 1, 0, 0, 0.8, 2.5, 0.25, 10 }, { 0, 7, 1, 60, 150, 20, 40 } };
         for (std::size_t g = 0; g < 3; ++g) {
             micro::TMip& m = p.Mip[g];
             m.ChangeType(groups[g].type);

@@ -43,7 +43,7 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
         { "study", "--inflow-unit", "m3h" },
         { "study", "--data" },
         { "study", "--mode", "AT", "--report", "r.pdf" },
-        { "micro", "--report", "r.pdf" },
+        { "micro", "--report=" },
         { "import", "w.xlsx", "--report", "r.pdf" },
         { "study", "--report=" },
     };

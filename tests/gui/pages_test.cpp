@@ -326,8 +326,8 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
         // The micropollutant page's fields, its first group standing for the three.
         TFGetParMip mip(*dm, calc::StudyRecord {}, nullptr);
         const char* mipUnits[][2] = { { "EI_Surf", "m2" }, { "EI_Percentile", "%" }, { "SE_Nb", "3" },
-            { "CB_Mip1Type", "" }, { "CB_Mip1Nom", "" }, { "ES_Mip1NomAutre", "" }, { "EI_Mip1Cmed", "ug/L" },
-            { "EI_Mip1CMax", "ug/L" }, { "EI_Mip1CMin", "ug/L" }, { "EI_Mip1Fp", "%" }, { "CB_Mip1Mat", "" },
+            { "CB_Mip1Type", "" }, { "CB_Mip1Nom", "" }, { "ES_Mip1NomAutre", "" }, { "EF_Mip1Cmed", "ug/L" },
+            { "EF_Mip1CMax", "ug/L" }, { "EF_Mip1CMin", "ug/L" }, { "EI_Mip1Fp", "%" }, { "CB_Mip1Mat", "" },
             { "ES_Mip1MatA", "" }, { "EI_Mip1Math", "cm" }, { "EI_Mip1rhomat", "kg/m3" },
             { "EF_Mip1K1", "l/min" }, { "CB_Mip1Iso", "Langmuir" }, { "EI_Mip1Kd", "L/g" },
             { "EF_Mip1qm", "mg/g" }, { "EF_Mip1KL", "L/mg" }, { "EF_Mip1Kf", "Freundlich" },
@@ -368,7 +368,8 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
         micro::MipResult arsenic;
         arsenic.n = 1;
         arsenic.name = QStringLiteral("As");
-        pages.push_back(std::make_unique<TFGesVisuMIP>(nullptr, std::vector { arsenic }, langue));
+        pages.push_back(std::make_unique<TFGesVisuMIP>(
+            nullptr, report::MipReportContent { {}, { arsenic }, QStringLiteral("SS") }, langue));
         for (const QSize size :
             { QSize(1280, 720), QSize(1024, 576), (QSizeF(1280, 720) / ratio).toSize() }) {
             for (const auto& page : pages) {

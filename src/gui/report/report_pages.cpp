@@ -165,11 +165,12 @@ ChartRowPage::ChartRowPage(QString name, QString title, int count)
     }
 }
 
-TablePage::TablePage(
-    QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows)
+TablePage::TablePage(QString name, QString title, std::vector<TableColumn> columns,
+    std::vector<QStringList> rows, TableLook look)
     : ReportPage(std::move(name), std::move(title))
     , columns_(std::move(columns))
     , rows_(std::move(rows))
+    , look_(std::move(look))
 {
 }
 
@@ -178,8 +179,11 @@ void TablePage::DrawBody(ReportCanvas& canvas, const ReportParameters& parameter
     const double total = std::accumulate(columns_.begin(), columns_.end(), 0.0,
         [](double sum, const TableColumn& c) { return sum + c.weight; });
     const double headHeight = 18; // mm
-    const double rowHeight = 13; // mm
+    const double rowHeight = look_.rowHeight; // mm
     const double top = kBody.top() + 8;
+    if (!look_.above.isEmpty())
+        canvas.Text({ kBody.left(), kBody.top(), kBody.width(), 7 }, parameters.Expand(look_.above),
+            { 10, false, kLabelColour });
     std::vector<double> lefts;
     double x = kBody.left();
     for (const TableColumn& c : columns_) {
@@ -203,8 +207,10 @@ void TablePage::DrawBody(ReportCanvas& canvas, const ReportParameters& parameter
         const double y = top + headHeight + rowHeight * static_cast<double>(r);
         for (std::size_t c = 0; c < columns_.size() && c < static_cast<std::size_t>(rows_[r].size()); ++c) {
             const QString cell = parameters.Expand(rows_[r][static_cast<qsizetype>(c)]);
+            const int align
+                = c == 0 && look_.labelsLeft ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
             canvas.Text({ lefts[c] + 1.5, y, lefts[c + 1] - lefts[c] - 3, rowHeight }, cell,
-                { 11, c == 0, Qt::black, Qt::AlignCenter });
+                { look_.points, c == 0, Qt::black, align });
         }
     }
     for (std::size_t r = 0; r <= rows_.size() + 1; ++r) {

@@ -94,10 +94,19 @@ struct TableColumn {
     double weight = 1; // share of the table's width
 };
 
+// How a table is set: the height of its rows and their text, and a line above the table.
+struct TableLook {
+    double rowHeight = 13; // mm
+    double points = 11; // the cells' text
+    bool labelsLeft = false; // the first column's cells aligned left, as labels of their rows
+    QString above; // may name parameters; empty: none
+};
+
 // A table with a row of headings and rows of cells; cells may name parameters.
 class TablePage : public ReportPage {
 public:
-    TablePage(QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows);
+    TablePage(QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows,
+        TableLook look = {});
 
 protected:
     void DrawBody(ReportCanvas& canvas, const ReportParameters& parameters) const override;
@@ -105,6 +114,7 @@ protected:
 private:
     std::vector<TableColumn> columns_;
     std::vector<QStringList> rows_;
+    TableLook look_;
 };
 
 } // namespace nimbel::gui::report

@@ -55,10 +55,38 @@ TEST(MipParameters, SettingsWithoutOurKeysOpenOneMetallicAsOnRaincleanLinear)
     ExpectDefaultGroup(p.Mip[0]);
     EXPECT_TRUE(p.GroupVisible(0));
     EXPECT_FALSE(p.GroupVisible(1));
-    // Groups the number does not reach keep their initial fields: no coefficient built in.
-    EXPECT_EQ(p.Mip[1].RhoMat, 950);
-    EXPECT_EQ(p.Mip[2].K1.Value, 0);
-    EXPECT_EQ(p.Mip[2].Kd.Value, 0);
+    // Groups the number does not reach hold their initial choice with its coefficients, as the
+    // page shows them when the number grows.
+    ExpectDefaultGroup(p.Mip[1]);
+    ExpectDefaultGroup(p.Mip[2]);
+}
+
+// A file that names a substance and nothing else runs with that substance's coefficients and
+// isotherm, as the page's lists give them; concentrations keep two decimals.
+TEST(MipParameters, AShortFileNamingASubstanceGetsItsCoefficients)
+{
+    test::TempDir dir;
+    WriteText(dir.file("mip.ini"),
+        "[Micropollutants]\nMip_Nb=2\nMip_1_Nom=7\nMip_1_CMed=0,5\nMip_1_CMax=1,237\n"
+        "Mip_2_Type=1\nMip_2_Nom=0\n");
+    const app::SettingsFile file(dir.file("mip.ini"));
+    const MipParameters p = ReadMipParameters(file, QStringLiteral("Micropollutants"));
+    const TMip& zn = p.Mip[0];
+    EXPECT_EQ(SubstanceNames(zn.Type, 1).value(zn.Nom), "Zn");
+    EXPECT_EQ(zn.Iso, Langmuir);
+    EXPECT_FALSE(zn.IsoEnabled);
+    ExpectField(zn.K1, 0.00004, false, true, "K1, 0.0000397 at five decimals");
+    ExpectField(zn.Qm, 884, false, true, "qm");
+    ExpectField(zn.KL, 0.0057, false, true, "KL, 0.00572 at four decimals");
+    ExpectField(zn.Kd, 0, false, false, "Kd");
+    EXPECT_DOUBLE_EQ(zn.CMed, 0.5);
+    EXPECT_DOUBLE_EQ(zn.CMax, 1.24);
+    const TMip& bpa = p.Mip[1];
+    EXPECT_EQ(bpa.Iso, Freundlich);
+    ExpectField(bpa.K1, 0.0803, false, true, "BPA K1");
+    ExpectField(bpa.Kf, 6.07, false, true, "BPA Kf");
+    ExpectField(bpa.N, 1.42, false, true, "BPA n");
+    ExpectField(bpa.K, 0.296, false, true, "BPA k");
 }
 
 TEST(MipParameters, OtherMaterialOpensTheCoefficientsResetToTheSubstancesValues)

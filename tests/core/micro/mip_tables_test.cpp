@@ -49,7 +49,7 @@ TEST(MipTables, TagsOrderStepsByDayAndNonZeroInflowsLargestFirst)
     EXPECT_EQ(m.indexOrder(), "PK");
     EXPECT_EQ(page.Tbl_ResMip.indexOrder(), "PK");
     EXPECT_EQ(m.fields().size(), 39u);
-    EXPECT_EQ(page.Tbl_ResMip.TagNames(), QStringList({ "PK", "CONCE", "CONCS" }));
+    EXPECT_EQ(page.Tbl_ResMip.TagNames(), QStringList({ "PK", "CONCE", "CONCS", "CONCSMAX" }));
 
     const QDate day(2024, 3, 1);
     AppendStep(m, day.addDays(1), "00:00:00", 0);
