@@ -2,6 +2,7 @@
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/series_import.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
 #include "gui/dm.h"
@@ -54,6 +55,7 @@ const Bilingual kNoFile { "No file is given: type the workbook's path in \"File 
     "Aucun fichier n'est indiqué : saisissez le chemin du classeur dans « Fichier à ouvrir (format xlsx) » "
     "ou "
     "choisissez-le avec le bouton « ... »" };
+const Bilingual kGapsTitle { "SERIES WITH GAPS", "SÉRIE AVEC DES LACUNES" };
 const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
 const Bilingual kStopQuestion {
     "Do you want to stop the import? IMPORT.DBF then keeps the series it held before, none of the "
@@ -294,9 +296,12 @@ void TFGesImport::NextClick()
     }
 
     PageWork::End end = PageWork::End::Done;
+    intake::SeriesSteps steps;
     try {
         end = work_->Run(
-            [this, &settings] { intake::ImportWorkbook(DM().Tbl_Import, settings, work_->progress()); },
+            [this, &settings, &steps] {
+                calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
+            },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
     } catch (const EInOutError& e) {
         ReportInputError(e, this);
@@ -315,6 +320,12 @@ void TFGesImport::NextClick()
     if (end == PageWork::End::Stopped) {
         L_Info->setText(kStopped.in(l));
         return;
+    }
+    // Missing rows are allowed, but the user should know of them before the study runs.
+    if (steps.gaps > 0) {
+        TFMetroMessage gaps(
+            QStringLiteral("INFO"), kGapsTitle.in(l), intake::SeriesStepsText(steps, l), this);
+        gaps.exec();
     }
     accept();
 }

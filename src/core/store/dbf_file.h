@@ -33,6 +33,8 @@ public:
     bool Relock(bool exclusive);
 
     const QString& path() const { return path_; }
+    // The name messages give the table (empty: its path), for files under a temporary name.
+    void setDisplayName(const QString& name) { displayName_ = name; }
     const FieldList& fields() const { return fields_; }
     int recordLength() const { return recordLength_; }
     std::uint32_t recordCount() const { return recordCount_; }
@@ -71,8 +73,11 @@ private:
     void WriteHeaderCount();
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     [[noreturn]] void Fail(const QString& cause) const;
+    [[noreturn]] void Damaged(const QString& cause) const; // TableDamaged
+    QString Shown() const;
 
     QString path_;
+    QString displayName_;
     int fd_ = -1;
     unsigned char* header_ = nullptr; // bytes 0-7 of the file, mapped
     FieldList fields_;

@@ -1,0 +1,48 @@
+#pragma once
+// The time step of an imported series, checked over every row: the rows must fall on one regular
+// step of whole minutes, at most a day, and a row off it is refused with the rows named. Missing
+// rows (gaps) are allowed, and counted. Without this check the step came from the first two
+// rows alone: one stray row made it 3 minutes for a whole 6-minute year, silently.
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace nimbel::intake {
+
+// One row of the series: when it was logged and where it was read from.
+struct RowInstant {
+    QDate date;
+    QString time; // "hh:mm:ss"
+    int sheetRow = 0; // worksheet row
+};
+
+struct SeriesSteps {
+    int rows = 0;
+    std::int64_t stepSeconds = 0; // s, the series' step; 0 with fewer than two rows
+    int gaps = 0; // intervals longer than one step
+    std::int64_t longestGapSeconds = 0; // s without a row in the longest gap (its interval less one step)
+    int longestGapAfterRow = 0; // worksheet rows around the longest gap
+    int longestGapBeforeRow = 0;
+    double StepHours() const { return static_cast<double>(stepSeconds) / 3600.0; }
+};
+
+// Seconds since the day began of "hh:mm:ss"; -1 for another text.
+int SecondsOfTimeText(const QString& time);
+
+// The step of `rows` (any order, distinct instants): the interval that occurs most often between
+// consecutive rows (the shortest of equals). Throws EConvertError, in the language `langue` (1
+// English, 0 French), naming worksheet rows: a time that does not read, a step that is not a
+// whole number of minutes or longer than a day, a row whose interval from the one before is not
+// a whole number of steps.
+SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue);
+
+// "every 6 min, 2 gaps, the longest 30 days 0 h 0 min (after row 12)" in the language `langue`.
+QString SeriesStepsText(const SeriesSteps& steps, int langue);
+
+// A duration as days, hours and minutes ("30 d 2 h 6 min", "6 min"), for messages.
+QString DurationText(std::int64_t seconds, int langue);
+
+} // namespace nimbel::intake
