@@ -470,7 +470,11 @@ StudyRecord ReadRecord(const RecordReader& in, const QJsonObject& o)
 
 QByteArray StudyJson(const StudyRecord& record)
 {
-    QJsonObject json = RecordJson(record);
+    return SealJson(RecordJson(record));
+}
+
+QByteArray SealJson(QJsonObject json)
+{
     json.insert(QStringLiteral("checksum"), QString(kChecksumDigits, QLatin1Char('0')));
     QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Indented);
     const qsizetype at = bytes.indexOf(kChecksumKey) + kChecksumKey.size();

@@ -7,6 +7,7 @@
 #include "core/calc/study_record.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace nimbel::calc {
@@ -14,6 +15,9 @@ namespace nimbel::calc {
 // The bytes of the file: indented JSON with a "checksum" (SHA-256 of those same bytes with the
 // checksum's own digits written as zeros).
 QByteArray StudyJson(const StudyRecord& record);
+
+// `json` as StudyJson writes it, sealed with its checksum (any "checksum" it holds replaced).
+QByteArray SealJson(QJsonObject json);
 
 // The record in `bytes`. Throws EConvertError naming `fileName`, in the language `langue` (1
 // English, 0 French): the content no longer matches its checksum, it is not JSON, it has another

@@ -98,15 +98,14 @@ engine::EngineSettings WaterSettings(app::TDM& dm, const calc::StudyRecord& stud
 MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& study, MipTables& tables,
     const MipParameters& p, Progress& progress)
 {
-    // Entries are stored once accepted: a refused entry never replaces one that ran.
-    MipCalculationResult result;
-    result.problem = MipInputProblem(p, dm.Langue);
-    if (!result.problem.isEmpty())
-        return result;
     {
         app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
         WriteMipParameters(settings, dm.UserSection(), p);
     }
+    MipCalculationResult result;
+    result.problem = MipInputProblem(p, dm.Langue);
+    if (!result.problem.isEmpty())
+        return result;
 
     const engine::EngineSettings settings = WaterSettings(dm, study);
     const ProgressEnd end { progress };

@@ -1,8 +1,8 @@
 #pragma once
-// "Next" of the micropollutant page as a core routine: the entries checked and, once accepted, saved, the
-// series copied into MESMIP with its reference flows and inlet concentrations, each micropollutant's fate run
-// with its event rows in RESMIP, and the summary values returned with the outcome. The page (or the
-// command-line program) shows the results afterwards.
+// "Next" of the micropollutant page as a core routine: the entries saved and checked, the series
+// copied into MESMIP with its reference flows and inlet concentrations, each micropollutant's
+// fate run with its event rows in RESMIP, and the summary values returned with the outcome.
+// The page (or the command-line program) shows the results afterwards.
 
 #include "core/micro/mip_mass_balance.h"
 
