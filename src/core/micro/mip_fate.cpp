@@ -1,5 +1,6 @@
 #include "core/micro/mip_fate.h"
 
+#include "core/app/program_format.h"
 #include "core/engine/engine_errors.h"
 #include "core/engine/field_rounding.h"
 #include "core/engine/water_balance_run.h"
@@ -15,31 +16,51 @@ namespace {
 
 using engine::AsStoredN206;
 
-// A number field N 20.6 holds less than 10^13 in magnitude.
-constexpr double FieldLimit = 1e13;
+// A number field N 20.6 holds less than 10^12 in magnitude when the value is negative (the sign
+// takes a digit's place), 10^13 otherwise.
+constexpr double FieldLimit = 1e12;
+
+// The coefficients of the exchange as the user entered them, the ones the isotherm uses.
+QString CoefficientsText(const MipCoefficients& c, int langue)
+{
+    const app::ProgramFormat f = app::ProgramFormat::Program();
+    QStringList parts { QStringLiteral("K1 = %1 l/min").arg(f.FloatToStr(c.K1)) };
+    if (c.Iso == Langmuir)
+        parts << QStringLiteral("qm = %1 mg/g").arg(f.FloatToStr(c.qm))
+              << QStringLiteral("KL = %1 L/mg").arg(f.FloatToStr(c.KL));
+    else if (c.Iso == Freundlich)
+        parts << QStringLiteral("Kf = %1").arg(f.FloatToStr(c.Kf))
+              << QStringLiteral("n = %1").arg(f.FloatToStr(c.n));
+    else
+        parts << QStringLiteral("Kd = %1 L/g").arg(f.FloatToStr(c.Kd));
+    parts << (langue == 1 ? QStringLiteral("height %1 cm") : QStringLiteral("hauteur %1 cm")).arg(c.h_mat);
+    return parts.join(QStringLiteral(", "));
+}
 
 // The explicit exchange overshoots when the material in contact can take up far more than the
 // water holds (strong sorption on a ponded filter): the values then swing with a growing
 // amplitude until no field can hold them. The run stops there with what to change, instead of
 // writing the swing or failing on a field.
-void RequireHeld(
-    const MipCompartment& m, double CTOT, int n, const QDate& date, const QString& time, int langue)
+void RequireHeld(const MipCompartment& m, double CTOT, int n, const MipCoefficients& c, const QDate& date,
+    const QString& time, int langue)
 {
     for (const double v : { m.MSTOCK, m.CDISS, m.QMAT_u + m.QMAT_s, CTOT }) {
         if (std::fabs(v) < FieldLimit)
             continue;
         const QString when = date.toString(QStringLiteral("dd/MM/yyyy"));
-        throw EInvalidOperation((langue == 1
-                ? QStringLiteral("Micropollutant %1: the fate calculation diverges on %2 at %3: the sorption "
-                                 "exchange of a step exceeds what the water holds. Lower the adsorption "
-                                 "kinetics K1, the isotherm coefficient or the height of absorbent material "
-                                 "of this micropollutant.")
-                : QStringLiteral("Micropolluant %1 : le calcul du devenir diverge le %2 à %3 : l'échange de "
-                                 "sorption d'un pas dépasse ce que l'eau contient. Diminuez la cinétique "
-                                 "d'adsorption K1, le coefficient de l'isotherme ou la hauteur de matériau "
-                                 "absorbant de ce micropolluant."))
-                                    .arg(n + 1)
-                                    .arg(when, time));
+        throw EInvalidOperation(
+            (langue == 1 ? QStringLiteral(
+                 "Micropollutant %1: its coefficients (%4) make the fate calculation diverge "
+                 "on %2 at %3: the sorption exchange of a step exceeds what the water holds. "
+                 "Lower the adsorption kinetics K1, the isotherm coefficient or the height of "
+                 "absorbent material of this micropollutant.")
+                         : QStringLiteral(
+                             "Micropolluant %1 : ses coefficients (%4) font diverger le calcul du devenir "
+                             "le %2 à %3 : l'échange de sorption d'un pas dépasse ce que l'eau contient. "
+                             "Diminuez la cinétique d'adsorption K1, le coefficient de l'isotherme ou la "
+                             "hauteur de matériau absorbant de ce micropolluant."))
+                .arg(n + 1)
+                .arg(when, time, CoefficientsText(c, langue)));
     }
 }
 
@@ -252,7 +273,7 @@ MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRu
         if (V_out > 0)
             CTOT = (working[0].C_out * w.f1.V_out + working[1].C_out * w.f2.V_out) / V_out;
         for (const MipCompartment& m : working)
-            RequireHeld(m, CTOT, n, series.DATEMES[rec], series.TIMEMES[rec], e.Langue);
+            RequireHeld(m, CTOT, n, c, series.DATEMES[rec], series.TIMEMES[rec], e.Langue);
         events.AddStep(C_in, CTOT, w.V_in + w.V_cc_in, series.DATEMES[rec], series.TIMEMES[rec]);
         outcome.MipQmat += writer.Write(rec, w, working, CTOT);
         massIn += C_in * series.INFLOW[rec];

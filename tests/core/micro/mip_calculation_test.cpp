@@ -384,28 +384,33 @@ TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded
 TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
 {
     // A small ponded filter and a strongly sorbing substance: each step's exchange is far
-    // larger than the water, and the explicit model swings further every step.
+    // larger than the water, and the explicit model swings further every step. With Kd at the
+    // field's largest, a negative dissolved concentration outgrows its field before any positive
+    // value does: the run says the same, never that a value cannot be stored.
     FillMesure(std::vector<double>(40, 0.4));
     study.NetworkType = "SS";
     dm.Langue = 1;
-    MipParameters p = Parameters(1);
-    p.Surface = 10;
-    p.Mip[0].K1.Value = 0.0912;
-    p.Mip[0].Kd.Value = 8890;
-    RecordingProgress progress;
-    try {
-        RunMipCalculation(dm, study, tables, p, progress);
-        FAIL() << "the run should stop";
-    } catch (const EInvalidOperation& e) {
-        EXPECT_TRUE(
-            e.message().startsWith("Micropollutant 1: the fate calculation diverges on 01/06/2024 at "))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("adsorption kinetics K1"));
+    for (const double Kd : { 8890.0, 1e9 }) {
+        MipParameters p = Parameters(1);
+        p.Surface = 10;
+        p.Mip[0].K1.Value = 0.0912;
+        p.Mip[0].Kd.Value = Kd;
+        RecordingProgress progress;
+        try {
+            RunMipCalculation(dm, study, tables, p, progress);
+            FAIL() << "the run should stop";
+        } catch (const EInvalidOperation& e) {
+            EXPECT_TRUE(e.message().startsWith("Micropollutant 1: its coefficients (K1 = 0,0912 l/min, Kd = "
+                + app::ProgramFormat::Program().FloatToStr(Kd)
+                + " L/g, height 50 cm) make the fate calculation diverge on 01/06/2024 at "))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("adsorption kinetics K1"));
+        }
+        EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 40u);
+        EXPECT_EQ(Column("CMIP1").front(), 40); // the preparation's columns are there
+        EXPECT_EQ(progress.infos.last(), QString());
+        EXPECT_EQ(progress.position, 0);
     }
-    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 40u);
-    EXPECT_EQ(Column("CMIP1").front(), 40); // the preparation's columns are there
-    EXPECT_EQ(progress.infos.last(), QString());
-    EXPECT_EQ(progress.position, 0);
 }
 
 TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
