@@ -216,7 +216,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), r);
     }
     if (!o.keep.isEmpty()) {
-        KeepTables(run.tables, o.keep, l);
+        KeepTables(run.tables, o.keep, l, run.progress);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
     if (!o.xlsx.isEmpty()) {
@@ -329,7 +329,8 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
             err << warning << '\n';
     }
     if (!o.keep.isEmpty()) {
-        CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep, l);
+        CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep, l,
+            progress);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
     err.flush();

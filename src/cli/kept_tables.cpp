@@ -4,6 +4,7 @@
 #include "core/app/replacing_file.h"
 #include "core/app/stale_files.h"
 #include "core/exceptions.h"
+#include "core/progress.h"
 #include "core/store/table.h"
 #include "core/tables/calc_page_tables.h"
 
@@ -132,8 +133,8 @@ void SyncFolder(const QString& folder)
 
 } // namespace
 
-void CopyTables(
-    std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder, int langue)
+void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder,
+    int langue, Progress& progress)
 {
     const QString target = QDir(folder).absolutePath();
     const QString first = kept.size() > 0 ? QLatin1String(kept.begin()->second) : QString();
@@ -145,6 +146,8 @@ void CopyTables(
 
     // The whole set beside the folder first: what fails here leaves the folder untouched.
     QStringList files;
+    progress.SetRange(0, static_cast<int>(kept.size()));
+    int copied = 0;
     for (const auto& [table, name] : kept) {
         table->Flush();
         const QFileInfo dbf(table->filePath());
@@ -159,6 +162,7 @@ void CopyTables(
                 Refuse(QLatin1String(name), target, cause, langue);
             files << file;
         }
+        progress.SetPosition(++copied);
     }
     SyncFolder(staging.path());
 
@@ -187,11 +191,11 @@ void CopyTables(
     SyncFolder(target);
 }
 
-void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue)
+void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue, Progress& progress)
 {
     CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" }, { &tables.Tbl_Resultat, "RESULTAT" },
                    { &tables.Tbl_Resultatb, "RESULTATB" }, { &tables.Tbl_EvInf, "EVINF" } },
-        folder, langue);
+        folder, langue, progress);
 }
 
 } // namespace nimbel::cli

@@ -9,6 +9,9 @@
 #include <initializer_list>
 #include <utility>
 
+namespace nimbel {
+class Progress;
+}
 namespace nimbel::store {
 class Table;
 }
@@ -19,12 +22,13 @@ class CalcPageTables;
 namespace nimbel::cli {
 
 // Copies each table (its .DBF with its .CDX, flushed first so that the index is whole) into
-// `folder`, made when missing, under the name given. Throws EInOutError naming the table, the
-// folder and the system's reason (in the language `langue`); `folder` is then as it was.
-void CopyTables(
-    std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder, int langue);
+// `folder`, made when missing, under the name given; `progress` counts the tables copied. Throws
+// EInOutError naming the table, the folder and the system's reason (in the language `langue`);
+// `folder` is then as it was.
+void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder,
+    int langue, Progress& progress);
 
 // The page tables MESJOUR, RESULTAT, RESULTATB and EVINF, as CopyTables.
-void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue);
+void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue, Progress& progress);
 
 } // namespace nimbel::cli
