@@ -364,7 +364,7 @@ TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
     const ChildReport full = RunInChild(
         [&](int) {
             signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit { 256 * 1024, 256 * 1024 };
+            const rlimit limit { 8 * 1024, 8 * 1024 }; // the small pictures fit, the 37 pages do not
             setrlimit(RLIMIT_FSIZE, &limit);
             try {
                 write({});

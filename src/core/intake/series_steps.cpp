@@ -89,7 +89,8 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue)
         return i;
     };
     // Every later step works on whole minutes (the time step in hours, the engine's 6-minute rows).
-    if (step % 60 != 0 || step > kDay) {
+    // Rows of one instant are refused before this (the daily sums would count them twice).
+    if (step <= 0 || step % 60 != 0 || step > kDay) {
         const std::size_t i = firstWith([&](std::int64_t d) { return d == step; });
         throw EConvertError(Bi(langue,
             "Rows %1 and %2 (%3 and %4) are %5 apart, as most rows of the series are: the time step of a "

@@ -85,9 +85,9 @@ DbfFile::~DbfFile()
     }
 }
 
-void DbfFile::Create(const QString& path, FieldList fields)
+void DbfFile::Create(const QString& path, FieldList fields, const QString& shownAs)
 {
-    const QString table = QFileInfo(path).fileName();
+    const QString table = shownAs.isEmpty() ? QFileInfo(path).fileName() : shownAs;
     if (fields.empty())
         throw EDatabaseError(QStringLiteral("Table %1: a table needs at least one field").arg(table));
     int offset = 1;
@@ -129,12 +129,27 @@ void DbfFile::Create(const QString& path, FieldList fields)
     bytes[static_cast<std::size_t>(headerLength) - 2] = kTerminator;
     bytes[static_cast<std::size_t>(headerLength)] = kEndOfFile;
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.flush())
+    // Written with the system's own calls, so that a failure says why ("No space left on device").
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int cause = fd < 0 ? errno : 0;
+    for (std::size_t done = 0; cause == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            cause = n == 0 ? ENOSPC : errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause != 0) {
+        // A table cut short is no table: nothing of it is left behind.
+        if (fd >= 0)
+            ::unlink(native.constData());
         throw EDatabaseError(
-            QStringLiteral("Table %1: cannot create the file (%2)").arg(path, file.errorString()));
+            QStringLiteral("Table %1: cannot create the file (%2)")
+                .arg(shownAs.isEmpty() ? path : shownAs, QString::fromLocal8Bit(std::strerror(cause))));
+    }
 }
 
 void DbfFile::Open(const QString& path, bool exclusive)

@@ -21,8 +21,9 @@ public:
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
 
-    // Writes an empty table with `fields` (offsets are computed here). Throws EDatabaseError.
-    static void Create(const QString& path, FieldList fields);
+    // Writes an empty table with `fields` (offsets are computed here). Throws EDatabaseError,
+    // naming the table `shownAs` when given (a page table under a temporary name), else its file.
+    static void Create(const QString& path, FieldList fields, const QString& shownAs = {});
 
     // Opens and checks the header; `exclusive` takes an exclusive lock, otherwise a shared one.
     void Open(const QString& path, bool exclusive);

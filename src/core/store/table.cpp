@@ -186,12 +186,12 @@ void Table::Flush()
         WriteIndexFile();
 }
 
-void Table::CreateTable(const QString& path, const FieldList& fields)
+void Table::CreateTable(const QString& path, const FieldList& fields, const QString& shownAs)
 {
     const QString stale = Companion(path, QStringLiteral("cdx"));
     if (!stale.isEmpty())
         QFile::remove(stale); // an index left by an older table of that name would not match
-    DbfFile::Create(path, fields);
+    DbfFile::Create(path, fields, shownAs);
 }
 
 void Table::DeleteTable(const QString& path)

@@ -62,7 +62,7 @@ public:
     void Flush();
 
     // ----- files
-    static void CreateTable(const QString& path, const FieldList& fields);
+    static void CreateTable(const QString& path, const FieldList& fields, const QString& shownAs = {});
     // Deletes the .DBF with its index, memo and ".LFN" companion files (whatever the case of
     // their extensions). The table must not be open.
     static void DeleteTable(const QString& path);
