@@ -1,6 +1,7 @@
 #include "core/intake/series_steps.h"
 
 #include "core/exceptions.h"
+#include "core/intake/import_texts.h"
 
 #include <QTime>
 
@@ -13,23 +14,45 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * 3600; // s
 
-struct Instant {
-    std::int64_t seconds; // since the Julian day 0
-    int sheetRow;
-    QString shown; // "dd/mm/yyyy hh:mm:ss"
-};
-
 QString Bi(int langue, const char* english, const char* french)
 {
     return QString::fromUtf8(langue == 1 ? english : french);
+}
+
+// "dd/mm/yyyy hh:mm:ss" of an instant, as messages show a row.
+QString Shown(std::int64_t seconds)
+{
+    return QDate::fromJulianDay(seconds / kDay).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+        + QTime(0, 0).addSecs(static_cast<int>(seconds % kDay)).toString(QStringLiteral("hh:mm:ss"));
 }
 
 } // namespace
 
 int SecondsOfTimeText(const QString& time)
 {
-    const QTime t = QTime::fromString(time, QStringLiteral("hh:mm:ss"));
-    return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
+    // Read by hand: a million rows through QTime::fromString would take a second.
+    if (time.size() != 8 || time[2] != QLatin1Char(':') || time[5] != QLatin1Char(':'))
+        return -1;
+    int parts[3] = {};
+    for (int p = 0; p < 3; ++p) {
+        const QChar tens = time[p * 3];
+        const QChar units = time[p * 3 + 1];
+        if (!tens.isDigit() || !units.isDigit() || tens.unicode() > '9' || units.unicode() > '9')
+            return -1;
+        parts[p] = (tens.unicode() - '0') * 10 + (units.unicode() - '0');
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return -1;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+bool InstantOf(const QDate& date, const QString& time, int sheetRow, RowInstant& instant)
+{
+    const int seconds = SecondsOfTimeText(time);
+    if (!date.isValid() || seconds < 0)
+        return false;
+    instant = { date.toJulianDay() * kDay + seconds, sheetRow };
+    return true;
 }
 
 QString DurationText(std::int64_t seconds, int langue)
@@ -50,23 +73,21 @@ QString DurationText(std::int64_t seconds, int langue)
     return parts.join(QLatin1Char(' '));
 }
 
-SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue)
+SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, int langue)
 {
-    std::vector<Instant> instants;
-    instants.reserve(rows.size());
-    for (const RowInstant& r : rows) {
-        const int seconds = SecondsOfTimeText(r.time);
-        if (!r.date.isValid() || seconds < 0)
-            throw EConvertError(Bi(langue, "Row %1: the date or the time is missing or not a time of day",
-                "Ligne %1 : la date ou l'heure manque ou n'est pas une heure de la journée")
-                                    .arg(r.sheetRow));
-        instants.push_back({ r.date.toJulianDay() * kDay + seconds, r.sheetRow,
-            r.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + r.time });
-    }
-    std::sort(instants.begin(), instants.end(),
-        [](const Instant& a, const Instant& b) { return a.seconds < b.seconds; });
+    std::sort(instants.begin(), instants.end(), [](const RowInstant& a, const RowInstant& b) {
+        return a.seconds < b.seconds || (a.seconds == b.seconds && a.sheetRow < b.sheetRow);
+    });
     SeriesSteps steps;
     steps.rows = static_cast<int>(instants.size());
+    for (std::size_t i = 1; i < instants.size(); ++i) {
+        if (instants[i].seconds == instants[i - 1].seconds)
+            throw EConvertError(Text(ImportText::RepeatedMoment, langue)
+                                    .arg(instants[i].sheetRow)
+                                    .arg(instants[i - 1].sheetRow)
+                                    .arg(Shown(instants[i].seconds).section(QLatin1Char(' '), 0, 0),
+                                        Shown(instants[i].seconds).section(QLatin1Char(' '), 1, 1)));
+    }
     if (instants.size() < 2)
         return steps;
 
@@ -89,7 +110,6 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue)
         return i;
     };
     // Every later step works on whole minutes (the time step in hours, the engine's 6-minute rows).
-    // Rows of one instant are refused before this (the daily sums would count them twice).
     if (step <= 0 || step % 60 != 0 || step > kDay) {
         const std::size_t i = firstWith([&](std::int64_t d) { return d == step; });
         throw EConvertError(Bi(langue,
@@ -100,22 +120,23 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue)
             "pas de temps d'une série doit être un nombre entier de minutes, d'un jour au plus")
                                 .arg(instants[i - 1].sheetRow)
                                 .arg(instants[i].sheetRow)
-                                .arg(instants[i - 1].shown, instants[i].shown, DurationText(step, langue)));
+                                .arg(Shown(instants[i - 1].seconds), Shown(instants[i].seconds),
+                                    DurationText(step, langue)));
     }
     const std::size_t off = firstWith([&](std::int64_t d) { return d % step != 0; });
     if (off < instants.size()) {
-        const Instant& before = instants[off - 1];
-        const Instant& row = instants[off];
+        const RowInstant& before = instants[off - 1];
+        const RowInstant& row = instants[off];
         throw EConvertError(Bi(langue,
             "Row %1 (%2) is off the time step of the series (%3): it comes %4 after row %5 (%6). Remove the "
             "row or correct its date and time",
             "La ligne %1 (%2) est hors du pas de temps de la série (%3) : elle vient %4 après la ligne %5 "
             "(%6). Supprimez la ligne ou corrigez sa date et son heure")
                                 .arg(row.sheetRow)
-                                .arg(row.shown, DurationText(step, langue),
+                                .arg(Shown(row.seconds), DurationText(step, langue),
                                     DurationText(row.seconds - before.seconds, langue))
                                 .arg(before.sheetRow)
-                                .arg(before.shown));
+                                .arg(Shown(before.seconds)));
     }
     steps.stepSeconds = step;
     for (std::size_t i = 1; i < instants.size(); ++i) {

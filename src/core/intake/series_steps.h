@@ -12,12 +12,15 @@
 
 namespace nimbel::intake {
 
-// One row of the series: when it was logged and where it was read from.
+// One row of the series: when it was logged and where it was read from. Kept small: a series
+// of ten years holds close to a million of them.
 struct RowInstant {
-    QDate date;
-    QString time; // "hh:mm:ss"
+    std::int64_t seconds = 0; // since the start of the Julian day 0
     int sheetRow = 0; // worksheet row
 };
+
+// The instant of a row dated `date` at `time` ("hh:mm:ss"); false when either does not read.
+bool InstantOf(const QDate& date, const QString& time, int sheetRow, RowInstant& instant);
 
 struct SeriesSteps {
     int rows = 0;
@@ -29,14 +32,14 @@ struct SeriesSteps {
     double StepHours() const { return static_cast<double>(stepSeconds) / 3600.0; }
 };
 
-// Seconds since the day began of "hh:mm:ss"; -1 for another text.
+// Seconds since the day began of "hh:mm:ss" (as the import writes times); -1 for another text.
 int SecondsOfTimeText(const QString& time);
 
-// The step of `rows` (any order, distinct instants): the interval that occurs most often between
-// consecutive rows (the shortest of equals). Throws EConvertError, in the language `langue` (1
-// English, 0 French), naming worksheet rows: a time that does not read, a step that is not a
-// whole number of minutes or longer than a day, a row whose interval from the one before is not
-// a whole number of steps.
+// The step of `rows` (any order): the interval that occurs most often between consecutive rows
+// (the shortest of equals). Throws EConvertError, in the language `langue` (1 English, 0 French),
+// naming worksheet rows: a row repeating the instant of an earlier one (the daily sums would count
+// it twice), a step that is not a whole number of minutes or longer than a day, a row whose
+// interval from the one before is not a whole number of steps.
 SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue);
 
 // "every 6 min, 2 gaps, the longest 30 days 0 h 0 min (after row 12)" in the language `langue`.

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 #include <memory>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -243,25 +242,17 @@ private:
         }
     }
 
-    // A date and time met before is a repeated row, which the daily sums would count twice.
+    // The date and time of the row, for the series' checks once every row is read (a repeated
+    // moment among them, which the daily sums would count twice).
     void CheckMoment(const std::vector<FieldValue>& values, int row)
     {
         if (dateSlot_ < 0 || timeSlot_ < 0)
             return;
         const auto* date = std::get_if<QDate>(&values[static_cast<std::size_t>(dateSlot_)]);
         const auto* time = std::get_if<QString>(&values[static_cast<std::size_t>(timeSlot_)]);
-        if (!date || !time)
-            return;
-        std::string key = std::to_string(date->toJulianDay());
-        key += ' ';
-        key += time->toStdString();
-        const auto [at, added] = moments_.emplace(std::move(key), row);
-        if (!added)
-            throw EConvertError(Text(ImportText::RepeatedMoment, settings_.langue)
-                                    .arg(row)
-                                    .arg(at->second)
-                                    .arg(date->toString(QStringLiteral("dd/MM/yyyy")), *time));
-        instants_.push_back({ *date, *time, row });
+        RowInstant instant;
+        if (date && time && InstantOf(*date, *time, row, instant))
+            instants_.push_back(instant);
     }
 
     void AppendRow(const std::vector<FieldValue>& values, int row)
@@ -301,10 +292,9 @@ private:
     std::vector<MappedField> fields_;
     int dateSlot_ = -1; // the date and time among fields_, -1 when not mapped
     int timeSlot_ = -1;
-    std::unordered_map<std::string, int> moments_; // date and time -> worksheet row
     int inflowField_ = InflowField();
     std::vector<double> rates_; // as read, in record order, when the inflow is a rate
-    std::vector<RowInstant> instants_; // date, time and worksheet row of each record
+    std::vector<RowInstant> instants_; // instant and worksheet row of each record
     SeriesSteps steps_;
 };
 
