@@ -63,8 +63,8 @@ bool WriteSampleWorkbook(const std::filesystem::path& path, int years)
     constexpr std::size_t kSheetRows = 1048576; // the header row included
     for (std::size_t i = 0; i < rain.size(); ++i) {
         if (i + 1 >= kSheetRows) {
-            std::fprintf(stderr, "nimbel-refgen: %zu of %zu steps fit in a worksheet; the rest is left out\n", i,
-                rain.size());
+            std::fprintf(stderr, "nimbel-refgen: %zu of %zu steps fit in a worksheet; the rest is left out\n",
+                i, rain.size());
             break;
         }
         if (i > 0 && i % kStepsPerDay == 0)
