@@ -67,47 +67,8 @@ QString InstantText(const SeriesInstant& i)
 // The first parameter that differs, as "the parameter X is a now and was b in the study".
 QString ParameterChange(const ProjectParameters& now, const ProjectParameters& then, int langue)
 {
-    const auto change = [&](const char* name, const QString& a, const QString& b) {
-        return TextIn(OtherParameter, langue).arg(QLatin1String(name), a, b);
-    };
-    const auto number = [](double v) { return QString::number(v, 'g', 17); };
-    const std::pair<const char*, double ProjectParameters::*> numbers[] = {
-        { "F_out_max", &ProjectParameters::F_out_max },
-        { "V_design", &ProjectParameters::V_design },
-        { "A_land", &ProjectParameters::A_land },
-        { "A_ori_top_to_bottom", &ProjectParameters::A_ori_top_to_bottom },
-        { "NH4_N_threshold", &ProjectParameters::NH4_N_threshold },
-        { "NO3_threshold", &ProjectParameters::NO3_threshold },
-    };
-    const std::pair<const char*, int ProjectParameters::*> integers[] = {
-        { "COD_threshold", &ProjectParameters::COD_threshold },
-        { "TSS_threshold", &ProjectParameters::TSS_threshold },
-        { "Wetland_type", &ProjectParameters::Wetland_type },
-        { "A_catch", &ProjectParameters::A_catch },
-        { "PE", &ProjectParameters::PE },
-        { "Flow_ret", &ProjectParameters::Flow_ret },
-        { "NbDiv", &ProjectParameters::NbDiv },
-        { "Precision", &ProjectParameters::Precision },
-        { "CustomPer", &ProjectParameters::CustomPer },
-    };
-    const std::pair<const char*, QString ProjectParameters::*> texts[] = {
-        { "Coderegion", &ProjectParameters::Coderegion },
-        { "Land_use", &ProjectParameters::Land_use },
-        { "Imp_coef", &ProjectParameters::Imp_coef },
-    };
-    for (const auto& [name, member] : numbers) {
-        if (now.*member != then.*member)
-            return change(name, number(now.*member), number(then.*member));
-    }
-    for (const auto& [name, member] : integers) {
-        if (now.*member != then.*member)
-            return change(name, QString::number(now.*member), QString::number(then.*member));
-    }
-    for (const auto& [name, member] : texts) {
-        if (now.*member != then.*member)
-            return change(name, now.*member, then.*member);
-    }
-    return QString();
+    const std::optional<ParameterDifference> d = FirstParameterDifference(now, then);
+    return d ? TextIn(OtherParameter, langue).arg(d->name, d->now, d->then) : QString();
 }
 
 } // namespace

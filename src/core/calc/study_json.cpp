@@ -468,6 +468,27 @@ StudyRecord ReadRecord(const RecordReader& in, const QJsonObject& o)
 
 } // namespace
 
+std::optional<ParameterDifference> FirstParameterDifference(
+    const ProjectParameters& now, const ProjectParameters& then)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    for (const auto& f : kParameterNumbers) {
+        if (now.*f.member != then.*f.member)
+            return ParameterDifference { QLatin1String(f.name), number(now.*f.member),
+                number(then.*f.member) };
+    }
+    for (const auto& f : kParameterIntegers) {
+        if (now.*f.member != then.*f.member)
+            return ParameterDifference { QLatin1String(f.name), QString::number(now.*f.member),
+                QString::number(then.*f.member) };
+    }
+    for (const auto& f : kParameterTexts) {
+        if (now.*f.member != then.*f.member)
+            return ParameterDifference { QLatin1String(f.name), now.*f.member, then.*f.member };
+    }
+    return std::nullopt;
+}
+
 QByteArray StudyJson(const StudyRecord& record)
 {
     return SealJson(RecordJson(record));

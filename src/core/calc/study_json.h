@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 namespace nimbel::calc {
 
 // The bytes of the file: indented JSON with a "checksum" (SHA-256 of those same bytes with the
@@ -18,6 +20,16 @@ QByteArray StudyJson(const StudyRecord& record);
 
 // `json` as StudyJson writes it, sealed with its checksum (any "checksum" it holds replaced).
 QByteArray SealJson(QJsonObject json);
+
+// The first parameter, in the record's order, whose value differs between `now` and `then`: its
+// name as the record writes it and both values as text (numbers to every bit); none when all match.
+struct ParameterDifference {
+    QString name;
+    QString now;
+    QString then;
+};
+std::optional<ParameterDifference> FirstParameterDifference(
+    const ProjectParameters& now, const ProjectParameters& then);
 
 // The record in `bytes`. Throws EConvertError naming `fileName`, in the language `langue` (1
 // English, 0 French): the content no longer matches its checksum, it is not JSON, it has another
