@@ -5,6 +5,8 @@
 #include "core/calc/series_import.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
+#include "core/store/store_errors.h"
+#include "core/tables/data_folder.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_message.h"
@@ -56,6 +58,7 @@ const Bilingual kNoFile { "No file is given: type the workbook's path in \"File 
     "ou "
     "choisissez-le avec le bouton « ... »" };
 const Bilingual kGapsTitle { "SERIES WITH GAPS", "SÉRIE AVEC DES LACUNES" };
+const Bilingual kInUseTitle { "DATA FOLDER IN USE", "DOSSIER DE DONNÉES UTILISÉ" };
 const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
 const Bilingual kStopQuestion {
     "Do you want to stop the import? IMPORT.DBF then keeps the series it held before, none of the "
@@ -303,6 +306,10 @@ void TFGesImport::NextClick()
                 calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
             },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
+    } catch (const store::TableInUse& e) {
+        // Another Nimbel at work on the data folder: said in the user's language, with the folder.
+        ShowError(kInUseTitle.in(l), tables::FolderInUseText(e.path(), l), this);
+        return;
     } catch (const EInOutError& e) {
         ReportInputError(e, this);
         return;
