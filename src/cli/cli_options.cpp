@@ -15,6 +15,7 @@ const QStringList kImportOnly = { "--first-row", "--columns", "--inflow-unit" };
 const QStringList kStudyOnly = { "--mode" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
 const QStringList kStudyOrMicro = { "--keep", "--xlsx", "--report" };
+const QStringList kNamesAPath = { "--keep", "--mip", "--xlsx", "--report" };
 
 struct Given {
     QString name;
@@ -145,17 +146,17 @@ ParseResult ParseCommandLine(const QStringList& arguments)
             o.mode = g.value.toUpper();
             if (o.mode != QLatin1String("OD") && o.mode != QLatin1String("AT"))
                 return fail(CliText::BadMode);
+        } else if (kNamesAPath.contains(g.name) && g.value.trimmed().isEmpty()) {
+            return fail(CliText::MissingValue, g.name); // an empty name names nothing to write or read
         } else if (g.name == QLatin1String("--keep"))
             o.keep = g.value;
         else if (g.name == QLatin1String("--mip"))
             o.mip = g.value;
         else if (g.name == QLatin1String("--xlsx"))
             o.xlsx = g.value;
-        else if (g.name == QLatin1String("--report")) {
-            if (g.value.trimmed().isEmpty())
-                return fail(CliText::MissingValue, g.name);
+        else if (g.name == QLatin1String("--report"))
             o.report = g.value;
-        } else if (g.name == QLatin1String("--debug"))
+        else if (g.name == QLatin1String("--debug"))
             o.debug = true;
         else if (g.name == QLatin1String("--yes"))
             yes = true;

@@ -224,9 +224,18 @@ const char* const kTexts[][2] = {
         "disponible (construire avec NIMBEL_BUILD_GUI=ON)" },
     // ReportWritten
     { "Results report (%1 pages): %2", "Rapport des résultats (%1 pages) : %2" },
+    // MipNoSection
+    { "The micropollutant file %1 has no section [Micropollutants]: nothing is run or stored",
+        "Le fichier de micropolluants %1 n'a pas de section [Micropollutants] : rien n'est calculé ni "
+        "enregistré" },
+    // ThreadsCapped
+    { "--threads %1: this machine has %2 cores, the study runs on %2 threads",
+        "--threads %1 : cette machine a %2 cœurs, l'étude tourne sur %2 fils de calcul" },
+    // SeriesSteps
+    { "The series: %1", "La série : %1" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::ReportWritten) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::SeriesSteps) + 1, "one row per text");
 
 } // namespace
 

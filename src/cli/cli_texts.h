@@ -62,6 +62,9 @@ enum class CliText {
     ReportOwnDatasetOnly,
     ReportUnavailable,
     ReportWritten,
+    MipNoSection,
+    ThreadsCapped,
+    SeriesSteps,
 };
 
 // The text in the language `langue` (1 English, 0 French).

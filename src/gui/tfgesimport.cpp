@@ -2,8 +2,11 @@
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/series_import.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
+#include "core/store/store_errors.h"
+#include "core/tables/data_folder.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_message.h"
@@ -54,6 +57,8 @@ const Bilingual kNoFile { "No file is given: type the workbook's path in \"File 
     "Aucun fichier n'est indiqué : saisissez le chemin du classeur dans « Fichier à ouvrir (format xlsx) » "
     "ou "
     "choisissez-le avec le bouton « ... »" };
+const Bilingual kGapsTitle { "SERIES WITH GAPS", "SÉRIE AVEC DES LACUNES" };
+const Bilingual kInUseTitle { "DATA FOLDER IN USE", "DOSSIER DE DONNÉES UTILISÉ" };
 const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
 const Bilingual kStopQuestion {
     "Do you want to stop the import? IMPORT.DBF then keeps the series it held before, none of the "
@@ -294,10 +299,17 @@ void TFGesImport::NextClick()
     }
 
     PageWork::End end = PageWork::End::Done;
+    intake::SeriesSteps steps;
     try {
         end = work_->Run(
-            [this, &settings] { intake::ImportWorkbook(DM().Tbl_Import, settings, work_->progress()); },
+            [this, &settings, &steps] {
+                calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
+            },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
+    } catch (const store::TableInUse& e) {
+        // Another Nimbel at work on the data folder: said in the user's language, with the folder.
+        ShowError(kInUseTitle.in(l), tables::FolderInUseText(e.path(), l), this);
+        return;
     } catch (const EInOutError& e) {
         ReportInputError(e, this);
         return;
@@ -315,6 +327,12 @@ void TFGesImport::NextClick()
     if (end == PageWork::End::Stopped) {
         L_Info->setText(kStopped.in(l));
         return;
+    }
+    // Missing rows are allowed, but the user should know of them before the study runs.
+    if (steps.gaps > 0) {
+        TFMetroMessage gaps(
+            QStringLiteral("INFO"), kGapsTitle.in(l), intake::SeriesStepsText(steps, l), this);
+        gaps.exec();
     }
     accept();
 }

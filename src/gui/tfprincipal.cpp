@@ -156,7 +156,15 @@ void TFPrincipal::ApplyTexts()
 void TFPrincipal::OpenDataFolder()
 {
     try {
-        DM().OpenDataFolder();
+        // The program can make each of its tables anew (an import, a study): a damaged one is set
+        // aside rather than keeping the folder closed, and the user is told.
+        const QStringList notices = DM().OpenDataFolder(
+            { QStringLiteral("IMPORT.DBF"), QStringLiteral("MESURE.DBF"), QStringLiteral("REGION.DBF") });
+        if (!notices.isEmpty()) {
+            TFMetroMessage message(
+                QStringLiteral("INFO"), QStringLiteral("DOSSIER"), notices.join(QLatin1Char('\n')), this);
+            message.exec();
+        }
     } catch (const Exception& e) {
         // The program stays usable without it; pages needing its tables report the store's errors.
         ShowError(QStringLiteral("DOSSIER"), e.message(), this);

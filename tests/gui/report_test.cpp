@@ -30,6 +30,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -262,7 +267,7 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
         EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
     EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
 
-    // The last picture fails: the report does not run and the 44 before it stay.
+    // The last picture fails: the report does not run, and the 44 before it go with it.
     ScriptedPictures failing;
     failing.unsaveable = "ACW_History";
     bool ran = false;
@@ -275,7 +280,106 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(Temporary()))) << e.message().toStdString();
     }
     EXPECT_FALSE(ran);
-    EXPECT_EQ(LeftBehind().size(), 44);
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+}
+
+// The report written by a child process, which the parent waits for through a pipe (with a
+// deadline, should the child never get there); the child's message comes back through it.
+struct ChildReport {
+    bool reached = false; // the child wrote to the pipe
+    QByteArray said;
+};
+ChildReport RunInChild(const std::function<QByteArray(int fd)>& work, bool killOnSignal)
+{
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        const QByteArray said = work(channel[1]);
+        const bool sent
+            = write(channel[1], said.constData(), static_cast<std::size_t>(said.size())) == said.size();
+        _exit(sent ? 0 : 2);
+    }
+    close(channel[1]);
+    ChildReport report;
+    pollfd wait { channel[0], POLLIN, 0 };
+    if (poll(&wait, 1, 120000) == 1) {
+        char buffer[1024];
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        report.reached = n > 0;
+        if (report.reached)
+            report.said = QByteArray(buffer, static_cast<qsizetype>(n));
+    }
+    if (killOnSignal || !report.reached)
+        kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    return report;
+}
+
+// A report killed while its pages are written, or on a full disk: the earlier report stays whole
+// under its name, and the full disk is said with the file and the cause.
+TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
+{
+    const QString pdf = root.file("report.pdf");
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier report");
+    }
+    const auto write = [&](RenderOptions options) {
+        const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+        ScriptedPictures pictures;
+        RunResultsReport(
+            *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters& v) {
+                WriteReportPdf(r, v, pdf, 1, options);
+            });
+    };
+    const ChildReport killed = RunInChild(
+        [&](int fd) {
+            RenderOptions options;
+            options.pageStarted = [fd](int page, int) {
+                if (page == 10) {
+                    const char byte = 1;
+                    if (::write(fd, &byte, 1) != 1)
+                        _exit(2);
+                    pause();
+                }
+                return true;
+            };
+            write(options);
+            return QByteArray("not stopped");
+        },
+        true);
+    ASSERT_TRUE(killed.reached);
+    EXPECT_EQ(killed.said, QByteArray(1, '\1'));
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the earlier report");
+    after.close();
+
+    const ChildReport full = RunInChild(
+        [&](int) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 8 * 1024, 8 * 1024 }; // the small pictures fit, the 37 pages do not
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                write({});
+            } catch (const EInOutError& e) {
+                return e.message().toUtf8();
+            }
+            return QByteArray("written");
+        },
+        false);
+    ASSERT_TRUE(full.reached);
+    EXPECT_EQ(QString::fromUtf8(full.said),
+        "The file " + pdf
+            + " could not be written (File too large): an earlier file of that name is left as it was");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the earlier report");
 }
 
 TEST_F(Report, NoTemporaryNameStopsTheReportBeforeAnyPictureAndNamesTheFolder)

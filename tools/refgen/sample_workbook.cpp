@@ -24,12 +24,12 @@ const TownNormals& SampleTown()
 
 } // namespace
 
-bool WriteSampleWorkbook(const std::filesystem::path& path)
+bool WriteSampleWorkbook(const std::filesystem::path& path, int years)
 {
     const TownNormals& town = SampleTown();
     // Seeds of their own: the sample is not a copy of the region's reference year.
     const std::uint64_t seed = town.seed ^ 0x5A3C96E1D2B4F078ULL;
-    const std::vector<double> rain = GenerateRain(town, kSampleFirstYear, kSampleYears, seed);
+    const std::vector<double> rain = GenerateRain(town, kSampleFirstYear, years, seed);
     CatchmentModel catchment;
     catchment.areaHa = kSampleAreaHa;
     const StormWater water = GenerateStormWater(rain, catchment, seed + 1);
@@ -60,7 +60,13 @@ bool WriteSampleWorkbook(const std::filesystem::path& path)
 
     const double share = kSampleImperviousness / 100.0;
     CivilDate date { kSampleFirstYear, 1, 1 };
+    constexpr std::size_t kSheetRows = 1048576; // the header row included
     for (std::size_t i = 0; i < rain.size(); ++i) {
+        if (i + 1 >= kSheetRows) {
+            std::fprintf(stderr, "nimbel-refgen: %zu of %zu steps fit in a worksheet; the rest is left out\n",
+                i, rain.size());
+            break;
+        }
         if (i > 0 && i % kStepsPerDay == 0)
             date = date.Next();
         const auto row = static_cast<lxw_row_t>(i + 1);

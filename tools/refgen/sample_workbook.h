@@ -13,6 +13,8 @@ constexpr double kSampleAreaHa = 20; // ha
 constexpr int kSampleImperviousness = 50; // %
 constexpr const char* kSampleRegion = "3"; // Metz climate
 
-bool WriteSampleWorkbook(const std::filesystem::path& path);
+// `years` from the first year on (the shipped sample: kSampleYears). A worksheet holds at most
+// 1,048,576 rows, a little under 12 years of 6-minute steps: rows beyond are left out, and said.
+bool WriteSampleWorkbook(const std::filesystem::path& path, int years = kSampleYears);
 
 } // namespace nimbel::refgen

@@ -5,6 +5,7 @@
 #include "core/app/program_version.h"
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
+#include "core/app/stale_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,10 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     ExportPath = BasePath + QStringLiteral("Export/");
     SourcePath = FindSourcePath(BasePath, environment);
     QDir().mkpath(ExportPath);
+    // What a killed program of ours left in the temporary folder and beside the files it wrote
+    // there (the data folder's are removed when it opens).
+    for (const QString& folder : { QDir::tempPath(), ExportPath, BasePath })
+        RemoveStaleTemporaryFiles(folder);
     MessageKit = ReadMessageKitSettings(SettingsFileName());
     // A rebuilt index keeps its table usable; the error log keeps a trace of it.
     DB_Dossier.setIndexRepairObserver([this](const store::IndexRepair& repair) {
@@ -96,9 +101,11 @@ void TDM::StartUp(const StartUpEnvironment& environment)
 void TDM::LogSettingProblems(const std::vector<SettingProblem>& problems) const
 {
     for (const SettingProblem& problem : problems) {
-        const ExceptionReport report = MapException(QStringLiteral("EConvertError"),
-            SettingFallbackText(problem, SettingsFileName(), Langue), QString(), Langue);
+        const QString text = SettingFallbackText(problem, SettingsFileName(), Langue);
+        const ExceptionReport report = MapException(QStringLiteral("EConvertError"), text, QString(), Langue);
         WriteErrorLog(report, MessageKit.LogErreurs, LogFileName(), QDateTime::currentDateTime(), Format);
+        if (SettingProblemShown)
+            SettingProblemShown(text);
     }
 }
 
@@ -140,12 +147,13 @@ void TDM::SaveLanguage() noexcept
     }
 }
 
-void TDM::OpenDataFolder()
+QStringList TDM::OpenDataFolder(const QStringList& rebuilt)
 {
     DB_Dossier.CloseAll();
     if (DossierName.isEmpty())
-        return;
-    Dossier.Open(DataFolderPath(), Langue);
+        return {};
+    Dossier.Open(DataFolderPath(), Langue, rebuilt);
+    return Dossier.notices();
 }
 
 void TDM::CloseDataFolder()

@@ -13,11 +13,12 @@
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
+#include "core/tables/series_origin.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
-
 #include <thread>
 
 namespace nimbel::calc {
@@ -144,6 +145,13 @@ struct ReferenceSeriesEnd {
 
 } // namespace
 
+int EngineThreads(int asked)
+{
+    // More threads than cores only share the cores, and each costs memory.
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return asked > 0 ? std::min(asked, cores) : cores;
+}
+
 QString WetlandTypeText(int wetlandType, int langue)
 {
     return TextIn(wetlandType == 1 ? Combined : Separate, langue);
@@ -264,9 +272,6 @@ StudyRecord CalculationDriver::Run(const ProjectParameters& p)
     StudyRecord r;
     r.mode = mode_;
     r.parameters = p;
-    // From here on the tables change: a study saved before no longer describes them.
-    QFile::remove(StudyFileName(dm_.DataFolderPath()));
-
     if (!dm_.Tbl_Region.Seek(p.Coderegion))
         return Stop(r, RegionTitle, NoRegion);
     r.Coderegion = dm_.Tbl_Region.AsString("CODE").trimmed();
@@ -330,8 +335,16 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
         const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
             static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
         step();
+        // From here on IMPORT.DBF changes: a study saved before no longer describes it. Refusals
+        // and stops before this point (another program holding the table among them) leave the
+        // saved study as it was.
+        dm_.Tbl_Import.RequireReplaceable();
+        RemoveSavedStudy(dm_.DataFolderPath());
         // The reading leaves IMPORT.DBF as it was when it fails: only a series read whole is
-        // this run's to empty at the end.
+        // this run's to empty at the end. Its origin is written around it, so that a run killed
+        // midway never leaves the reference series to pass for an imported one.
+        const tables::SeriesOrigin origin { tables::SeriesOrigin::Kind::Reference, facts.file };
+        tables::RecordSeriesOrigin(dm_.Tbl_Import, origin, false, dm_.Langue);
         try {
             intake::LoadReferenceSeries(dm_.Tbl_Import, facts.file, reference, context);
         } catch (const EConvertError& e) {
@@ -339,6 +352,11 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
             return PreparationStop::BadReferenceFile;
         }
         referenceLoaded_ = true;
+        tables::RecordSeriesOrigin(dm_.Tbl_Import, origin, true, dm_.Langue);
+    } else if (const tables::SeriesOrigin origin = tables::FindSeriesOrigin(dm_.Tbl_Import);
+               origin.kind == tables::SeriesOrigin::Kind::Reference) {
+        facts.file = origin.file;
+        return PreparationStop::ReferenceSeries;
     }
     if (dm_.Tbl_Import.IsEmpty())
         return PreparationStop::EmptySeries;
@@ -377,6 +395,9 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     r.T_NO3 = p.NO3_threshold;
     r.V_design = p.V_design;
     step();
+    // MESURE.DBF is rewritten now: the saved study no longer describes it.
+    dm_.Tbl_Mesure.RequireReplaceable();
+    RemoveSavedStudy(dm_.DataFolderPath());
     intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context);
     r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
     return PreparationStop::None;
@@ -408,8 +429,7 @@ void CalculationDriver::RunGrid(StudyRecord& r, app::RunLog& log)
     study.settings = RunSettings(r);
     study.materials = ReadMaterials(tables_.Tbl_Material);
     study.areas = r.AreaList;
-    study.threads
-        = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    study.threads = EngineThreads(threads);
     page.run_total = RunTotal(static_cast<int>(study.materials.size()), static_cast<int>(study.areas.size()));
     study.settings.page.run_total = page.run_total;
     const engine::ResultTables tables { &tables_.Tbl_EvInf, &tables_.Tbl_Resultat, &tables_.Tbl_Resultatb };
@@ -464,7 +484,7 @@ void CalculationDriver::SaveStudy(StudyRecord& r)
     const QString file = StudyFileName(dm_.DataFolderPath());
     try {
         r.series = TakeSeriesFingerprint(dm_.Tbl_Import, dm_.Tbl_Mesure);
-        SaveStudyRecord(file, r);
+        SaveStudyRecord(file, r, dm_.Langue);
     } catch (const Exception& e) {
         // The study itself is sound; only a later program cannot start from it.
         r.notice = { T(Warning), StudyNotSavedText(file, e.message(), dm_.Langue) };

@@ -29,6 +29,13 @@ const Bilingual kEmptyReference { "The reference series %1 holds no data line. R
                                   "shipped with the program.",
     "La série de référence %1 ne contient aucune ligne de données. Remplacez le fichier par celui livré avec "
     "le programme." };
+const Bilingual kReferenceLeft {
+    "IMPORT.DBF holds the reference series %1, which an applicability test loaded for its own run, not a "
+    "series of yours: an own-dataset study does not run on it. Import your workbook again.",
+    "IMPORT.DBF contient la série de référence %1, chargée par un test de faisabilité pour son propre "
+    "calcul, et non une série à vous : une étude sur données propres ne la prend pas. Importez de nouveau "
+    "votre classeur."
+};
 const Bilingual kNoLoad {
     "The series preparation stopped at the most loaded 5 days: no whole day of the series carries an NH4-N "
     "load (its inflow or its NH4-N concentration is 0 throughout).",
@@ -103,6 +110,8 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
         return kBadFile.in(langue).arg(facts.detail);
     case PreparationStop::EmptySeries:
         return at ? kEmptyReference.in(langue).arg(facts.file) : kEmptyImport.in(langue);
+    case PreparationStop::ReferenceSeries:
+        return kReferenceLeft.in(langue).arg(facts.file);
     case PreparationStop::NoLoadedWindow:
         return kNoLoad.in(langue) + (at ? kNoLoadAT : kNoLoadOD).in(langue);
     case PreparationStop::NoYearWindow:

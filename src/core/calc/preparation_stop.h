@@ -13,6 +13,7 @@ enum class PreparationStop {
     NoDataFile, // applicability test: the reference file of the region and imperviousness is missing
     BadReferenceFile, // the reference file does not read (a damaged line, no data line)
     EmptySeries, // IMPORT.DBF holds no row
+    ReferenceSeries, // own dataset: IMPORT.DBF holds the reference series an applicability test left
     NoLoadedWindow, // no window of days carries an NH4-N load
     NoYearWindow, // no year-long window holds the most loaded days
     NoDryPeriod, // the selected year has no dry day before its last wet day
@@ -22,7 +23,7 @@ enum class PreparationStop {
 struct PreparationFacts {
     QString mode; // "OD" or "AT"
     int Wetland_type = 0; // 0 separate sewer outlet, 1 combined sewer overflow
-    QString file; // the reference file (applicability test)
+    QString file; // the reference file (applicability test, or the one left in IMPORT.DBF)
     QString detail; // why the reference file does not read, naming it and the line
     QDate from, to; // the most loaded days (NoYearWindow) or the selected year (NoDryPeriod)
 };

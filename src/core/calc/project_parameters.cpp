@@ -23,7 +23,8 @@ struct FieldRule {
 
 constexpr FieldRule kRules[] = {
     { "F_out_max", "Acceptable release rate (m3/h)", "Débit de fuite acceptable (m3/h)", 0, 1e6 },
-    { "V_Design", "Volume to be treated (m3)", "Volume à traiter (m3)", 0, 1e7 },
+    // No volume to treat leaves no filter to size: every area would come out 0.
+    { "V_Design", "Volume to be treated (m3)", "Volume à traiter (m3)", 0.01, 1e7 },
     { "A_land", "Available land (m2)", "Surface disponible (m2)", 0, 1e8 },
     { "A_ori_top_to_bottom", "Top to bottom orifice ratio", "Rapport des orifices haut/bas", 0, 1e3 },
     { "COD_threshold", "COD threshold (mg/L)", "Seuil DCO (mg/L)", 0, 1e5 },
@@ -38,6 +39,9 @@ constexpr FieldRule kRules[] = {
     { "Precision", "Precision (m2)", "Précision (m2)", 0, 1e8 },
     { "CustomPer", "Custom percentile (%)", "Percentile personnalisé (%)", 0, 100 },
 };
+
+// The codes of the climate regions (REGION.DBF, RegionNames).
+const QStringList kRegionCodes = { "1", "2", "3", "4", "5" };
 
 const FieldRule& Rule(const char* key)
 {
@@ -142,8 +146,7 @@ ProjectParameters ReadProjectParameters(
     p.NO3_threshold = decimal("NO3_threshold", p.NO3_threshold, 1);
     // The region and the imperviousness name a reference file (Source/<region><imperviousness>.csv):
     // a digit and a whole number, nothing that could lead out of that folder.
-    p.Coderegion = checked.Choice(
-        QStringLiteral("Coderegion"), p.Coderegion, { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9" });
+    p.Coderegion = checked.Choice(QStringLiteral("Coderegion"), p.Coderegion, kRegionCodes);
     p.Wetland_type = whole("Wetland_type", p.Wetland_type);
     p.SetLand_use(text("Land_use", p.Land_use));
     // Kept even when it is not among the choices.
@@ -191,6 +194,15 @@ QString ProjectParametersProblem(const ProjectParameters& p, int langue)
                 : QStringLiteral("Imperméabilisation (Imp_coef) : '%1' n'est pas admis ; saisissez un "
                                  "nombre entier de 0 à 100."))
             .arg(app::Echoed(p.Imp_coef));
+    // The region is refused here rather than by the lookup in REGION.DBF after the run started.
+    if (!kRegionCodes.contains(p.Coderegion))
+        return (langue == 1
+                ? QStringLiteral(
+                    "Climate region (Coderegion): '%1' is not a region; choose one of the codes %2.")
+                : QStringLiteral(
+                    "Région climatique (Coderegion) : '%1' n'est pas une région ; choisissez l'un des "
+                    "codes %2."))
+            .arg(app::Echoed(p.Coderegion), kRegionCodes.join(QStringLiteral(", ")));
     for (const auto& [key, value] : entries) {
         const FieldRule& rule = Rule(key);
         if (value >= rule.min && value <= rule.max)

@@ -40,12 +40,13 @@ struct SeriesInstant {
 };
 
 // What tells whether the data folder's tables are still those a study was made on: the series
-// (IMPORT.DBF) by its row count and its first and last rows in date and time order, the
-// critical year (MESURE.DBF) by its row count and a checksum of its whole file.
+// (IMPORT.DBF) by its row count, its first and last rows in date and time order and a checksum
+// of its whole file, the critical year (MESURE.DBF) by its row count and a checksum of its file.
 struct SeriesFingerprint {
     std::uint32_t importRows = 0;
     SeriesInstant importFirst;
     SeriesInstant importLast;
+    QString importChecksum; // SHA-1 of IMPORT.DBF, hexadecimal
     std::uint32_t mesureRows = 0;
     QString mesureChecksum; // SHA-1 of MESURE.DBF, hexadecimal
     bool operator==(const SeriesFingerprint&) const = default;

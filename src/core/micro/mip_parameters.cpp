@@ -160,9 +160,9 @@ QString Key(int group, const char* name)
 }
 
 // Ranges of the stored values: concentrations, heights, densities and coefficients are never
-// negative; list choices are item indexes (-1 for none).
+// negative; a list choice is one of the list's items, never none: a kind or a substance that
+// names nothing would run a micropollutant without a name and with every coefficient 0.
 constexpr int kLargest = 1000000000;
-constexpr int kLargestChoice = 1000;
 
 void ReadGroup(
     const app::SettingsFile& s, const QString& section, int group, TMip& m, app::CheckedSettings& checked)
@@ -170,8 +170,9 @@ void ReadGroup(
     const auto whole = [&](const char* name, int fallback, int min = 0, int max = kLargest) {
         return checked.Whole(Key(group, name), fallback, min, max);
     };
-    const auto choice
-        = [&](const char* name, int fallback) { return whole(name, fallback, -1, kLargestChoice); };
+    const auto choice = [&](const char* name, int items, int fallback = 0) {
+        return whole(name, fallback, 0, items - 1);
+    };
     const auto text = [&](const char* name) { return s.ReadString(section, Key(group, name), QString()); };
     const auto decimal = [&](const char* name, double fallback, int decimals) {
         return AsMipFieldHolds(checked.Decimal(Key(group, name), fallback, 0, kLargest), decimals);
@@ -179,10 +180,10 @@ void ReadGroup(
 
     // The choices cascade as the user's would, so the substance list is that of the kind read;
     // a missing isotherm keeps the one the substance locks.
-    m.ChangeType(choice("Type", 0));
-    m.ChangeNom(choice("Nom", 0));
-    m.ChangeMat(choice("Mat", 0));
-    m.ChangeIso(choice("Iso", m.Iso));
+    m.ChangeType(choice("Type", 2));
+    m.ChangeNom(choice("Nom", ListedCount(m.Type) + 1)); // the kind's substances and "other"
+    m.ChangeMat(choice("Mat", 2));
+    m.ChangeIso(choice("Iso", 3, m.Iso));
     // The stored values then win over the built-in ones; the locks stay as the cascade left them.
     m.NomAutre = text("NomAutre");
     m.CMed = decimal("CMed", 0, ConcentrationDecimals);

@@ -85,7 +85,7 @@ TEST(ProjectParameters, ValuesOutsideTheirFieldsAreRecordedWithTheirKeys)
         QStringList({ "key F_out_max: 'abc' is not a number", "key V_Design: 'nan' is not a number",
             "key A_land: '1e400' is not a number", "key COD_threshold: -5 lies outside 0 to 100000",
             "key NH4_N_threshold: -0,5 lies outside 0 to 100000",
-            "key Coderegion: '../3' is not one of the choices",
+            "key Coderegion: '../3' is not one of the choices 1, 2, 3, 4, 5",
             "key Imp_coef: '../../etc/x' is not a whole number", "key PE: '12,5' is not a whole number",
             "key CustomPer: 101 lies outside 0 to 100" }));
     ASSERT_FALSE(problems.empty());

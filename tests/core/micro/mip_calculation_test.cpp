@@ -408,25 +408,28 @@ TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded
 // at most what came in.
 TEST_F(MipCalculation, StrongSorptionStaysWithinWhatTheWaterAndTheMaterialHold)
 {
-    FillMesure(std::vector<double>(40, 0.4));
-    study.NetworkType = "SS";
-    MipParameters p = Parameters(1);
-    p.Surface = 10;
-    p.Mip[0].K1.Value = 0.0912;
-    p.Mip[0].Kd.Value = 8890;
-    ASSERT_EQ(Run(p), QString());
-    const std::vector<double> inflow = Column("INFLOW"), cmip = Column("CMIP1");
-    double in = 0; // mg
-    for (std::size_t r = 0; r < inflow.size(); ++r)
-        in += inflow[r] * cmip[r];
-    for (const char* field : { "CDISS1F1", "CTOT1", "MSTOCK1F1" }) {
-        for (const double v : Column(field))
-            EXPECT_GE(v, 0) << field;
+    // Kd 1e9 once made the explicit exchange swing until no field could hold the values.
+    for (const double Kd : { 8890.0, 1e9 }) {
+        FillMesure(std::vector<double>(40, 0.4));
+        study.NetworkType = "SS";
+        MipParameters p = Parameters(1);
+        p.Surface = 10;
+        p.Mip[0].K1.Value = 0.0912;
+        p.Mip[0].Kd.Value = Kd;
+        ASSERT_EQ(Run(p), QString()) << Kd;
+        const std::vector<double> inflow = Column("INFLOW"), cmip = Column("CMIP1");
+        double in = 0; // mg
+        for (std::size_t r = 0; r < inflow.size(); ++r)
+            in += inflow[r] * cmip[r];
+        for (const char* field : { "CDISS1F1", "CTOT1", "MSTOCK1F1" }) {
+            for (const double v : Column(field))
+                EXPECT_GE(v, 0) << field << " Kd " << Kd;
+        }
+        for (const double v : Column("MSTOCK1F1"))
+            EXPECT_LE(v, in + 1e-6) << Kd;
+        EXPECT_GT(last.MipStock[0], 0) << Kd;
+        EXPECT_NEAR(*last.balances[0].ErrorPercent(), 0, 1e-9) << Kd;
     }
-    for (const double v : Column("MSTOCK1F1"))
-        EXPECT_LE(v, in + 1e-6);
-    EXPECT_GT(last.MipStock[0], 0);
-    EXPECT_NEAR(*last.balances[0].ErrorPercent(), 0, 1e-9);
 }
 
 TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)

@@ -1,4 +1,5 @@
 // The micropollutant parameters: the page's states after each choice, reading and storing the keys.
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/micro/mip_parameters.h"
 #include "support/program_folders.h"
@@ -251,8 +252,34 @@ TEST(MipParameters, ReadDecimalsAreRoundedAsTheirFieldsHoldThem)
     EXPECT_DOUBLE_EQ(p.Mip[0].K.Value, 0.123);
     EXPECT_TRUE(p.Mip[0].Kd.Enabled); // other material
     EXPECT_EQ(p.Mip[0].RhoMat, 950); // the stored density wins over the proposed 1500
-    EXPECT_EQ(p.Mip[1].Nom, -1); // no such item: nothing chosen, nothing built in
-    EXPECT_FALSE(p.Mip[1].Kd.Enabled);
+    EXPECT_EQ(p.Mip[1].Nom, 0); // no such item: the default "As", and a problem (below)
+}
+
+// A kind, substance, material or isotherm outside its list would run a micropollutant without a
+// name and with every coefficient 0: the key is a problem naming the values its list has, and
+// reads as its default.
+TEST(MipParameters, AChoiceOutsideItsListIsAProblemNamingItsValues)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Mip_1_Type=5", "key Mip_1_Type: 5 lies outside 0 to 1" },
+        { "Mip_1_Type=-1", "key Mip_1_Type: -1 lies outside 0 to 1" },
+        { "Mip_1_Type=1000", "key Mip_1_Type: 1000 lies outside 0 to 1" },
+        { "Mip_1_Nom=99", "key Mip_1_Nom: 99 lies outside 0 to 8" }, // eight metals and "other"
+        { "Mip_1_Type=1\nMip_1_Nom=4", "key Mip_1_Nom: 4 lies outside 0 to 3" }, // three organics and "other"
+        { "Mip_1_Mat=2", "key Mip_1_Mat: 2 lies outside 0 to 1" },
+        { "Mip_1_Iso=3", "key Mip_1_Iso: 3 lies outside 0 to 2" },
+        { "Mip_1_Type=0x1", "key Mip_1_Type: '0x1' is not a whole number" }, // decimal digits only
+    };
+    for (const auto& [keys, expected] : cases) {
+        test::TempDir dir;
+        WriteText(dir.file("nimbel.ini"), QByteArray("[CN_ALPHA]\n") + keys + "\n");
+        std::vector<app::SettingProblem> problems;
+        const MipParameters p
+            = ReadMipParameters(app::SettingsFile(dir.file("nimbel.ini")), kSection, &problems);
+        ASSERT_EQ(problems.size(), 1u) << keys;
+        EXPECT_EQ(app::SettingProblemText(problems.front(), 1), QLatin1String(expected)) << keys;
+        EXPECT_TRUE(p.Mip[0].IsListed() || p.Mip[0].IsOther()) << keys << ": a substance is named";
+    }
 }
 
 } // namespace
