@@ -5,7 +5,7 @@
 #include "core/micro/mip_statistics.h"
 #include "gui/metro_tile.h"
 #include "gui/report/mip_report.h"
-#include "gui/report/report_pdf_file.h"
+#include "gui/report/report_renderer.h"
 #include "gui/report/report_setup_form.h"
 #include "gui/report/report_system.h"
 #include "gui/tfgesvisumip.h"
@@ -170,14 +170,14 @@ TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
     try {
-        WriteReportPdfFile(*report, ReportParameters(), path, 1);
+        WriteReportPdf(*report, ReportParameters(), path, 1);
     } catch (const EInOutError& e) {
         message = e.message();
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(
-        message.startsWith("The report could not be written to " + QDir::toNativeSeparators(path) + " ("))
+        message.startsWith("The file " + QDir::toNativeSeparators(path) + " could not be written ("))
         << message.toStdString();
     QFile earlier(path);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
@@ -185,14 +185,14 @@ TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "micro.pdf" });
 
     // Written whole, it replaces the earlier one; a folder is no file to replace.
-    WriteReportPdfFile(*report, ReportParameters(), path, 1);
+    WriteReportPdf(*report, ReportParameters(), path, 1);
     EXPECT_EQ(PdfPages(path), 6);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "micro.pdf" });
     try {
-        WriteReportPdfFile(*report, ReportParameters(), folder, 0);
+        WriteReportPdf(*report, ReportParameters(), folder, 0);
         ADD_FAILURE() << "a folder taken for a file";
     } catch (const EInOutError& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("n'est pas un fichier")))
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("n'a pas pu être écrit")))
             << e.message().toStdString();
     }
 }
