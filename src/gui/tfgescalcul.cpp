@@ -53,12 +53,12 @@ const Bilingual kCautionText {
     "unique. "
     "L'utilisateur doit intégrer les résultats générés avec les préconisations données dans le guide."
 };
-const Bilingual kSeparate { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" };
+const Bilingual kSeparate { "Separate sewer outlet", "Un rejet de réseau pluvial strict" };
 const Bilingual kCombined { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" };
 const Bilingual kLandUses[]
-    = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
-          { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
-          { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
+    = { { "Scattered houses", "Habitat dispersé" }, { "Residential area", "Zone résidentielle" },
+          { "Urban area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
+          { "Commercial area", "Zone commerciale" }, { "Streets/roads", "Voiries/routes" } };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
@@ -189,7 +189,7 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, work_->progress());
     const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
     std::vector<app::SettingProblem> problems;
-    ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection(), &problems));
+    ShowParameters(calc::ReadModeParameters(settings, dm.UserSection(), mode_, &problems));
     dm.LogSettingProblems(problems); // the page shows the defaults it took instead
     if (mode_ == QLatin1String("AT"))
         SetWetlandType(1);

@@ -27,7 +27,7 @@ namespace nimbel::gui {
 
 namespace {
 
-const Bilingual kTitle { " Micropollutants - results", " Micropolluants - resultats" };
+const Bilingual kTitle { " Micropollutants - results", " Micropolluants - résultats" };
 const Bilingual kInlet { "Inlet concentrations", "Concentrations en entrée" };
 const Bilingual kOutlet { "Outlet concentrations", "Concentrations en sortie" };
 const Bilingual kHistory { "History", "Historique" };

@@ -3,6 +3,7 @@
 #include "gui/charts/chart_style.h"
 
 #include <QChart>
+#include <QFontMetricsF>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -29,28 +30,62 @@ QChart* NewChart(const QString& title)
     return chart;
 }
 
+namespace {
+
+// The words of `text` in lines no wider than `width`; a word wider than that has a line of its own.
+QStringList WrapWords(const QString& text, const QFontMetricsF& metrics, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+} // namespace
+
+QString WrappedTitle(const QString& title, const QFont& font, double width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(title) <= width)
+        return title.toHtmlEscaped();
+    QStringList lines;
+    const qsizetype dash = title.lastIndexOf(QLatin1String(" - "));
+    for (const QString& part :
+        dash < 0 ? QStringList { title } : QStringList { title.left(dash), title.mid(dash + 3) })
+        lines << WrapWords(part, metrics, width);
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
 QValueAxis* ZeroBasedAxis(double maximum)
 {
     auto* axis = new QValueAxis;
-    axis->setRange(0, maximum > 0 ? maximum * 1.05 : 1.0);
+    axis->setRange(0, std::isfinite(maximum) && maximum > 0 ? maximum * 1.05 : 1.0);
     axis->applyNiceNumbers();
+    PlainLabels(axis);
     return axis;
 }
 
-QValueAxis* AutomaticAxis(double low, double high)
+void PlainLabels(QValueAxis* axis)
 {
-    auto* axis = new QValueAxis;
-    if (!std::isfinite(low) || !std::isfinite(high)) {
-        axis->setRange(0, 1);
-        return axis;
-    }
-    const double room = high > low ? (high - low) * 0.08 : std::max(1.0, std::abs(high) * 0.1);
-    double bottom = low - room;
-    if (low >= 0)
-        bottom = std::max(0.0, bottom);
-    axis->setRange(bottom, high + room);
-    axis->applyNiceNumbers();
-    return axis;
+    const double step = axis->tickCount() > 1 ? (axis->max() - axis->min()) / (axis->tickCount() - 1) : 1;
+    // The fewest decimals that write the step exactly: 2.5 takes one, 0.25 two.
+    int decimals = 0;
+    for (double scaled = step;
+         decimals < 6 && std::abs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled); scaled *= 10)
+        ++decimals;
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 } // namespace nimbel::gui::charts

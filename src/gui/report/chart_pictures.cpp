@@ -1,6 +1,7 @@
 #include "gui/report/chart_pictures.h"
 
 #include "core/app/program_format.h"
+#include "gui/charts/chart_common.h"
 #include "gui/charts/result_chart_builders.h"
 #include "gui/report/report_renderer.h"
 
@@ -20,17 +21,11 @@ namespace {
 // pixels, print at about 7.5 pt, and the curves keep room on a sheet.
 constexpr double kLayoutPixelsPerMm = 4.5;
 
-// A title wider than a narrow chart goes on two lines, broken at its last " - ", rather than being
-// cut short.
+// A title wider than a narrow chart goes on more lines rather than being cut short.
 void FitTitle(QChart& chart, double width)
 {
-    const QString title = chart.title();
-    const qsizetype dash = title.lastIndexOf(QLatin1String(" - "));
     const double room = width - chart.margins().left() - chart.margins().right() - 8;
-    if (dash < 0 || QFontMetricsF(chart.titleFont()).horizontalAdvance(title) <= room)
-        return;
-    chart.setTitle(
-        title.left(dash).toHtmlEscaped() + QStringLiteral("<br>") + title.mid(dash + 3).toHtmlEscaped());
+    chart.setTitle(charts::WrappedTitle(chart.title(), chart.titleFont(), room));
 }
 
 // Grid lines at half their screen width: on paper a hairline grid reads as well, and the broad grey

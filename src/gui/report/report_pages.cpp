@@ -43,12 +43,13 @@ void Swatch(ReportCanvas& canvas, const QRectF& mm, const LegendEntry& entry)
 } // namespace
 
 ContentsPage::ContentsPage(QString name, QString title, QString mainTitle, QString subtitle, QString caption,
-    std::vector<ContentsLine> lines)
+    std::vector<ContentsLine> lines, ContentsSummary summary)
     : ReportPage(std::move(name), std::move(title))
     , mainTitle_(std::move(mainTitle))
     , subtitle_(std::move(subtitle))
     , caption_(std::move(caption))
     , lines_(std::move(lines))
+    , summary_(std::move(summary))
 {
 }
 
@@ -75,8 +76,17 @@ void ContentsPage::DrawBody(ReportCanvas& canvas, const ReportParameters& parame
         canvas.Line({ textEnd, y + 5.5 }, { numberStart, y + 5.5 }, kRule, 0.3, Qt::DotLine);
         canvas.Text({ left, y, right - left, 8 }, number,
             { 11.5, false, Qt::black, Qt::AlignRight | Qt::AlignVCenter });
-        y += 10;
+        y += 8.5;
     }
+    if (summary_.caption.isEmpty())
+        return;
+    // The summary over the body's width, down to its foot.
+    y += 4;
+    canvas.Text({ kBody.left(), y, kBody.width(), 7 }, summary_.caption, { 11, true, kAccent });
+    canvas.Line({ kBody.left(), y + 7.5 }, { kBody.right(), y + 7.5 }, kAccent, 0.35);
+    y += 9;
+    canvas.Text({ kBody.left(), y, kBody.width(), kBody.bottom() - y }, parameters.Expand(summary_.text),
+        { 9.5, false, Qt::black, Qt::AlignLeft | Qt::AlignTop, true });
 }
 
 ValuesPage::ValuesPage(
