@@ -379,6 +379,9 @@ void TFGesCalcul::ApplyCaptions()
     labelRows(own, { kRegion, kLand, kOrifice }, l);
     GB_Population->setTitle(kPopulationGroup.in(l));
     labelRows(GB_Population, { kPopulation, kOverflow }, l);
+    // The French population's caption takes two lines rather than its field's room.
+    for (QLabel* label : GB_Population->findChildren<QLabel*>())
+        label->setWordWrap(true);
     GB_Catchment->setTitle(kCatchment.in(l));
     labelRows(GB_Catchment, { kCatchmentArea, kLandUse, kImperviousness }, l);
     auto* thresholds = findChild<QGroupBox*>(QStringLiteral("GB_Thresholds"));

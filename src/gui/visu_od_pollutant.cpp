@@ -58,6 +58,8 @@ void AddLegendEntry(
     swatch->setPixmap(Swatch(colour, diamond));
     auto* label = new QLabel(text);
     label->setObjectName(name);
+    // A long entry (what % SC is) takes two lines rather than widening the page.
+    label->setWordWrap(true);
     label->setProperty("seriesColour", colour);
     grid->addWidget(swatch, at / kLegendColumns, 2 * (at % kLegendColumns));
     grid->addWidget(label, at / kLegendColumns, 2 * (at % kLegendColumns) + 1);

@@ -185,7 +185,9 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
             { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
                 "Paramètres saisis", "Résultats N-NH4+", "Charge hydraulique",
                 "Coarse sand : ", // the study's materials were named in English
-                "Surface disponible", "500,00 m2", "Un rejet de réseau pluvial strict", "2 / 37" },
+                "Surface disponible", "500,00 m2", "Un rejet de réseau",
+                "pluvial strict", // its value takes two lines
+                "2 / 37" },
             "Graphiques - Résultats - N-NH4+", "Graphiques - Résultats - N-NO3",
             "Tableau de données pour les 5 évènements les plus chargés",
             "Graphiques - Chronique évènementielle", "Oui" },

@@ -43,8 +43,9 @@ QCategoryAxis* AreaAxis(const std::vector<int>& areas, int langue)
     const std::size_t step = AreaLabelStep(areas.size());
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const std::size_t beforeLast = areas.size() - 1 - i;
-        // The last area is always labelled; a label closer to it than half a step gives way.
-        if (beforeLast == 0 || (i % step == 0 && beforeLast > step / 2))
+        // The last area is always labelled; a label closer to it than three quarters of a step
+        // gives way, or the two would run into each other.
+        if (beforeLast == 0 || (i % step == 0 && 4 * beforeLast >= 3 * step))
             axis->append(QString::number(areas[i]), static_cast<double>(i));
     }
     const double last = areas.empty() ? 0.0 : static_cast<double>(areas.size() - 1);

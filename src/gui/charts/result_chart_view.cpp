@@ -73,21 +73,9 @@ QString ResultChartView::PictureTitle() const
     return chartTitle_.isEmpty() ? objectName() : chartTitle_;
 }
 
-void ResultChartView::FitTitle(const QString& title)
-{
-    QChart* c = chart();
-    if (title.isEmpty()) {
-        c->setTitle(QString());
-        return;
-    }
-    // The title's room: the chart's width less its margins and a little air.
-    const double room = width() - c->margins().left() - c->margins().right() - 12;
-    c->setTitle(WrappedTitle(title, c->titleFont(), std::max(40.0, room)));
-}
-
 void ResultChartView::resizeEvent(QResizeEvent* event)
 {
-    FitTitle(chartTitle_);
+    FitChartTitle(*chart(), chartTitle_, width());
     QChartView::resizeEvent(event);
 }
 
@@ -171,9 +159,10 @@ void ResultChartView::AsPicture(const std::function<void()>& draw)
     bool named = c->series().size() > 1;
     for (QAbstractSeries* s : c->series())
         named = named && qobject_cast<QXYSeries*>(s) && !s->name().isEmpty();
-    FitTitle(PictureTitle());
+    FitChartTitle(*c, PictureTitle(), width());
     if (named) {
-        c->legend()->setAlignment(Qt::AlignBottom);
+        // One entry a line beside the plot: a row under it would cut the material names short.
+        c->legend()->setAlignment(Qt::AlignRight);
         c->legend()->setVisible(true);
     }
     c->layout()->activate();

@@ -58,7 +58,6 @@ private:
     void HideCrossHair();
     // Runs `draw` with the chart titled and its legend shown as a picture has them.
     void AsPicture(const std::function<void()>& draw);
-    void FitTitle(const QString& title);
 
     int langue_;
     QString chartTitle_; // the chart's own title, on one line

@@ -21,13 +21,6 @@ namespace {
 // pixels, print at about 7.5 pt, and the curves keep room on a sheet.
 constexpr double kLayoutPixelsPerMm = 4.5;
 
-// A title wider than a narrow chart goes on more lines rather than being cut short.
-void FitTitle(QChart& chart, double width)
-{
-    const double room = width - chart.margins().left() - chart.margins().right() - 8;
-    chart.setTitle(charts::WrappedTitle(chart.title(), chart.titleFont(), room));
-}
-
 // Grid lines at half their screen width: on paper a hairline grid reads as well, and the broad grey
 // lines of a screen, drawn at 300 dpi, cost a PDF of the whole report some 15 % of its size.
 void ThinGridLines(QChart& chart)
@@ -46,7 +39,8 @@ QImage DrawChartPicture(QChart* chart, const QSizeF& placeMm)
     QGraphicsScene scene; // owns the chart from here on
     scene.addItem(chart);
     const QSizeF layout = placeMm * kLayoutPixelsPerMm;
-    FitTitle(*chart, layout.width());
+    // A title wider than a narrow chart goes on more lines rather than being cut short.
+    charts::FitChartTitle(*chart, chart->title(), layout.width());
     ThinGridLines(*chart);
     chart->resize(layout);
     const QSize pixels(static_cast<int>(std::lround(placeMm.width() / 25.4 * kReportDpi)),

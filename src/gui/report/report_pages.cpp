@@ -111,8 +111,14 @@ void ValuesPage::DrawBody(ReportCanvas& canvas, const ReportParameters& paramete
                 const QRectF row(x + 2, y, columnWidth - 2, rowHeight);
                 canvas.Text({ row.x(), row.y(), row.width() * 0.58, row.height() }, v.label,
                     { 10, false, kLabelColour, Qt::AlignLeft | Qt::AlignVCenter, true });
-                canvas.Text({ row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() },
-                    parameters.Expand(v.value), { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter });
+                // A value too long for its cell (the French wetland type) takes two lines. A list's
+                // item line (its text, a gap and its value) stays on one, as it always read.
+                const QString value = parameters.Expand(v.value);
+                TextStyle style { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter };
+                style.wrap = !value.contains(QLatin1Char('\t'))
+                    && canvas.TextWidth(value, style) > row.width() * 0.4;
+                canvas.Text(
+                    { row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() }, value, style);
                 canvas.Line({ row.left(), row.bottom() }, { row.right(), row.bottom() }, kHeadFill, 0.2);
                 y += rowHeight;
             }
