@@ -5,6 +5,7 @@
 #include "gui/charts/result_chart_view.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBoxPlotSeries>
@@ -20,6 +21,7 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace nimbel;
@@ -246,6 +248,30 @@ TEST(ResultCharts, AFineGridLabelsAFewAreasAndScalesStartAtZeroWithPlainNumbers)
     EXPECT_EQ(y->min(), 0);
     EXPECT_GE(y->max(), 1450);
     EXPECT_EQ(y->labelFormat(), "%.0f");
+}
+
+// A short box chart (the page's row of boxes on a small screen) keeps as many ticks as leave each
+// label its room, at a round step, rather than labels cut to "...".
+TEST(ResultCharts, AShortAxisKeepsFewerTicksAtARoundStep)
+{
+    results::BoxChart volumes { "ACW_INFAE", results::BoxKind::AllEvents, "INFLOW",
+        results::BoxSummary { 310.0, 520.0, 980.0, 1210.0, 1450.0, 55, 10 }, std::nullopt };
+    for (const int height : { 120, 400 }) {
+        ResultChartView view(BuildBoxChart(volumes, 1, kFormat), 1);
+        view.resize(300, height);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        const auto* y = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).first());
+        ASSERT_EQ(y->tickType(), QValueAxis::TicksDynamic) << height;
+        const double ticks = std::floor((y->max() - y->min()) / y->tickInterval()) + 1;
+        const double line = QFontMetricsF(y->labelsFont()).height();
+        EXPECT_GE(ticks, 2) << height;
+        EXPECT_LE((ticks - 1) * 1.5 * line, view.chart()->plotArea().height()) << height;
+        const double power = std::pow(10.0, std::floor(std::log10(y->tickInterval())));
+        EXPECT_TRUE(QList<double>({ 1, 2, 2.5, 5 }).contains(y->tickInterval() / power)) << y->tickInterval();
+        EXPECT_EQ(y->labelFormat(), "%.0f");
+    }
 }
 
 // A chart saved or copied carries a title that says what it shows and the legend of its series;

@@ -8,6 +8,7 @@
 #include "gui/charts/result_chart_view.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
+#include "gui/report/report_system.h"
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
@@ -370,6 +371,10 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
         dm->ExportPath + QString::fromUtf8("Jeu de données - ") + QDate::currentDate().toString(Qt::ISODate)
             + ".xlsx");
     EXPECT_EQ(said, QString::fromUtf8("Excel: Le classeur des résultats a été enregistré dans ") + file);
+    // The report's PDF is proposed alike: in Export/, named for what it is and when.
+    EXPECT_EQ(page.ReportSystem->Setup().ProposedFile("GesVisuOD0"),
+        dm->ExportPath + QString::fromUtf8("Jeu de données - ") + QDate::currentDate().toString(Qt::ISODate)
+            + ".pdf");
     const QJsonObject book = test::ReadWorkbook(file);
     QStringList names;
     for (const QJsonValue& sheet : book["sheets"].toArray())
