@@ -70,4 +70,8 @@ enum class CliText {
 // The text in the language `langue` (1 English, 0 French).
 QString Tr(CliText text, int langue);
 
+// The usage (--help): Tr(CliText::Usage) with the keys that --params takes, their units and
+// defaults, before the exit statuses.
+QString UsageText(int langue);
+
 } // namespace nimbel::cli

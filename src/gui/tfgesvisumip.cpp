@@ -30,7 +30,7 @@ namespace {
 
 using micro::MipBoxColumn;
 
-const Bilingual kTitle { " Micropollutants - results", " Micropolluants - resultats" };
+const Bilingual kTitle { " Micropollutants - results", " Micropolluants - résultats" };
 const Bilingual kHistory { "History", "Historique" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };

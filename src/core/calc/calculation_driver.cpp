@@ -61,7 +61,7 @@ const char* const kTexts[][2] = {
         "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure "
         "à 0, ou "
         "moins de divisions pour cette plage de surfaces" },
-    { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
+    { "Separate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" },
     { "The data folder holds an imported series (IMPORT.DBF: %1 rows, from %2 to %3). The applicability "
       "test replaces it with the reference series of the region, which is not kept afterwards. Do you want "
@@ -277,7 +277,7 @@ StudyRecord CalculationDriver::Run(const ProjectParameters& p)
     r.Coderegion = dm_.Tbl_Region.AsString("CODE").trimmed();
     {
         app::SettingsFile settings(dm_.SettingsFileName(), dm_.Format);
-        WriteProjectParameters(settings, dm_.UserSection(), p);
+        WriteProjectParameters(settings, ParametersSection(dm_.UserSection(), mode_), p);
     }
     app::RunLog log(dm_.LogFileName(), dm_.Debug, dm_.Format);
     const RunEnd end { progress_, log };
@@ -368,13 +368,16 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     step();
     const QDate x = intake::SelectHighestLoadWindow(
         tables_.Tbl_MesJour, intake::kLoadWindowDays, r.HighestLoadWindows, context);
-    if (!x.isValid())
+    if (!x.isValid()) {
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoLoadedWindow;
+    }
     step();
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
     if (!s.isValid()) {
         facts.from = x;
         facts.to = x.addDays(intake::kLoadWindowDays - 1);
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoYearWindow;
     }
     QDate start = s;
@@ -471,6 +474,11 @@ void CalculationDriver::RunSearch(StudyRecord& r, app::RunLog& log)
     peaks = study.peaks;
     r.SolutionFound = outcome.SolutionFound;
     r.AreaFound = outcome.AreaFound;
+    r.governing = outcome.governing;
+    if (outcome.SolutionFound && outcome.material < materials.size()) {
+        r.MaterialFound = materials[outcome.material].CODE;
+        r.MaterialFoundName = materials[outcome.material].NOM.trimmed();
+    }
     r.runs = study.run_index - 1;
     r.continuity_error_percent = study.water.continuity_error_percent;
     // The material table stays on the material the search ended on (past its end when none).

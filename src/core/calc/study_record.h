@@ -8,6 +8,7 @@
 #include "core/app/engine_constants.h"
 #include "core/calc/preparation_stop.h"
 #include "core/calc/project_parameters.h"
+#include "core/engine/governing_limit.h"
 #include "core/intake/critical_period.h"
 
 #include <QDate>
@@ -79,6 +80,12 @@ struct StudyRecord {
     std::vector<int> AreaList; // m2, own-dataset grid
     double AreaFound = 0; // m2, applicability search
     bool SolutionFound = false;
+    // The material of the area found (CODE and NOM; 0 and empty without a solution) and what set
+    // that area. Said on the verdict page; not kept in STUDY.JSON, which serves the
+    // micropollutants of own-dataset studies.
+    int MaterialFound = 0;
+    QString MaterialFoundName;
+    engine::GoverningLimit governing = engine::GoverningLimit::None;
     int runs = 0; // engine runs made
     double continuity_error_percent = 0; // %, water continuity error of the run where it is largest
     // Copies as they were at "Next".

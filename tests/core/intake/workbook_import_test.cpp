@@ -166,10 +166,14 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
         book.Text(3, 1, "10:06:00");
         book.Text(3, 2, "0.25");
         book.Number(3, 3, 2.5); // a number cell does not depend on the user's separators
+        book.Text(4, 0, "2024-03-01"); // year-month-day, as loggers write it, whatever the user's
+        book.Text(4, 1, "10:12:00");
+        book.Text(4, 2, "2");
     }
     Import(EnglishUser());
     std::vector<ImportRow> rows = Rows(tables.import);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].date, kDay);
     EXPECT_EQ(rows[0].date, kDay);
     EXPECT_EQ(rows[0].inflow, 1.5);
     EXPECT_EQ(rows[0].cod, 1234.75);
@@ -280,8 +284,10 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
             "Cellule C5 : '2,3' n'est pas un nombre", EnglishUser() },
         { [](TestWorkbook& b) { b.Text(5, 3, "12,34.5"); }, "Cell D5: '12,34.5' is not a number",
             "Cellule D5 : '12,34.5' n'est pas un nombre", EnglishUser() },
-        { [](TestWorkbook& b) { b.Text(5, 0, "2024-03-01"); }, "Cell A5: '2024-03-01' is not a date",
-            "Cellule A5 : '2024-03-01' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "2024-02-30"); }, "Cell A5: '2024-02-30' is not a date",
+            "Cellule A5 : '2024-02-30' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "24-03-01"); }, "Cell A5: '24-03-01' is not a date",
+            "Cellule A5 : '24-03-01' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 0, "01/03/24"); }, "Cell A5: '01/03/24' is not a date",
             "Cellule A5 : '01/03/24' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); },
