@@ -2,27 +2,34 @@
 
 #include "cli/cli_prompt.h"
 #include "cli/cli_texts.h"
+#include "cli/kept_tables.h"
 #include "cli/micro_summary.h"
 #include "cli/params_file.h"
 #include "cli/study_summary.h"
 #include "cli/terminal_progress.h"
 #ifdef NIMBEL_WITH_REPORT
+#include "cli/micro_report.h"
 #include "cli/study_report.h"
 #include "core/results/report_parameters.h"
 #endif
+#include "core/app/destinations.h"
 #include "core/app/install_paths.h"
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
+#include "core/calc/series_import.h"
 #include "core/calc/study_file.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
 #include "core/micro/mip_calculation.h"
+#include "core/micro/mip_input_check.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
+#include "core/micro/mip_workbook.h"
 #include "core/results/results_workbook.h"
 #include "core/results/workbook_writer.h"
+#include "core/store/store_errors.h"
 #include "core/tables/calc_page_tables.h"
 
 #include <QCoreApplication>
@@ -30,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
@@ -38,18 +46,56 @@ namespace nimbel::cli {
 
 namespace {
 
+// The data folder's tables that the command makes anew, so that a damaged one may be set aside:
+// REGION at every opening, MESURE by every study, IMPORT by an import or an applicability test.
+QStringList RebuiltTables(const CliOptions& o)
+{
+    QStringList tables { QStringLiteral("REGION.DBF") };
+    if (o.command != QLatin1String("import"))
+        tables << QStringLiteral("MESURE.DBF");
+    if (o.command == QLatin1String("import")
+        || (o.command == QLatin1String("study") && o.mode == QLatin1String("AT")))
+        tables << QStringLiteral("IMPORT.DBF");
+    return tables;
+}
+
+// The files and folder the study writes at its end, checked before it runs.
+void CheckDestinations(const app::TDM& dm, const CliOptions& o)
+{
+    const QString data = dm.DataFolderPath();
+    for (const QString& file : { o.xlsx, o.report }) {
+        if (file.isNull())
+            continue;
+        if (const QString problem = app::FileDestinationProblem(file, data, dm.Langue); !problem.isEmpty())
+            throw EInOutError(problem);
+    }
+    if (!o.keep.isNull()) {
+        if (const QString problem = app::FolderDestinationProblem(o.keep, data, dm.Langue);
+            !problem.isEmpty())
+            throw EInOutError(problem);
+    }
+}
+
+// The language of a message said before the settings are read: --lang, else the user's locale.
+int LocaleLanguage()
+{
+    return app::LanguageOfLocale(app::MessagesLocaleOfProcess());
+}
+
 // Start-up as the desktop program makes it, with the folders the command line names. With
 // --base the folder is taken as the program's own: its nimbel.ini is the settings file (an
 // "InstallPath" there is followed, as for the program's folder), and the central installation
 // file of /etc is not consulted, so that a script gets the folder it named.
-void StartUp(app::TDM& dm, const CliOptions& o)
+void StartUp(app::TDM& dm, const CliOptions& o, QTextStream& err)
 {
+    // A settings value read as its default is said at once, not only in the error log.
+    dm.SettingProblemShown = [&err](const QString& text) { err << text << '\n'; };
     app::StartUpEnvironment environment = app::StartUpEnvironment::FromSystem(QStringLiteral("nimbel"));
     if (!o.base.isEmpty()) {
         const QString base = QDir(o.base).absolutePath();
         QDir().mkpath(base);
         if (!QFileInfo(base).isWritable())
-            throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(1)).arg(base));
+            throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(LocaleLanguage())).arg(base));
         environment.ProgramFilePath = base + QStringLiteral("/nimbel");
         environment.WindowsFolder = base;
         // The named folder is the base even for an installed program, whose reference series
@@ -57,9 +103,11 @@ void StartUp(app::TDM& dm, const CliOptions& o)
         environment.SystemProgramFolder = false;
     }
     dm.StartUp(environment);
-    dm.ReadLanguage();
+    const bool chosen = dm.ReadLanguage();
     if (o.langue)
         dm.Langue = *o.langue; // for this run only: the stored language stays
+    else if (!chosen)
+        dm.Langue = app::LanguageOfLocale(environment.MessagesLocale); // nobody chose: the user's locale
     dm.ApplyButtonCaptions();
     if (o.debug)
         dm.Debug = true;
@@ -68,7 +116,8 @@ void StartUp(app::TDM& dm, const CliOptions& o)
         dm.FilesPath = app::FolderPath(data.absolutePath());
         dm.DossierName = data.fileName();
     }
-    dm.OpenDataFolder();
+    for (const QString& notice : dm.OpenDataFolder(RebuiltTables(o)))
+        err << notice << '\n';
 }
 
 void PrintJson(QTextStream& out, const QJsonObject& json)
@@ -95,13 +144,20 @@ int Import(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err
     settings.inflowUnit = o.inflowUnit;
     err.flush();
     TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
-    const int rows = intake::ImportWorkbook(dm.Tbl_Import, settings, progress);
+    intake::SeriesSteps steps;
+    const int rows = calc::ImportSeries(dm.Tbl_Import, settings, progress, steps);
     dm.Tbl_Import.Flush();
     const QString table = dm.Tbl_Import.filePath();
+    // The gaps are the user's to judge: said, never refused.
+    err << Tr(CliText::SeriesSteps, l).arg(intake::SeriesStepsText(steps, l)) << '\n';
     if (o.json)
         PrintJson(out,
             QJsonObject { { QStringLiteral("rows"), rows }, { QStringLiteral("IMPORT"), table },
-                { QStringLiteral("inflow_unit"), intake::InflowUnitKey(o.inflowUnit) } });
+                { QStringLiteral("inflow_unit"), intake::InflowUnitKey(o.inflowUnit) },
+                { QStringLiteral("time_step_minutes"), static_cast<double>(steps.stepSeconds) / 60 },
+                { QStringLiteral("gaps"), steps.gaps },
+                { QStringLiteral("longest_gap_minutes"),
+                    static_cast<double>(steps.longestGapSeconds) / 60 } });
     else
         out << Tr(CliText::Imported, l).arg(rows).arg(table) << '\n';
     return kSuccess;
@@ -114,7 +170,7 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
     {
         const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
         std::vector<app::SettingProblem> problems;
-        p = calc::ReadProjectParameters(settings, dm.UserSection(), &problems);
+        p = calc::ReadModeParameters(settings, dm.UserSection(), o.mode, &problems);
         dm.LogSettingProblems(problems);
     }
     // The applicability page opens on the combined sewer overflow; --params may still change it.
@@ -139,6 +195,8 @@ struct StudyRun {
     {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         driver.threads = o.threads;
+        if (const int cores = calc::EngineThreads(0); o.threads > cores)
+            err << Tr(CliText::ThreadsCapped, dm.Langue).arg(o.threads).arg(cores) << '\n';
         err.flush();
     }
 
@@ -168,7 +226,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
         summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), r);
     }
     if (!o.keep.isEmpty()) {
-        KeepTables(run.tables, o.keep);
+        KeepTables(run.tables, o.keep, l, run.progress);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
     if (!o.xlsx.isEmpty()) {
@@ -210,12 +268,25 @@ micro::MipParameters MicroParameters(const app::TDM& dm, const CliOptions& o)
     }
     if (!QFileInfo(o.mip).isFile() || !QFileInfo(o.mip).isReadable())
         throw EInOutError(Tr(CliText::MipMissing, dm.Langue).arg(o.mip));
+    const QString section = QStringLiteral("Micropollutants");
     const app::SettingsFile file(QFileInfo(o.mip).absoluteFilePath(), dm.Format);
-    micro::MipParameters p = micro::ReadMipParameters(file, QStringLiteral("Micropollutants"), &problems);
-    // A file named on the command line is refused at its first bad key.
+    // Without its section every key would take its default: a surface of 0 and "As" at 0 ug/L.
+    if (!file.SectionExists(section))
+        throw EConvertError(Tr(CliText::MipNoSection, dm.Langue).arg(o.mip));
+    // Read as --params is: a decimal point as well as a comma.
+    QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
+        throw EInOutError(scratchFolder.errorString());
+    app::SettingsFile scratch(scratchFolder.filePath(QStringLiteral("mip.ini")), dm.Format);
+    CopyWithDecimalComma(file, scratch, section);
+    micro::MipParameters p = micro::ReadMipParameters(scratch, section, &problems);
+    // A file named on the command line is refused at its first bad key, before anything is
+    // stored or run.
     if (!problems.empty())
         throw EConvertError(
             Tr(CliText::BadMip, dm.Langue).arg(o.mip, app::SettingProblemText(problems.front(), dm.Langue)));
+    if (const QString problem = micro::MipInputProblem(p, dm.Langue); !problem.isEmpty())
+        throw EConvertError(Tr(CliText::BadMip, dm.Langue).arg(o.mip, problem));
     return p;
 }
 
@@ -268,9 +339,24 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
             err << warning << '\n';
     }
     if (!o.keep.isEmpty()) {
-        CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep);
+        CopyTables({ { &mipTables.Tbl_MesMip, "MESMIP" }, { &mipTables.Tbl_ResMip, "RESMIP" } }, o.keep, l,
+            progress);
         err << Tr(CliText::Kept, l).arg(QDir(o.keep).absolutePath()) << '\n';
     }
+    if (!o.xlsx.isEmpty()) {
+        results::WriteWorkbook(micro::MipWorkbookSheets(mipTables.Tbl_ResMip, results, l), o.xlsx,
+            results::FindXlsxWriter(QCoreApplication::applicationDirPath()), l);
+        err << Tr(CliText::WorkbookWritten, l)
+                   .arg(QDir::toNativeSeparators(QFileInfo(o.xlsx).absoluteFilePath()))
+            << '\n';
+    }
+#ifdef NIMBEL_WITH_REPORT
+    if (!o.report.isEmpty()) {
+        const QString path = QFileInfo(o.report).absoluteFilePath();
+        const int pages = WriteMicroReport({ mip, results, study->NetworkType }, l, path);
+        err << Tr(CliText::ReportWritten, l).arg(pages).arg(QDir::toNativeSeparators(path)) << '\n';
+    }
+#endif
     err.flush();
     if (o.json)
         PrintJson(out, MicroJson(results));
@@ -279,52 +365,24 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     return kSuccess;
 }
 
-void CopyReplacing(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw EInOutError(from + QStringLiteral(" -> ") + to);
-}
-
 } // namespace
-
-void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder)
-{
-    const QString target = QDir(folder).absolutePath();
-    if (!QDir().mkpath(target))
-        throw EInOutError(target);
-    for (const auto& [table, name] : kept) {
-        table->Flush();
-        const QFileInfo dbf(table->filePath());
-        CopyReplacing(
-            dbf.absoluteFilePath(), target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".DBF"));
-        const QString cdx
-            = app::FindFileNoCase(dbf.absolutePath(), dbf.completeBaseName() + QStringLiteral(".cdx"));
-        if (!cdx.isEmpty())
-            CopyReplacing(cdx, target + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".CDX"));
-    }
-}
-
-void KeepTables(tables::CalcPageTables& tables, const QString& folder)
-{
-    CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" }, { &tables.Tbl_Resultat, "RESULTAT" },
-                   { &tables.Tbl_Resultatb, "RESULTATB" }, { &tables.Tbl_EvInf, "EVINF" } },
-        folder);
-}
 
 int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     app::TDM dm;
-    int langue = o.langue.value_or(1);
+    int langue = o.langue.value_or(LocaleLanguage());
     try {
-        StartUp(dm, o);
+        StartUp(dm, o, err);
         langue = dm.Langue;
+        CheckDestinations(dm, o);
         const int code = o.command == QLatin1String("import") ? Import(dm, o, out, err)
             : o.command == QLatin1String("micro")             ? Micro(dm, o, out, err)
                                                               : Study(dm, o, out, err);
         dm.CloseDataFolder();
         err.flush();
         return code;
+    } catch (const store::TableInUse& e) {
+        err << Tr(CliText::ErrorTitle, langue) << ": " << tables::FolderInUseText(e.path(), langue) << '\n';
     } catch (const Exception& e) {
         err << Tr(CliText::ErrorTitle, langue) << ": " << e.message() << '\n';
     } catch (const std::exception& e) {

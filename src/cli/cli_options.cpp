@@ -12,9 +12,10 @@ const QStringList kValued = { "--base", "--data", "--params", "--lang", "--threa
     "--columns", "--inflow-unit", "--mode", "--keep", "--mip", "--xlsx", "--report" };
 const QStringList kFlags = { "--debug", "--yes", "--no", "--json", "--rerun", "--help", "-h", "--version" };
 const QStringList kImportOnly = { "--first-row", "--columns", "--inflow-unit" };
-const QStringList kStudyOnly = { "--mode", "--xlsx", "--report" };
+const QStringList kStudyOnly = { "--mode" };
 const QStringList kMicroOnly = { "--mip", "--rerun" };
-const QStringList kStudyOrMicro = { "--keep" };
+const QStringList kStudyOrMicro = { "--keep", "--xlsx", "--report" };
+const QStringList kNamesAPath = { "--keep", "--mip", "--xlsx", "--report" };
 
 struct Given {
     QString name;
@@ -22,13 +23,15 @@ struct Given {
 };
 
 // The language asked for, looked up first so that every later message can use it.
-int UsageLanguage(const std::vector<Given>& given)
+int UsageLanguage(const std::vector<Given>& given, int fallback)
 {
     for (const Given& g : given) {
         if (g.name == QLatin1String("--lang") && g.value == QLatin1String("fr"))
             return 0;
+        if (g.name == QLatin1String("--lang") && g.value == QLatin1String("en"))
+            return 1;
     }
-    return 1;
+    return fallback;
 }
 
 bool ParseColumns(const QString& text, intake::ImportColumns& columns)
@@ -57,7 +60,7 @@ bool ReportAvailable()
 #endif
 }
 
-ParseResult ParseCommandLine(const QStringList& arguments)
+ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue)
 {
     ParseResult result;
     std::vector<Given> given;
@@ -86,7 +89,7 @@ ParseResult ParseCommandLine(const QStringList& arguments)
         }
     }
 
-    const int l = UsageLanguage(given);
+    const int l = UsageLanguage(given, localeLangue);
     result.usageLangue = l;
     const auto fail = [&](CliText text, const QString& arg = QString()) {
         result.kind = ParseResult::Kind::Error;
@@ -145,17 +148,17 @@ ParseResult ParseCommandLine(const QStringList& arguments)
             o.mode = g.value.toUpper();
             if (o.mode != QLatin1String("OD") && o.mode != QLatin1String("AT"))
                 return fail(CliText::BadMode);
+        } else if (kNamesAPath.contains(g.name) && g.value.trimmed().isEmpty()) {
+            return fail(CliText::MissingValue, g.name); // an empty name names nothing to write or read
         } else if (g.name == QLatin1String("--keep"))
             o.keep = g.value;
         else if (g.name == QLatin1String("--mip"))
             o.mip = g.value;
         else if (g.name == QLatin1String("--xlsx"))
             o.xlsx = g.value;
-        else if (g.name == QLatin1String("--report")) {
-            if (g.value.trimmed().isEmpty())
-                return fail(CliText::MissingValue, g.name);
+        else if (g.name == QLatin1String("--report"))
             o.report = g.value;
-        } else if (g.name == QLatin1String("--debug"))
+        else if (g.name == QLatin1String("--debug"))
             o.debug = true;
         else if (g.name == QLatin1String("--yes"))
             yes = true;

@@ -1,5 +1,7 @@
 #include "cli/cli_texts.h"
 
+#include "core/calc/project_parameters.h"
+
 #include <iterator>
 
 namespace nimbel::cli {
@@ -24,20 +26,23 @@ const char* const kTexts[][2] = {
       "                      writes the results of an OD study to the Excel workbook FILE; --report\n"
       "                      writes its printed results report as a PDF; a study that runs to its\n"
       "                      end is saved in STUDY.JSON of the data folder\n"
-      "  micro [--mip FILE] [--keep DIR] [--rerun]\n"
+      "  micro [--mip FILE] [--keep DIR] [--xlsx FILE] [--report FILE.pdf] [--rerun]\n"
       "                      the fate of up to three micropollutants in the filter of the own-dataset\n"
       "                      study saved in the data folder (STUDY.JSON) when it matches the series\n"
       "                      and the parameters, otherwise of a study run first (--rerun: always);\n"
       "                      prints the history grid. The micropollutants are those of the settings\n"
       "                      (Mip_ keys), or of the section [Micropollutants] of FILE; --keep copies\n"
-      "                      MESMIP and RESMIP (.DBF and .CDX) into DIR\n"
+      "                      MESMIP and RESMIP (.DBF and .CDX) into DIR; --xlsx writes the history\n"
+      "                      grid and the events to the Excel workbook FILE; --report writes the\n"
+      "                      micropollutant results report as a PDF\n"
       "\n"
       "Options:\n"
       "  --base DIR          base folder (settings file nimbel.ini, Source/, Export/, nimbel.log)\n"
       "  --data DIR          data folder (default: the one of the settings)\n"
       "  --params FILE       INI file whose section [Parameters] overrides the stored parameters\n"
       "                      (decimal comma or point)\n"
-      "  --lang en|fr        language of the messages (default: the one of the settings)\n"
+      "  --lang en|fr        language of the messages (default: the one of the settings, else that of\n"
+      "                      the locale, LC_ALL, LC_MESSAGES or LANG)\n"
       "  --threads N         engine threads of the study (default: every core)\n"
       "  --debug             write the run log (nimbel.log in the base folder)\n"
       "  --yes               answer yes: import replaces the series already imported; study goes on\n"
@@ -65,14 +70,16 @@ const char* const kTexts[][2] = {
         "                      --xlsx écrit les résultats d'une étude OD dans le classeur Excel FICHIER ;\n"
         "                      --report écrit son rapport imprimé des résultats en PDF ; une étude\n"
         "                      menée à son terme est enregistrée dans STUDY.JSON du dossier de données\n"
-        "  micro [--mip FICHIER] [--keep DOSSIER] [--rerun]\n"
+        "  micro [--mip FICHIER] [--keep DOSSIER] [--xlsx FICHIER] [--report FICHIER.pdf] [--rerun]\n"
         "                      le devenir de un à trois micropolluants dans le filtre de l'étude sur\n"
         "                      données propres enregistrée dans le dossier de données (STUDY.JSON)\n"
         "                      quand elle correspond à la série et aux paramètres, sinon d'une étude\n"
         "                      lancée d'abord (--rerun : toujours) ; affiche le tableau historique. Les\n"
         "                      micropolluants sont ceux des paramètres (clés Mip_), ou de la section\n"
         "                      [Micropollutants] de FICHIER ; --keep copie MESMIP et RESMIP (.DBF et\n"
-        "                      .CDX) dans DOSSIER\n"
+        "                      .CDX) dans DOSSIER ; --xlsx écrit le tableau historique et les\n"
+        "                      événements dans le classeur Excel FICHIER ; --report écrit le rapport\n"
+        "                      des résultats des micropolluants en PDF\n"
         "\n"
         "Options :\n"
         "  --base DOSSIER      dossier de base (fichier de paramètres nimbel.ini, Source/, Export/, "
@@ -80,7 +87,8 @@ const char* const kTexts[][2] = {
         "  --data DOSSIER      dossier de données (par défaut : celui des paramètres)\n"
         "  --params FICHIER    fichier INI dont la section [Parameters] remplace les paramètres enregistrés\n"
         "                      (virgule ou point décimal)\n"
-        "  --lang en|fr        langue des messages (par défaut : celle des paramètres)\n"
+        "  --lang en|fr        langue des messages (par défaut : celle des paramètres, sinon celle de la\n"
+        "                      locale, LC_ALL, LC_MESSAGES ou LANG)\n"
         "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
         "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
         "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
@@ -187,9 +195,11 @@ const char* const kTexts[][2] = {
     // MipMissing
     { "The micropollutant file %1 cannot be read", "Le fichier de micropolluants %1 ne peut pas être lu" },
     // MicroTitle
-    { "Micropollutants - results", "Micropolluants - resultats" },
+    { "Micropollutants - results", "Micropolluants - résultats" },
     // MicroEvents
     { "events", "événements" },
+    // MicroOutletPeak
+    { "Outlet peak concentration", "Concentration maximale sortie" },
     // NoSeries
     { "No series is imported in the data folder yet: run nimbel-cli import WORKBOOK.xlsx first.",
         "Aucune série n'est encore importée dans le dossier de données : lancez d'abord nimbel-cli import "
@@ -218,6 +228,15 @@ const char* const kTexts[][2] = {
         "disponible (construire avec NIMBEL_BUILD_GUI=ON)" },
     // ReportWritten
     { "Results report (%1 pages): %2", "Rapport des résultats (%1 pages) : %2" },
+    // MipNoSection
+    { "The micropollutant file %1 has no section [Micropollutants]: nothing is run or stored",
+        "Le fichier de micropolluants %1 n'a pas de section [Micropollutants] : rien n'est calculé ni "
+        "enregistré" },
+    // ThreadsCapped
+    { "--threads %1: this machine has %2 cores, the study runs on %2 threads",
+        "--threads %1 : cette machine a %2 cœurs, l'étude tourne sur %2 fils de calcul" },
+    // SeriesSteps
+    { "The series: %1", "La série : %1" },
     // WorkedRows
     { "the series is logged every %1 h; the runs work on %2 rows of %3 h per logged row",
         "la série est enregistrée toutes les %1 h ; les calculs portent sur %2 lignes de %3 h par ligne "
@@ -231,6 +250,21 @@ static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows)
 QString Tr(CliText text, int langue)
 {
     return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == 1 ? 0 : 1]);
+}
+
+QString UsageText(int langue)
+{
+    QString keys = langue == 1
+        ? QStringLiteral("Keys of the section [Parameters] of --params (unit, default):\n")
+        : QStringLiteral("Clés de la section [Parameters] de --params (unité, défaut) :\n");
+    for (const calc::ParameterKey& k : calc::ParameterKeys(langue)) {
+        keys += QStringLiteral("  ") + k.key.leftJustified(20) + k.unit.leftJustified(6)
+            + k.defaultValue.leftJustified(7) + k.caption + QLatin1Char('\n');
+    }
+    QString usage = Tr(CliText::Usage, langue);
+    // Before the last paragraph, the exit statuses.
+    const qsizetype last = usage.lastIndexOf(QLatin1String("\n\n"));
+    return usage.insert(last + 2, keys + QLatin1Char('\n'));
 }
 
 } // namespace nimbel::cli

@@ -52,6 +52,7 @@ enum class CliText {
     MipMissing,
     MicroTitle,
     MicroEvents,
+    MicroOutletPeak,
     NoSeries,
     BadParams,
     BadMip,
@@ -61,10 +62,17 @@ enum class CliText {
     ReportOwnDatasetOnly,
     ReportUnavailable,
     ReportWritten,
+    MipNoSection,
+    ThreadsCapped,
+    SeriesSteps,
     WorkedRows,
 };
 
 // The text in the language `langue` (1 English, 0 French).
 QString Tr(CliText text, int langue);
+
+// The usage (--help): Tr(CliText::Usage) with the keys that --params takes, their units and
+// defaults, before the exit statuses.
+QString UsageText(int langue);
 
 } // namespace nimbel::cli

@@ -29,6 +29,16 @@ const char* const kColumnKeys[micro::MipHistoryColumns] = {
     "stored_mass",
 };
 
+// The events' outlet peaks as a box: its order statistics, null where there is no event.
+QJsonObject PeakJson(const micro::MipBoxStatistics& b)
+{
+    const auto value = [](const std::optional<double>& v) { return v ? QJsonValue(*v) : QJsonValue(); };
+    return { { QStringLiteral("min"), value(b.Minimum) }, { QStringLiteral("p25"), value(b.LowerQuartile) },
+        { QStringLiteral("median"), value(b.Median) }, { QStringLiteral("p75"), value(b.UpperQuartile) },
+        { QStringLiteral("max"), value(b.Maximum) }, { QStringLiteral("average"), value(b.Average) },
+        { QStringLiteral("percentile"), value(b.UserPercentile) } };
+}
+
 } // namespace
 
 QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
@@ -48,6 +58,7 @@ QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
             { QStringLiteral("error_percent"), error ? QJsonValue(*error) : QJsonValue() } };
         list.append(QJsonObject { { QStringLiteral("n"), r.n }, { QStringLiteral("name"), r.name },
             { QStringLiteral("events"), r.inlet.Count }, { QStringLiteral("history"), history },
+            { QStringLiteral("outlet_peak"), PeakJson(r.outletPeak) },
             { QStringLiteral("mass_balance"), balance } });
     }
     return QJsonObject { { QStringLiteral("micropollutants"), list } };
@@ -66,6 +77,13 @@ void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& resul
             const QString label = group[c] + QStringLiteral(" - ") + column[c];
             out << "  " << label.leftJustified(58) << ' '
                 << micro::MipHistoryCellText(r.history[static_cast<std::size_t>(c)]) << '\n';
+        }
+        const micro::MipBoxStatistics& peak = r.outletPeak;
+        const std::pair<int, const std::optional<double>*> peaks[]
+            = { { 0, &peak.Minimum }, { 1, &peak.Maximum }, { 2, &peak.Median }, { 3, &peak.Average } };
+        for (const auto& [c, value] : peaks) {
+            const QString label = Tr(CliText::MicroOutletPeak, langue) + QStringLiteral(" - ") + column[c];
+            out << "  " << label.leftJustified(58) << ' ' << micro::MipHistoryCellText(*value) << '\n';
         }
         out << "  " << micro::MipMassBalanceText(r.n, r.name, r.balance, langue) << '\n';
     }

@@ -27,6 +27,14 @@ QString WithDecimalComma(const QString& value)
     return comma;
 }
 
+QStringList CopyWithDecimalComma(const app::SettingsFile& from, app::SettingsFile& to, const QString& section)
+{
+    const QStringList keys = from.ReadSection(section);
+    for (const QString& key : keys)
+        to.WriteString(section, key, WithDecimalComma(from.ReadString(section, key, QString())));
+    return keys;
+}
+
 calc::ProjectParameters ApplyParamsFile(
     const calc::ProjectParameters& stored, const QString& fileName, int langue)
 {
@@ -42,9 +50,7 @@ calc::ProjectParameters ApplyParamsFile(
         throw EInOutError(scratchFolder.errorString());
     app::SettingsFile merged(scratchFolder.filePath(QStringLiteral("parameters.ini")));
     calc::WriteProjectParameters(merged, kSection, stored);
-    const QStringList keys = given.ReadSection(kSection);
-    for (const QString& key : keys)
-        merged.WriteString(kSection, key, WithDecimalComma(given.ReadString(kSection, key, QString())));
+    const QStringList keys = CopyWithDecimalComma(given, merged, kSection);
     const auto givenKey = [&](const char* name) {
         return std::any_of(keys.begin(), keys.end(),
             [&](const QString& key) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; });

@@ -5,6 +5,11 @@
 #include "core/calc/project_parameters.h"
 
 #include <QString>
+#include <QStringList>
+
+namespace nimbel::app {
+class SettingsFile;
+}
 
 namespace nimbel::cli {
 
@@ -17,6 +22,11 @@ namespace nimbel::cli {
 // its field's range or not one of its choices.
 calc::ProjectParameters ApplyParamsFile(
     const calc::ProjectParameters& stored, const QString& fileName, int langue = 1);
+
+// Writes every key of `section` of `from` into `to`, numbers written with a decimal point turned
+// into the program's decimal comma; returns the keys, in file order.
+QStringList CopyWithDecimalComma(
+    const app::SettingsFile& from, app::SettingsFile& to, const QString& section);
 
 // A number written with a decimal point ("1140.127", "-0.5", "2.5e3") turned into the program's
 // decimal comma; any other text as it was.

@@ -80,6 +80,11 @@ QJsonObject SummaryJson(const StudySummary& s)
     if (r.mode == QLatin1String("AT")) {
         json.insert(QStringLiteral("SolutionFound"), r.SolutionFound);
         json.insert(QStringLiteral("AreaFound"), r.AreaFound);
+        json.insert(QStringLiteral("material"),
+            r.SolutionFound ? QJsonValue(r.MaterialFound) : QJsonValue(QJsonValue::Null));
+        const QString governing = calc::GoverningLimitKey(r.governing);
+        json.insert(QStringLiteral("governing_limit"),
+            governing.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(governing));
         QJsonArray verdict { s.verdict.first };
         if (!s.verdict.second.isEmpty())
             verdict.append(s.verdict.second);
@@ -148,7 +153,10 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
             << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
         if (r.SolutionFound)
             out << " (AreaFound = " << number(r.AreaFound, 2) << " m2)";
-        out << '\n' << "  " << s.verdict.first << '\n';
+        out << '\n';
+        if (r.SolutionFound)
+            out << "  " << calc::VerdictAreaText(r, l) << '\n';
+        out << "  " << s.verdict.first << '\n';
         if (!s.verdict.second.isEmpty())
             out << "  " << s.verdict.second << '\n';
         return;
@@ -166,7 +174,7 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     if (s.model) {
         out << "  " << results::SmallestAreaHeading(l) << ":\n";
         for (const results::SmallestArea& a : s.model->smallestAreas)
-            out << "    " << results::SmallestAreaLine(a, l, format) << '\n';
+            out << "    " << results::SmallestAreaLine(a, l) << '\n';
     }
 }
 

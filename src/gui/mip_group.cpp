@@ -98,7 +98,7 @@ const Bilingual kTipN { "n: exponent of the Freundlich isotherm (no unit; 0 is r
     "n : exposant de l'isotherme de Freundlich (sans unité ; 0 est refusé)" };
 const Bilingual kTipK { "Biodegradation kinetics of an organic micropollutant in dry weather (1/day)",
     "Cinétique de biodégradation d'un micropolluant organique par temps sec (1/jour)" };
-const Bilingual kKinds[] = { { "Metalic", "Metallique" }, { "Organic", "Organique" } };
+const Bilingual kKinds[] = { { "Metallic", "Metallique" }, { "Organic", "Organique" } };
 const Bilingual kMaterials[] = { { "Rainclean", "Rainclean" }, { "Other", "Autre" } };
 
 const QColor kDisabled(0xe0, 0xe0, 0xe0);
@@ -159,13 +159,13 @@ TMipGroup::TMipGroup(int number, QWidget* parent)
     concentration->setObjectName(QStringLiteral("L_Mip%1C").arg(number));
     grid_->addWidget(concentration, RowC, 0, 1, 3);
     Label("Cmed", RowCmed)->setIndent(16);
-    EI_Cmed = integer("EI_Mip%1Cmed", RowCmed);
+    EF_Cmed = decimal("EF_Mip%1Cmed", micro::ConcentrationDecimals, RowCmed);
     Unit("Cmedu", QStringLiteral("ug/L"), RowCmed);
     Label("CMax", RowCMax)->setIndent(16);
-    EI_CMax = integer("EI_Mip%1CMax", RowCMax);
+    EF_CMax = decimal("EF_Mip%1CMax", micro::ConcentrationDecimals, RowCMax);
     Unit("CMaxu", QStringLiteral("ug/L"), RowCMax);
     Label("CMin", RowCMin)->setIndent(16);
-    EI_CMin = integer("EI_Mip%1CMin", RowCMin);
+    EF_CMin = decimal("EF_Mip%1CMin", micro::ConcentrationDecimals, RowCMin);
     Unit("CMinu", QStringLiteral("ug/L"), RowCMin);
     Label("Fp", RowFp);
     EI_Fp = integer("EI_Mip%1Fp", RowFp);
@@ -261,8 +261,8 @@ void TMipGroup::ApplyCaptions(int langue)
     caption("k", kK);
     caption("ku", kKu);
     const std::pair<QWidget*, const Bilingual*> tips[] = { { CB_Type, &kTipType }, { CB_Nom, &kTipNom },
-        { ES_NomAutre, &kTipNomAutre }, { EI_Cmed, &kTipCmed }, { EI_CMax, &kTipCMax },
-        { EI_CMin, &kTipCMin }, { EI_Fp, &kTipFp }, { CB_Mat, &kTipMat }, { ES_MatA, &kTipMatA },
+        { ES_NomAutre, &kTipNomAutre }, { EF_Cmed, &kTipCmed }, { EF_CMax, &kTipCMax },
+        { EF_CMin, &kTipCMin }, { EI_Fp, &kTipFp }, { CB_Mat, &kTipMat }, { ES_MatA, &kTipMatA },
         { EI_Math, &kTipMath }, { EI_rhomat, &kTipRhomat }, { EF_K1, &kTipK1 }, { CB_Iso, &kTipIso },
         { EI_Kd, &kTipKd }, { EF_qm, &kTipQm }, { EF_KL, &kTipKL }, { EF_Kf, &kTipKf }, { EF_n, &kTipN },
         { EF_k, &kTipK } };
@@ -296,9 +296,9 @@ void TMipGroup::Show(const micro::TMip& m, int langue)
     choose(CB_Nom, m.Nom, true);
     ES_NomAutre->setValue(m.NomAutre);
     ES_NomAutre->setEnabled(m.NomAutreEnabled);
-    EI_Cmed->setValue(m.CMed);
-    EI_CMax->setValue(m.CMax);
-    EI_CMin->setValue(m.CMin);
+    EF_Cmed->setValue(m.CMed);
+    EF_CMax->setValue(m.CMax);
+    EF_CMin->setValue(m.CMin);
     EI_Fp->setValue(m.Fp);
     choose(CB_Mat, m.Mat, true);
     ES_MatA->setValue(m.MatA);
@@ -328,9 +328,9 @@ void TMipGroup::Show(const micro::TMip& m, int langue)
 void TMipGroup::Take(micro::TMip& m) const
 {
     m.NomAutre = ES_NomAutre->text();
-    m.CMed = EI_Cmed->Value();
-    m.CMax = EI_CMax->Value();
-    m.CMin = EI_CMin->Value();
+    m.CMed = EF_Cmed->Value();
+    m.CMax = EF_CMax->Value();
+    m.CMin = EF_CMin->Value();
     m.Fp = EI_Fp->Value();
     m.MatA = ES_MatA->text();
     m.Math = EI_Math->Value();

@@ -29,9 +29,9 @@ public:
     TListCombo* CB_Type;
     TListCombo* CB_Nom;
     TTextEdit* ES_NomAutre;
-    TIntegerEdit* EI_Cmed;
-    TIntegerEdit* EI_CMax;
-    TIntegerEdit* EI_CMin;
+    TDecimalEdit* EF_Cmed; // ug/L, with decimals: BPA or Cd are found below 1 ug/L
+    TDecimalEdit* EF_CMax;
+    TDecimalEdit* EF_CMin;
     TIntegerEdit* EI_Fp;
     TListCombo* CB_Mat;
     TTextEdit* ES_MatA;

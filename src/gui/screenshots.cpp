@@ -82,9 +82,13 @@ public:
         p.Surface = 200;
         p.Percentile = 90;
         p.ChangeNb(nb);
+        // BPA below 1 ug/L, as the field's two decimals allow.
         const struct {
-            int type, nom, mat, cmed, cmax, cmin, fp;
-        } groups[] = { { 0, 0, 0, 20, 40, 5, 30 }, { 1, 0, 0, 2, 5, 1, 10 }, { 0, 7, 1, 60, 150, 20, 40 } };
+            int type, nom, mat;
+            double cmed, cmax, cmin; // ug/L
+            int fp;
+        } groups[]
+            = { { 0, 0, 0, 20, 40, 5, 30 }, { 1, 0, 0, 0.8, 2.5, 0.25, 10 }, { 0, 7, 1, 60, 150, 20, 40 } };
         for (std::size_t g = 0; g < 3; ++g) {
             micro::TMip& m = p.Mip[g];
             m.ChangeType(groups[g].type);
@@ -272,7 +276,18 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
         written += Save(import, folder, QStringLiteral("import"));
     }
     {
-        TFGesVisuAT found(&home, 320, 500, true, 1);
+        // The default entries on a separate sewer outlet: met at A_min on the first material.
+        calc::StudyRecord study;
+        study.mode = QStringLiteral("AT");
+        study.SolutionFound = true;
+        study.parameters.V_design = 1140;
+        study.constants.hn = 0.6;
+        study.constants.h_max = 9.0;
+        study.AreaFound = study.parameters.V_design / (study.constants.por_F * study.constants.hn + 9.0);
+        study.MaterialFound = 1;
+        study.MaterialFoundName = QStringLiteral("Coarse sand");
+        study.governing = engine::GoverningLimit::DesignVolume;
+        TFGesVisuAT found(&home, study);
         written += Save(found, folder, QStringLiteral("verdict_solution"));
         TFGesVisuAT none(&home, 0, 500, false, 0);
         written += Save(none, folder, QStringLiteral("verdict_none"));

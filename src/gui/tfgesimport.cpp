@@ -2,8 +2,11 @@
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
+#include "core/calc/series_import.h"
 #include "core/exceptions.h"
 #include "core/intake/workbook_import.h"
+#include "core/store/store_errors.h"
+#include "core/tables/data_folder.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_message.h"
@@ -54,6 +57,8 @@ const Bilingual kNoFile { "No file is given: type the workbook's path in \"File 
     "Aucun fichier n'est indiqué : saisissez le chemin du classeur dans « Fichier à ouvrir (format xlsx) » "
     "ou "
     "choisissez-le avec le bouton « ... »" };
+const Bilingual kGapsTitle { "SERIES WITH GAPS", "SÉRIE AVEC DES LACUNES" };
+const Bilingual kInUseTitle { "DATA FOLDER IN USE", "DOSSIER DE DONNÉES UTILISÉ" };
 const Bilingual kStopTitle { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" };
 const Bilingual kStopQuestion {
     "Do you want to stop the import? IMPORT.DBF then keeps the series it held before, none of the "
@@ -88,6 +93,9 @@ const Bilingual kColumnWhat[] = { { "the date (day/month/year)", "de la date (jo
     { "COD (mg/l)", "de la DCO (mg/l)" }, { "NH4-N (mg/l)", "du N-NH4 (mg/l)" },
     { "TSS (mg/l)", "des MES (mg/l)" }, { "NO3-N (mg/l)", "du N-NO3 (mg/l)" } };
 
+// The folder of the last workbook chosen or imported, where the file dialog opens next time.
+constexpr const char* kImportFolderKey = "Import_folder";
+
 constexpr intake::InflowUnit kUnits[] = { intake::InflowUnit::PerStep, intake::InflowUnit::CubicMetresPerHour,
     intake::InflowUnit::LitresPerSecond };
 
@@ -110,6 +118,7 @@ intake::InflowUnit UnitAt(const QComboBox* units)
 TFGesImport::TFGesImport(QWidget* owner)
     : QDialog(owner)
 {
+    OpenFileDialog = [](QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     setObjectName(QStringLiteral("TFGesImport"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -245,14 +254,30 @@ void TFGesImport::ShowInflowUnit()
         + intake::InflowUnitText(UnitAt(CB_InflowUnit), l) + QLatin1Char(')'));
 }
 
+QString TFGesImport::StartFolder() const
+{
+    const QString typed = ES_Fichier->text().trimmed();
+    if (!typed.isEmpty())
+        return QFileInfo(typed).absolutePath();
+    const app::SettingsFile settings(DM().SettingsFileName(), DM().Format);
+    return settings.ReadString(DM().UserSection(), QLatin1String(kImportFolderKey), QString());
+}
+
+void TFGesImport::KeepFolder(const QString& file)
+{
+    app::SettingsFile settings(DM().SettingsFileName(), DM().Format);
+    settings.WriteString(DM().UserSection(), QLatin1String(kImportFolderKey), QFileInfo(file).absolutePath());
+}
+
 void TFGesImport::ChooseFile()
 {
-    QFileDialog dialog(
-        this, QString(), QFileInfo(ES_Fichier->text()).path(), QStringLiteral("Excel (*.xlsx)"));
+    QFileDialog dialog(this, QString(), StartFolder(), QStringLiteral("Excel (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (OpenFileDialog(dialog) && !dialog.selectedFiles().isEmpty()) {
         ES_Fichier->setValue(dialog.selectedFiles().front());
+        KeepFolder(dialog.selectedFiles().front());
+    }
 }
 
 void TFGesImport::NextClick()
@@ -292,12 +317,20 @@ void TFGesImport::NextClick()
         app::SettingsFile stored(DM().SettingsFileName(), DM().Format);
         intake::WriteInflowUnit(stored, DM().UserSection(), settings.inflowUnit);
     }
+    KeepFolder(file);
 
     PageWork::End end = PageWork::End::Done;
+    intake::SeriesSteps steps;
     try {
         end = work_->Run(
-            [this, &settings] { intake::ImportWorkbook(DM().Tbl_Import, settings, work_->progress()); },
+            [this, &settings, &steps] {
+                calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
+            },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
+    } catch (const store::TableInUse& e) {
+        // Another Nimbel at work on the data folder: said in the user's language, with the folder.
+        ShowError(kInUseTitle.in(l), tables::FolderInUseText(e.path(), l), this);
+        return;
     } catch (const EInOutError& e) {
         ReportInputError(e, this);
         return;
@@ -315,6 +348,12 @@ void TFGesImport::NextClick()
     if (end == PageWork::End::Stopped) {
         L_Info->setText(kStopped.in(l));
         return;
+    }
+    // Missing rows are allowed, but the user should know of them before the study runs.
+    if (steps.gaps > 0) {
+        TFMetroMessage gaps(
+            QStringLiteral("INFO"), kGapsTitle.in(l), intake::SeriesStepsText(steps, l), this);
+        gaps.exec();
     }
     accept();
 }

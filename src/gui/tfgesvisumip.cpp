@@ -1,82 +1,51 @@
 #include "gui/tfgesvisumip.h"
 
+#include "core/exceptions.h"
+#include "gui/charts/mip_box_chart.h"
+#include "gui/charts/result_chart_view.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
+#include "gui/report/report_system.h"
+#include "gui/report_exception.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
-#include <QBoxPlotSeries>
-#include <QBoxSet>
+#include <QApplication>
 #include <QChart>
-#include <QChartView>
-#include <QGraphicsLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace nimbel::gui {
 
 namespace {
 
-const Bilingual kTitle { " Micropollutants - results", " Micropolluants - resultats" };
-const Bilingual kInlet { "Inlet concentrations", "Concentrations en entrée" };
-const Bilingual kOutlet { "Outlet concentrations", "Concentrations en sortie" };
+using micro::MipBoxColumn;
+
+const Bilingual kTitle { " Micropollutants - results", " Micropolluants - résultats" };
 const Bilingual kHistory { "History", "Historique" };
-const Bilingual kNoEvent { "No rain event", "Aucun événement pluvieux" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kExport { "Export", "Exporter" };
+const Bilingual kExportTip { "Preview, print or save these results as a report (parameters, box charts, "
+                             "history and mass balance)",
+    "Aperçu, impression ou enregistrement de ces résultats en rapport (paramètres, boîtes à moustaches, "
+    "historique et bilan de masse)" };
+const Bilingual kPreviousTip { "Back to the micropollutant parameters",
+    "Retour aux paramètres des micropolluants" };
+constexpr int kChartsMinimumHeight = 260; // px, the tabs with their three box charts
 
-// One box of the events' concentrations; no box when there is no event.
-QChartView* BoxChart(
-    const QString& name, const QString& title, const micro::MipBoxStatistics& s, int langue, QWidget* parent)
-{
-    auto* series = new QBoxPlotSeries;
-    double low = 0, high = 1; // ug/L
-    if (s.Count > 0) {
-        auto* box = new QBoxSet(QStringLiteral("0"));
-        box->setValue(QBoxSet::LowerExtreme, *s.Minimum);
-        box->setValue(QBoxSet::LowerQuartile, *s.LowerQuartile);
-        box->setValue(QBoxSet::Median, *s.Median);
-        box->setValue(QBoxSet::UpperQuartile, *s.UpperQuartile);
-        box->setValue(QBoxSet::UpperExtreme, *s.Maximum);
-        box->setBrush(QColor(0x2d, 0x89, 0xef));
-        series->append(box);
-        // Some room around the whiskers, also when every event gives the same value.
-        const double span = std::max({ *s.Maximum - *s.Minimum, std::fabs(*s.Maximum) * 0.1, 1e-6 });
-        low = *s.Minimum - span * 0.08;
-        high = *s.Maximum + span * 0.08;
-    }
-    auto* chart = new QChart;
-    chart->setMargins(QMargins(4, 2, 4, 2));
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setBackgroundRoundness(0);
-    // Axis numbers with the program's decimal comma.
-    chart->setLocale(QLocale(QLocale::French, QLocale::France));
-    chart->setLocalizeNumbers(true);
-    chart->addSeries(series);
-    chart->setTitle(s.Count > 0 ? title : title + QStringLiteral(" - ") + kNoEvent.in(langue));
-    chart->legend()->hide();
-    chart->createDefaultAxes();
-    if (auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0))) {
-        axis->setRange(low, high);
-        axis->setTitleText(QStringLiteral("ug/L"));
-        axis->setLabelFormat(QStringLiteral("%.3g"));
-    }
-    auto* view = new QChartView(chart, parent);
-    view->setObjectName(name);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
-}
+// The charts of a tab, by the names the page gives them: inlet, outlet, outlet peak.
+const std::pair<MipBoxColumn, const char*> kCharts[] = { { MipBoxColumn::Inlet, "ACW_MIP%1E" },
+    { MipBoxColumn::Outlet, "ACW_MIP%1S" }, { MipBoxColumn::OutletPeak, "ACW_MIP%1SMAX" } };
 
 QTableWidgetItem* Cell(const QString& text, bool header)
 {
@@ -88,10 +57,39 @@ QTableWidgetItem* Cell(const QString& text, bool header)
     return item;
 }
 
+// The hourglass and the printer as they were found, whatever way an export ends; the report
+// itself prints in landscape.
+class LandscapeExport {
+public:
+    explicit LandscapeExport(report::ReportSystem& system)
+        : system_(system)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        system_.SetOrientation(QPageLayout::Landscape);
+    }
+    ~LandscapeExport()
+    {
+        system_.SetOrientation(orientation_);
+        printer_.setPageOrientation(orientation_);
+        printer_.setDuplex(duplex_);
+        QApplication::restoreOverrideCursor();
+    }
+    LandscapeExport(const LandscapeExport&) = delete;
+    LandscapeExport& operator=(const LandscapeExport&) = delete;
+
+private:
+    report::ReportSystem& system_;
+    QPrinter& printer_ = report::ReportPrinter();
+    const QPageLayout::Orientation orientation_ = printer_.pageLayout().orientation();
+    const QPrinter::DuplexMode duplex_ = printer_.duplex();
+};
+
 } // namespace
 
-TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, const std::vector<micro::MipResult>& results, int langue)
+TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int langue, QString exportFolder)
     : QDialog(owner)
+    , content_(std::move(content))
+    , langue_(langue)
 {
     setObjectName(QStringLiteral("TFGesVisuMIP"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -107,38 +105,19 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, const std::vector<micro::MipResult>& 
 
     AOP = new QTabWidget(this);
     AOP->setObjectName(QStringLiteral("AOP"));
-    for (const micro::MipResult& r : results) {
-        auto* tab = new QWidget(AOP);
-        tab->setObjectName(QStringLiteral("AOP_MIP%1").arg(r.n));
-        auto* charts = new QHBoxLayout(tab);
-        charts->addWidget(BoxChart(QStringLiteral("ACW_MIP%1E").arg(r.n), kInlet.in(l), r.inlet, l, tab), 1);
-        charts->addWidget(
-            BoxChart(QStringLiteral("ACW_MIP%1S").arg(r.n), kOutlet.in(l), r.outlet, l, tab), 1);
-        AOP->addTab(tab, QStringLiteral("%1 : %2").arg(r.n).arg(r.name));
-    }
-    AOP->setCurrentIndex(0);
+    BuildTabs();
 
     auto* history = new QGroupBox(kHistory.in(l), this);
     history->setObjectName(QStringLiteral("GB_History"));
     ASG_MipH = new QTableWidget(history);
     ASG_MipH->setObjectName(QStringLiteral("ASG_MipH"));
-    BuildGrid(results, l);
+    BuildGrid();
     L_Notes = new QLabel(history);
     L_Notes->setObjectName(QStringLiteral("L_Notes"));
     L_Notes->setWordWrap(true);
     L_Notes->setStyleSheet(QStringLiteral("font-size: 12px;"));
     L_Notes->setTextFormat(Qt::RichText);
-    QStringList notes;
-    for (const micro::MipResult& r : results) {
-        notes << micro::MipMassBalanceText(r.n, r.name, r.balance, l).toHtmlEscaped();
-        const QString warning = micro::MipMassBalanceWarning(r.n, r.balance, l);
-        if (!warning.isEmpty())
-            notes << QStringLiteral("<b style=\"color:#b91d47\">%1</b>").arg(warning.toHtmlEscaped());
-        if (!r.history[14]) // no material in contact: the saturation rate is left empty
-            notes << QStringLiteral("<b style=\"color:#b91d47\">%1</b>")
-                         .arg(micro::MipNoMaterialMessage(r.n, l).toHtmlEscaped());
-    }
-    L_Notes->setText(notes.join(QStringLiteral("<br>")));
+    BuildNotes();
     auto* historyLayout = new QVBoxLayout(history);
     historyLayout->addWidget(ASG_MipH);
     historyLayout->addWidget(L_Notes);
@@ -150,10 +129,12 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, const std::vector<micro::MipResult>& 
     AMT_Prev = new TMetroTile(this);
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
+    AMT_Prev->setToolTip(kPreviousTip.in(l));
     AMT_Export = new TMetroTile(this);
     AMT_Export->setObjectName(QStringLiteral("AMT_Export"));
+    AMT_Export->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
     AMT_Export->setCaption(TileCaption(kExport.in(l)));
-    AMT_Export->hide(); // no export of these results
+    AMT_Export->setToolTip(kExportTip.in(l));
     // Lower tiles than on the parameter pages leave the charts their height.
     for (TMetroTile* tile : { AMT_Fermer, AMT_Prev, AMT_Export })
         tile->setFixedHeight(70);
@@ -164,29 +145,65 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, const std::vector<micro::MipResult>& 
     bottom->addStretch();
     bottom->addWidget(AMT_Export);
 
-    auto* body = new QVBoxLayout;
+    // On a short window the charts keep a readable height and the page scrolls under its tiles.
+    auto* scrolled = new QWidget(this);
+    auto* body = new QVBoxLayout(scrolled);
     body->setContentsMargins(16, 8, 16, 8);
     body->addWidget(AOP, 1);
     body->addWidget(history, 0);
+    AOP->setMinimumHeight(kChartsMinimumHeight);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("SB_Results"));
+    scroll->setWidget(scrolled);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(P_Titre);
-    page->addLayout(body, 1);
+    page->addWidget(scroll, 1);
     page->addLayout(bottom);
 
-    connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::accept);
+    ReportSystem = new report::ReportSystem(langue_, this);
+    // Proposed where the results workbook goes, under a name that says what it holds.
+    ReportSystem->Setup().folder = exportFolder;
+    if (!exportFolder.isEmpty())
+        ReportSystem->Setup().fileName
+            = exportFolder + report::MipReportFileName(langue_, QDate::currentDate());
+
+    // Back to the micropollutant parameters, which stay open beneath.
+    connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
+    connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuMIP::AMT_ExportClick);
     connect(AMT_Fermer, &QPushButton::clicked, this, [] {
         if (TFPrincipal* home = TFPrincipal::Instance())
             home->Act_AppFermer();
     });
 }
 
-void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int langue)
+TFGesVisuMIP::~TFGesVisuMIP() = default;
+
+void TFGesVisuMIP::BuildTabs()
+{
+    for (const micro::MipResult& r : content_.results) {
+        auto* tab = new QWidget(AOP);
+        tab->setObjectName(QStringLiteral("AOP_MIP%1").arg(r.n));
+        auto* charts = new QHBoxLayout(tab);
+        const double top = charts::MipBoxesTop(r);
+        for (const auto& [column, name] : kCharts) {
+            QChart* chart = charts::BuildMipBoxChart(charts::MipBox(r, column), column, langue_, top);
+            chart->setObjectName(QString::fromLatin1(name).arg(r.n));
+            charts->addWidget(new charts::ResultChartView(chart, langue_, tab), 1);
+        }
+        AOP->addTab(tab, QStringLiteral("%1 : %2").arg(r.n).arg(r.name));
+    }
+    AOP->setCurrentIndex(0);
+}
+
+void TFGesVisuMIP::BuildGrid()
 {
     QTableWidget* grid = ASG_MipH;
     grid->setColumnCount(micro::MipHistoryColumns + 1);
-    grid->setRowCount(2 + static_cast<int>(results.size()));
+    grid->setRowCount(2 + static_cast<int>(content_.results.size()));
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -196,7 +213,7 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
     small.setPixelSize(11);
     grid->setFont(small);
     for (int row = 0; row < 2; ++row) {
-        const QStringList header = micro::MipHistoryHeader(row, langue);
+        const QStringList header = micro::MipHistoryHeader(row, langue_);
         grid->setItem(row, 0, Cell(row == 0 ? QStringLiteral("\n") : QStringLiteral("\n#"), true));
         for (int c = 0; c < micro::MipHistoryColumns; ++c)
             grid->setItem(row, c + 1, Cell(header[c], true));
@@ -205,7 +222,7 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
     grid->setSpan(0, 1, 1, 7);
     grid->setSpan(0, 8, 1, 7);
     int row = 2;
-    for (const micro::MipResult& r : results) {
+    for (const micro::MipResult& r : content_.results) {
         grid->setItem(row, 0, Cell(QStringLiteral("\n%1").arg(r.n), true));
         for (int c = 0; c < micro::MipHistoryColumns; ++c)
             grid->setItem(
@@ -227,6 +244,34 @@ void TFGesVisuMIP::BuildGrid(const std::vector<micro::MipResult>& results, int l
     grid->setFixedHeight(height);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TFGesVisuMIP::BuildNotes()
+{
+    QStringList notes;
+    for (const micro::MipResult& r : content_.results) {
+        notes << micro::MipMassBalanceText(r.n, r.name, r.balance, langue_).toHtmlEscaped();
+        const QString warning = micro::MipMassBalanceWarning(r.n, r.balance, langue_);
+        if (!warning.isEmpty())
+            notes << QStringLiteral("<b style=\"color:#b91d47\">%1</b>").arg(warning.toHtmlEscaped());
+        if (!r.history[14]) // no material in contact: the saturation rate is left empty
+            notes << QStringLiteral("<b style=\"color:#b91d47\">%1</b>")
+                         .arg(micro::MipNoMaterialMessage(r.n, langue_).toHtmlEscaped());
+    }
+    L_Notes->setText(notes.join(QStringLiteral("<br>")));
+}
+
+void TFGesVisuMIP::AMT_ExportClick()
+{
+    const LandscapeExport landscape(*ReportSystem);
+    try {
+        ReportSystem->Execute([this](const report::ReportRunner& run) {
+            const std::unique_ptr<report::Report> report = report::MakeMipReport(content_, langue_);
+            run(*report, report::ReportParameters());
+        });
+    } catch (const Exception& e) {
+        ReportException(e, QString(), this);
+    }
 }
 
 } // namespace nimbel::gui

@@ -1,13 +1,16 @@
 #pragma once
 // The micropollutant results page: per micropollutant a tab with the box plots of the events'
-// inlet and outlet concentrations, then the history grid with its order statistics, saturation
-// rate and masses, and under it each micropollutant's mass balance. Built once from the results
-// of the calculation; nothing is recomputed afterwards.
+// inlet and outlet event mean concentrations and of their outlet peaks, then the history grid
+// with its order statistics, saturation rate and masses, and under it each micropollutant's mass
+// balance. Built once from the results of the calculation; nothing is recomputed afterwards.
+// "Export" previews, prints or saves the results as a report.
 
-#include "core/micro/mip_results.h"
+#include "gui/report/mip_report.h"
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -16,13 +19,19 @@ class QTabWidget;
 
 namespace nimbel::gui {
 
+namespace report {
+class ReportSystem;
+}
+
 class TMetroTile;
 
 class TFGesVisuMIP : public QDialog {
     Q_OBJECT
 public:
-    // `results`: one per micropollutant of the calculation, in order; `langue` 1 English, 0 French.
-    TFGesVisuMIP(QWidget* owner, const std::vector<micro::MipResult>& results, int langue);
+    // `content`: the entries and one result per micropollutant of the calculation, in order;
+    // `langue` 1 English, 0 French; `exportFolder` where a saved report is proposed.
+    TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int langue, QString exportFolder = {});
+    ~TFGesVisuMIP() override;
 
     QLabel* P_Titre;
     QTabWidget* AOP;
@@ -31,9 +40,18 @@ public:
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Export;
+    report::ReportSystem* ReportSystem;
+
+    // "Export": the set-up window, then the report to the destination chosen there.
+    void AMT_ExportClick();
 
 private:
-    void BuildGrid(const std::vector<micro::MipResult>& results, int langue);
+    void BuildTabs();
+    void BuildGrid();
+    void BuildNotes();
+
+    report::MipReportContent content_;
+    int langue_;
 };
 
 } // namespace nimbel::gui

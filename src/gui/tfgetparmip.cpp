@@ -319,7 +319,7 @@ void TFGetParMip::ShowResults(const micro::MipParameters& p)
         ReportException(e, QString(), this);
         return;
     }
-    TFGesVisuMIP page(this, results, langue_);
+    TFGesVisuMIP page(this, { p, std::move(results), study_.NetworkType }, langue_, dm_.ExportPath);
     page.exec();
 }
 

@@ -96,8 +96,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     page->addStretch();
     page->addLayout(bottom);
 
-    connect(AMT_English, &QPushButton::clicked, this, [this] { SetLanguage(1); });
-    connect(AMT_French, &QPushButton::clicked, this, [this] { SetLanguage(0); });
+    connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(1); });
+    connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(0); });
     connect(AMT_Fermer, &QPushButton::clicked, this, &TFPrincipal::Act_AppFermer);
     connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
     connect(AMT_ApplicationTest, &QPushButton::clicked, this,
@@ -141,6 +141,16 @@ void TFPrincipal::SetLanguage(int langue)
     ApplyTexts();
 }
 
+void TFPrincipal::ChooseLanguage(int langue)
+{
+    SetLanguage(langue);
+    // Kept at once: a program that is killed, or a session that ends, starts again in it.
+    DM().SaveLanguage();
+    // The chosen tile is now disabled, and the focus would move on to "Exit", which Enter would
+    // then press: it goes to the first way in instead.
+    AMT_OwnDataset->setFocus(Qt::OtherFocusReason);
+}
+
 void TFPrincipal::ApplyTexts()
 {
     const int l = DM().Langue;
@@ -156,7 +166,15 @@ void TFPrincipal::ApplyTexts()
 void TFPrincipal::OpenDataFolder()
 {
     try {
-        DM().OpenDataFolder();
+        // The program can make each of its tables anew (an import, a study): a damaged one is set
+        // aside rather than keeping the folder closed, and the user is told.
+        const QStringList notices = DM().OpenDataFolder(
+            { QStringLiteral("IMPORT.DBF"), QStringLiteral("MESURE.DBF"), QStringLiteral("REGION.DBF") });
+        if (!notices.isEmpty()) {
+            TFMetroMessage message(
+                QStringLiteral("INFO"), QStringLiteral("DOSSIER"), notices.join(QLatin1Char('\n')), this);
+            message.exec();
+        }
     } catch (const Exception& e) {
         // The program stays usable without it; pages needing its tables report the store's errors.
         ShowError(QStringLiteral("DOSSIER"), e.message(), this);

@@ -236,15 +236,28 @@ TEST_F(SavedStudy, AStudyThatNoLongerMatchesIsRefusedWithItsReasonAndRunsAgain)
     };
     const QString head = "The saved study does not match the series (" + StudyFile() + ": ";
     const Case cases[] = {
-        { "series re-imported",
+        // The same dates with other volumes: the import removes the study of the series before.
+        { "series re-imported in another unit",
             [&] {
                 ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK << "--yes"
-                                          << "--first-row"
-                                          << "3")
+                                          << "--inflow-unit"
+                                          << "m3h")
                               .code,
                     0);
             },
-            {}, "en", head + "IMPORT.DBF has changed since the study: " },
+            {}, "en", "No saved study (" + StudyFile() + " does not exist): running the study" },
+        // And a saved study that outlived an import (put back here by hand) is told by its content.
+        { "a study that outlived an import",
+            [&] {
+                const QByteArray study = Contents(StudyFile());
+                ASSERT_EQ(RunCli(Global() << "import" << NIMBEL_SAMPLE_WORKBOOK << "--yes").code, 0);
+                test::WriteText(StudyFile(), study);
+            },
+            {}, "en",
+            head
+                + "IMPORT.DBF has been written since the study (another series of the same dates)): running "
+                  "the "
+                  "study again" },
         { "MESURE.DBF changed",
             [&] {
                 // One digit of the first row's inflow, as another program writing the table would.

@@ -88,7 +88,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_EQ(page->SE_Nb->value(), 1);
     EXPECT_TRUE(g.isVisible());
     EXPECT_FALSE(page->GB_Mip[1]->isVisible());
-    EXPECT_EQ(Items(g.CB_Type), QStringList({ "Metalic", "Organic" }));
+    EXPECT_EQ(Items(g.CB_Type), QStringList({ "Metallic", "Organic" }));
     EXPECT_EQ(g.CB_Nom->currentText(), "As");
     EXPECT_EQ(g.CB_Mat->currentText(), "Rainclean");
     EXPECT_EQ(g.EI_rhomat->text(), "950");
@@ -100,7 +100,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_EQ(g.EF_K1->text(), "0,01160");
     EXPECT_FALSE(g.EF_qm->isVisible());
     EXPECT_FALSE(g.EF_k->isVisible());
-    EXPECT_EQ(g.EI_Cmed->text(), "0");
+    EXPECT_EQ(g.EF_Cmed->text(), "0,00");
 
     // Organic: its substances, the other name emptied and locked, the isotherm linear and locked.
     Choose(g.CB_Type, 1);
@@ -137,7 +137,9 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     Choose(g.CB_Nom, 0);
     EXPECT_EQ(g.EF_Kf->text(), "6,07");
     EXPECT_FALSE(g.EF_Kf->isEnabled());
-    Type(g.EI_Cmed, "35");
+    Type(g.EF_Cmed, "0,5"); // below 1 ug/L, as BPA or Cd are found
+    EXPECT_EQ(g.EF_Cmed->text(), "0,50");
+    EXPECT_DOUBLE_EQ(page->Parameters().Mip[0].CMed, 0.5);
     Choose(g.CB_Mat, 1);
     EXPECT_EQ(g.EI_rhomat->text(), "1500");
     EXPECT_TRUE(g.EI_rhomat->isEnabled());
@@ -146,7 +148,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_EQ(g.EF_Kf->text(), "6,07");
     EXPECT_EQ(g.EF_n->text(), "1,42");
     EXPECT_FALSE(g.EF_K1->isEnabled()); // a listed substance's kinetics stay its own
-    EXPECT_EQ(g.EI_Cmed->text(), "35");
+    EXPECT_EQ(g.EF_Cmed->text(), "0,50");
 
     // The number shows the groups up to it; groups 2 and 3 name the Langmuir constant "Kl".
     page->SE_Nb->setFocus();
@@ -155,6 +157,10 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_TRUE(page->GB_Mip[1]->isVisible());
     EXPECT_TRUE(page->GB_Mip[2]->isVisible());
     EXPECT_EQ(page->GB_Mip[2]->EF_KL->objectName(), "EF_Mip3Kl");
+    // A group shown for the first time shows its substance with its own coefficients.
+    EXPECT_EQ(page->GB_Mip[1]->CB_Nom->currentText(), "As");
+    EXPECT_EQ(page->GB_Mip[1]->EI_Kd->text(), "372");
+    EXPECT_EQ(page->GB_Mip[1]->EF_K1->text(), "0,01160");
     EXPECT_EQ(page->GB_Mip[2]->findChild<QLabel*>("L_Mip3KL")->text(), "Kl :");
     QTest::keyClick(page->SE_Nb, Qt::Key_Down);
     EXPECT_TRUE(page->GB_Mip[1]->isVisible());
@@ -173,14 +179,14 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     QTest::keyClick(page->AMT_Default, Qt::Key_Return);
     EXPECT_EQ(page->SE_Nb->value(), 1);
     EXPECT_FALSE(page->GB_Mip[1]->isVisible());
-    EXPECT_EQ(g.CB_Type->currentText(), "Metalic");
+    EXPECT_EQ(g.CB_Type->currentText(), "Metallic");
     EXPECT_EQ(g.CB_Nom->currentText(), "As");
     EXPECT_EQ(g.CB_Mat->currentText(), "Rainclean");
     EXPECT_EQ(g.EI_rhomat->text(), "950");
     EXPECT_FALSE(g.EI_rhomat->isEnabled());
     EXPECT_FALSE(g.ES_MatA->isEnabled());
     EXPECT_EQ(g.EI_Kd->text(), "372");
-    EXPECT_EQ(g.EI_Cmed->text(), "35");
+    EXPECT_EQ(g.EF_Cmed->text(), "0,50");
 }
 
 TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpening)
@@ -194,7 +200,7 @@ TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpeni
         EXPECT_EQ(g1.title(), "Micropolluant 1");
         EXPECT_EQ(Items(g1.CB_Mat), QStringList({ "Rainclean", "Autre" }));
         Choose(g1.CB_Nom, 3); // Cu
-        Type(g1.EI_CMax, "80");
+        Type(g1.EF_CMax, "80");
         page->SE_Nb->setValue(2);
         TMipGroup& g2 = *page->GB_Mip[1];
         Choose(g2.CB_Type, 1);
@@ -229,7 +235,7 @@ TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpeni
     EXPECT_TRUE(page->GB_Mip[1]->isVisible());
     EXPECT_EQ(page->EI_Percentile->text(), "90");
     EXPECT_EQ(g1.CB_Nom->currentText(), "Cu");
-    EXPECT_EQ(g1.EI_CMax->text(), "80");
+    EXPECT_EQ(g1.EF_CMax->text(), "80,00");
     EXPECT_EQ(g1.CB_Iso->currentText(), "Langmuir");
     EXPECT_FALSE(g1.CB_Iso->isEnabled());
     EXPECT_EQ(g1.EF_qm->text(), "2000,00");
@@ -241,6 +247,31 @@ TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpeni
     EXPECT_EQ(g2.EI_Kd->text(), "8890");
     EXPECT_EQ(g2.EF_k->text(), "0,144");
     EXPECT_FALSE(g2.EF_k->isEnabled());
+}
+
+// The inlet law needs minimum <= median <= maximum: "Next" says which field breaks it and runs
+// nothing.
+TEST_F(MipPages, ConcentrationsOutOfOrderAreRefusedAtNextNamingTheField)
+{
+    dm->Langue = 1;
+    const auto page = Open();
+    TMipGroup& g = *page->GB_Mip[0];
+    Type(page->EI_Surf, "100");
+    Type(g.EF_CMax, "10");
+    Type(g.EF_Cmed, "2,5");
+    Type(g.EF_CMin, "5");
+    QString detail;
+    OnNextModal([&](QWidget* message) {
+        detail = message->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
+        QTest::keyClick(message, Qt::Key_Escape);
+    });
+    QTest::mouseClick(page->AMT_Next, Qt::LeftButton);
+    EXPECT_EQ(detail,
+        "Micropollutant 1: the minimum concentration (Mip_1_CMin, 5,00 ug/L) is above the median "
+        "(Mip_1_CMed, "
+        "2,50 ug/L): enter a minimum at most the median.");
+    EXPECT_TRUE(page->Tables().Tbl_MesMip.IsEmpty());
+    EXPECT_TRUE(page->isVisible());
 }
 
 // The own-dataset study's questions answered as "go on with the imported series".
@@ -334,9 +365,9 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
             Choose(group.CB_Type, 1);
             Choose(group.CB_Nom, 0);
         }
-        Type(group.EI_Cmed, values[g][0]);
-        Type(group.EI_CMax, values[g][1]);
-        Type(group.EI_CMin, values[g][2]);
+        Type(group.EF_Cmed, values[g][0]);
+        Type(group.EF_CMax, values[g][1]);
+        Type(group.EF_CMin, values[g][2]);
         Type(group.EI_Fp, values[g][3]);
         Type(group.EI_Math, values[g][4]);
     }
@@ -377,7 +408,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         std::vector<double> boxes[2][2];
         QStringList cells[2];
         QString header0, header14, notes;
-        bool exportHidden = false;
+        bool exportShown = false;
     } shown;
     // The windows that open meanwhile: the question, then the results page. A timer of its own,
     // as a timer does not fire again while its own handler waits in a message's loop.
@@ -410,7 +441,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         shown.header0 = results->ASG_MipH->item(0, 1)->text();
         shown.header14 = results->ASG_MipH->item(1, 14)->text();
         shown.notes = results->L_Notes->text();
-        shown.exportHidden = results->AMT_Export->isHidden();
+        shown.exportShown = results->AMT_Export->isVisible();
         QTest::mouseClick(results->AMT_Prev, Qt::LeftButton);
     });
     answer.start();
@@ -427,8 +458,8 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
 
     EXPECT_EQ(shown.tabs, QStringList({ "1 : As", "2 : BPA" }));
     EXPECT_EQ(shown.header0, "Inlet concentration");
-    EXPECT_EQ(shown.header14, "User deficed percentile");
-    EXPECT_TRUE(shown.exportHidden);
+    EXPECT_EQ(shown.header14, "User defined percentile");
+    EXPECT_TRUE(shown.exportShown);
     const char* const boxKeys[2][5]
         = { { "inlet_min", "inlet_p25", "inlet_median", "inlet_p75", "inlet_max" },
               { "outlet_min", "outlet_p25", "outlet_median", "outlet_p75", "outlet_max" } };

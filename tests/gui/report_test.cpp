@@ -30,6 +30,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -176,14 +181,18 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
     const Expected cases[] = {
         { 1,
             { "Nimbel Talmère", "Own Dataset - calculation export", "User input parameters", "NH4-N Results",
-                "Ranking table", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
-                "Seperate sewer outlet", "Montagnard (Embrun)", "NH4N-N threshold", "10,00 mg/L", "2 / 37" },
+                "Flow volumes", "Ranking table", "Smallest net area from which every larger area studied",
+                "Coarse sand: ", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
+                "Separate sewer outlet", "Montagnard (Embrun)", "NH4-N threshold", "10,00 mg/L", "2 / 37" },
             "Charts - Results - NH4-N", "Charts - Results - NO3-N", "Ranking table", "Charts - History",
             "Yes" },
         { 0,
             { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
-                "Paramètres saisis", "Résultats N-NH4+", "Surface disponible", "500,00 m2",
-                "Un rejet de réseau pluvial strict", "2 / 37" },
+                "Paramètres saisis", "Résultats N-NH4+", "Charge hydraulique",
+                "Coarse sand : ", // the study's materials were named in English
+                "Surface disponible", "500,00 m2", "Un rejet de réseau",
+                "pluvial strict", // its value takes two lines
+                "2 / 37" },
             "Graphiques - Résultats - N-NH4+", "Graphiques - Résultats - N-NO3",
             "Tableau de données pour les 5 évènements les plus chargés",
             "Graphiques - Chronique évènementielle", "Oui" },
@@ -203,6 +212,10 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
         const QString first = PdfText(pdf, 1, 2);
         for (const QString& text : c.firstPages)
             EXPECT_TRUE(first.contains(text)) << text.toStdString() << "\n" << first.toStdString();
+        // An own-dataset study reads no catchment, land use, population or overflow threshold.
+        for (const char* unread : { "Population equivalent", "Catchment area", "Land use", "Overflow occurs",
+                 "Surface totale", "Ocupation des sols", "Seuil de surverse" })
+            EXPECT_FALSE(first.contains(QString::fromUtf8(unread))) << unread;
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains(c.nh4Title));
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains("Coarse sand"));
         EXPECT_TRUE(PdfText(pdf, 4, 4).contains("90%")); // a material's page: the custom percentile
@@ -262,7 +275,7 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
         EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
     EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
 
-    // The last picture fails: the report does not run and the 44 before it stay.
+    // The last picture fails: the report does not run, and the 44 before it go with it.
     ScriptedPictures failing;
     failing.unsaveable = "ACW_History";
     bool ran = false;
@@ -275,7 +288,106 @@ TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRe
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(Temporary()))) << e.message().toStdString();
     }
     EXPECT_FALSE(ran);
-    EXPECT_EQ(LeftBehind().size(), 44);
+    EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+}
+
+// The report written by a child process, which the parent waits for through a pipe (with a
+// deadline, should the child never get there); the child's message comes back through it.
+struct ChildReport {
+    bool reached = false; // the child wrote to the pipe
+    QByteArray said;
+};
+ChildReport RunInChild(const std::function<QByteArray(int fd)>& work, bool killOnSignal)
+{
+    int channel[2];
+    EXPECT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    EXPECT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        const QByteArray said = work(channel[1]);
+        const bool sent
+            = write(channel[1], said.constData(), static_cast<std::size_t>(said.size())) == said.size();
+        _exit(sent ? 0 : 2);
+    }
+    close(channel[1]);
+    ChildReport report;
+    pollfd wait { channel[0], POLLIN, 0 };
+    if (poll(&wait, 1, 120000) == 1) {
+        char buffer[1024];
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        report.reached = n > 0;
+        if (report.reached)
+            report.said = QByteArray(buffer, static_cast<qsizetype>(n));
+    }
+    if (killOnSignal || !report.reached)
+        kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(channel[0]);
+    return report;
+}
+
+// A report killed while its pages are written, or on a full disk: the earlier report stays whole
+// under its name, and the full disk is said with the file and the cause.
+TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
+{
+    const QString pdf = root.file("report.pdf");
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier report");
+    }
+    const auto write = [&](RenderOptions options) {
+        const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
+        ScriptedPictures pictures;
+        RunResultsReport(
+            *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters& v) {
+                WriteReportPdf(r, v, pdf, 1, options);
+            });
+    };
+    const ChildReport killed = RunInChild(
+        [&](int fd) {
+            RenderOptions options;
+            options.pageStarted = [fd](int page, int) {
+                if (page == 10) {
+                    const char byte = 1;
+                    if (::write(fd, &byte, 1) != 1)
+                        _exit(2);
+                    pause();
+                }
+                return true;
+            };
+            write(options);
+            return QByteArray("not stopped");
+        },
+        true);
+    ASSERT_TRUE(killed.reached);
+    EXPECT_EQ(killed.said, QByteArray(1, '\1'));
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the earlier report");
+    after.close();
+
+    const ChildReport full = RunInChild(
+        [&](int) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 8 * 1024, 8 * 1024 }; // the small pictures fit, the 37 pages do not
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                write({});
+            } catch (const EInOutError& e) {
+                return e.message().toUtf8();
+            }
+            return QByteArray("written");
+        },
+        false);
+    ASSERT_TRUE(full.reached);
+    EXPECT_EQ(QString::fromUtf8(full.said),
+        "The file " + pdf
+            + " could not be written (File too large): an earlier file of that name is left as it was");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the earlier report");
 }
 
 TEST_F(Report, NoTemporaryNameStopsTheReportBeforeAnyPictureAndNamesTheFolder)

@@ -50,12 +50,12 @@ LoggedRow LogRow(const StormWater& water, std::size_t first, int steps)
 
 } // namespace
 
-bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow)
+bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow, int years)
 {
     const TownNormals& town = SampleTown();
     // Seeds of their own: the sample is not a copy of the region's reference year.
     const std::uint64_t seed = town.seed ^ 0x5A3C96E1D2B4F078ULL;
-    const std::vector<double> rain = GenerateRain(town, kSampleFirstYear, kSampleYears, seed);
+    const std::vector<double> rain = GenerateRain(town, kSampleFirstYear, years, seed);
     CatchmentModel catchment;
     catchment.areaHa = kSampleAreaHa;
     const StormWater water = GenerateStormWater(rain, catchment, seed + 1);
@@ -87,7 +87,14 @@ bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow)
     const double share = kSampleImperviousness / 100.0;
     const int rowsPerDay = kStepsPerDay / stepsPerRow;
     CivilDate date { kSampleFirstYear, 1, 1 };
-    for (std::size_t i = 0; i < rain.size() / static_cast<std::size_t>(stepsPerRow); ++i) {
+    constexpr std::size_t kSheetRows = 1048576; // the header row included
+    const std::size_t rows = rain.size() / static_cast<std::size_t>(stepsPerRow);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i + 1 >= kSheetRows) {
+            std::fprintf(stderr, "nimbel-refgen: %zu of %zu rows fit in a worksheet; the rest is left out\n",
+                i, rows);
+            break;
+        }
         if (i > 0 && i % static_cast<std::size_t>(rowsPerDay) == 0)
             date = date.Next();
         const auto row = static_cast<lxw_row_t>(i + 1);

@@ -16,7 +16,9 @@ constexpr int kSampleImperviousness = 50; // %
 constexpr const char* kSampleRegion = "3"; // Metz climate
 
 // Rows of 6 minutes (`stepsPerRow` 1) or of `stepsPerRow` x 6 minutes (10: hourly), which must
-// divide a day.
-bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow = 1);
+// divide a day; `years` from the first year on (the shipped sample: kSampleYears). A worksheet
+// holds at most 1,048,576 rows, a little under 12 years of 6-minute rows: rows beyond are left
+// out, and said.
+bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow = 1, int years = kSampleYears);
 
 } // namespace nimbel::refgen

@@ -107,17 +107,6 @@ QString FixedText(double value, int decimals, QChar decimalSeparator, QChar thou
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-// Value of one ASCII digit of base 16 at most, or -1.
-int DigitValue(QChar c)
-{
-    const char16_t u = c.toLower().unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // Splits `text` at `separator` into whole numbers; false when a part is not one.
 bool NumberParts(const QString& text, QChar separator, std::vector<int>& parts)
 {
@@ -283,28 +272,20 @@ double ProgramFormat::StrToFloatDef(const QString& text, double fallback) const
 
 bool ProgramFormat::TryStrToInt(const QString& text, int& value)
 {
+    // Decimal digits only: a settings file or a --params value "0x10" is a typing slip, never 16.
     QString digits = text.trimmed();
     bool negative = false;
     if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
         negative = digits.front() == QLatin1Char('-');
         digits.remove(0, 1);
     }
-    int base = 10;
-    if (digits.startsWith(QLatin1Char('$'))) {
-        base = 16;
-        digits.remove(0, 1);
-    } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        digits.remove(0, 2);
-    }
     if (digits.isEmpty())
         return false;
     long long magnitude = 0;
     for (const QChar c : digits) {
-        const int digit = DigitValue(c);
-        if (digit < 0 || digit >= base)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-        magnitude = magnitude * base + digit;
+        magnitude = magnitude * 10 + (c.unicode() - '0');
         if (magnitude > 0x100000000LL)
             return false;
     }

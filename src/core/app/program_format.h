@@ -41,7 +41,7 @@ public:
     bool TryStrToFloat(const QString& text, double& value) const;
     double StrToFloatDef(const QString& text, double fallback) const;
 
-    // Whole number in decimal, or hexadecimal after "$" or "0x". Throws EConvertError.
+    // Whole number in decimal digits, with an optional sign. Throws EConvertError.
     static int StrToInt(const QString& text);
     static bool TryStrToInt(const QString& text, int& value);
     static int StrToIntDef(const QString& text, int fallback);

@@ -20,7 +20,7 @@ QString CheckedSettings::Raw(const QString& key) const
 void CheckedSettings::Record(const QString& key, const QString& value, SettingProblem::Kind kind,
     const QString& fallback, double min, double max)
 {
-    problems_.push_back({ key, value, kind, min, max, fallback });
+    problems_.push_back({ key, value, kind, min, max, fallback, {} });
 }
 
 double CheckedSettings::Decimal(const QString& key, double fallback, double min, double max)
@@ -65,6 +65,7 @@ QString CheckedSettings::Choice(const QString& key, const QString& fallback, con
         return fallback;
     if (!allowed.contains(raw)) {
         Record(key, raw, SettingProblem::Kind::NotAChoice, fallback);
+        problems_.back().allowed = allowed;
         return fallback;
     }
     return raw;
@@ -109,9 +110,9 @@ QString SettingProblemText(const SettingProblem& p, int langue)
                    : QStringLiteral("clé %1 : %2 est en dehors de %3 à %4"))
             .arg(p.key, value, format.FloatToStr(p.min), format.FloatToStr(p.max));
     case SettingProblem::Kind::NotAChoice:
-        return (en ? QStringLiteral("key %1: '%2' is not one of the choices")
-                   : QStringLiteral("clé %1 : '%2' ne fait pas partie des choix"))
-            .arg(p.key, value);
+        return (en ? QStringLiteral("key %1: '%2' is not one of the choices %3")
+                   : QStringLiteral("clé %1 : '%2' ne fait pas partie des choix %3"))
+            .arg(p.key, value, p.allowed.join(QStringLiteral(", ")));
     }
     return {};
 }

@@ -22,6 +22,7 @@ struct SettingProblem {
     double min = 0; // OutOfRange: the field's range
     double max = 0;
     QString fallback; // the default taken instead, as text
+    QStringList allowed; // NotAChoice: the choices
 };
 
 class CheckedSettings {

@@ -5,6 +5,7 @@
 #include "core/app/program_version.h"
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
+#include "core/app/stale_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,8 +52,8 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     // Step 4.
     DB_Dossier.CloseAll();
 
-    // Step 5.
-    AppCaption = QStringLiteral("Nimbel 2");
+    // Step 5: the major number of this version, which the window title once gave as "2".
+    AppCaption = AppCaptionOf(CompiledVersion());
 
     // Step 6.
     const VersionTexts version = VersionTextsFrom(CompiledVersion());
@@ -66,6 +67,10 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     ExportPath = BasePath + QStringLiteral("Export/");
     SourcePath = FindSourcePath(BasePath, environment);
     QDir().mkpath(ExportPath);
+    // What a killed program of ours left in the temporary folder and beside the files it wrote
+    // there (the data folder's are removed when it opens).
+    for (const QString& folder : { QDir::tempPath(), ExportPath, BasePath })
+        RemoveStaleTemporaryFiles(folder);
     MessageKit = ReadMessageKitSettings(SettingsFileName());
     // A rebuilt index keeps its table usable; the error log keeps a trace of it.
     DB_Dossier.setIndexRepairObserver([this](const store::IndexRepair& repair) {
@@ -96,9 +101,11 @@ void TDM::StartUp(const StartUpEnvironment& environment)
 void TDM::LogSettingProblems(const std::vector<SettingProblem>& problems) const
 {
     for (const SettingProblem& problem : problems) {
-        const ExceptionReport report = MapException(QStringLiteral("EConvertError"),
-            SettingFallbackText(problem, SettingsFileName(), Langue), QString(), Langue);
+        const QString text = SettingFallbackText(problem, SettingsFileName(), Langue);
+        const ExceptionReport report = MapException(QStringLiteral("EConvertError"), text, QString(), Langue);
         WriteErrorLog(report, MessageKit.LogErreurs, LogFileName(), QDateTime::currentDateTime(), Format);
+        if (SettingProblemShown)
+            SettingProblemShown(text);
     }
 }
 
@@ -121,12 +128,13 @@ QString TDM::LogFileName() const
     return BasePath + ProgramName + QStringLiteral(".log");
 }
 
-void TDM::ReadLanguage()
+bool TDM::ReadLanguage()
 {
     const SettingsFile settings(SettingsFileName(), Format);
     CheckedSettings user(settings, UserSection());
     Langue = user.Whole(QStringLiteral("Langue"), 0, 0, 1);
     LogSettingProblems(user.problems());
+    return settings.ValueExists(UserSection(), QStringLiteral("Langue"));
 }
 
 void TDM::SaveLanguage() noexcept
@@ -140,12 +148,13 @@ void TDM::SaveLanguage() noexcept
     }
 }
 
-void TDM::OpenDataFolder()
+QStringList TDM::OpenDataFolder(const QStringList& rebuilt)
 {
     DB_Dossier.CloseAll();
     if (DossierName.isEmpty())
-        return;
-    Dossier.Open(DataFolderPath(), Langue);
+        return {};
+    Dossier.Open(DataFolderPath(), Langue, rebuilt);
+    return Dossier.notices();
 }
 
 void TDM::CloseDataFolder()

@@ -10,6 +10,8 @@
 #include "core/tables/data_folder.h"
 
 #include <QString>
+
+#include <functional>
 #include <vector>
 
 namespace nimbel::app {
@@ -58,6 +60,9 @@ public:
     ProgramFormat Format; // the program's formats for every conversion of the run
     QString ProgramName; // program file name without extension: names the settings and log files
     MessageKitSettings MessageKit; // read with the base folder
+    // Where a program shows at once each settings key read as its default (the command line: its
+    // standard error); the error log has them anyway when "LogErreurs" is set.
+    std::function<void(const QString&)> SettingProblemShown;
 
     // Start-up steps in order: formats, computer name, closing the data folder's tables,
     // caption, version, base and export folders, "Chemin.Ini" move, section "Application". (The
@@ -65,19 +70,22 @@ public:
     void StartUp(const StartUpEnvironment& environment);
 
     // Key "Langue" of the user's section (default 0, French), read when the home page first shows.
-    void ReadLanguage();
+    // True when the settings hold the key (a language was chosen once).
+    bool ReadLanguage();
     // Written when the home page closes; an error while writing is not shown.
     void SaveLanguage() noexcept;
 
-    // Opens the data folder FilesPath + DossierName (nothing when DossierName is empty). Raises
-    // EDatabaseError "Impossible d'ouvrir ce dossier" (or its English text), the folder and the
-    // cause, every table closed.
-    void OpenDataFolder();
+    // Opens the data folder FilesPath + DossierName (nothing when DossierName is empty). A
+    // damaged table among `rebuilt` ("IMPORT.DBF"...: those the caller's work makes anew) is set
+    // aside and made again; the notices returned say so. Raises EDatabaseError "Impossible
+    // d'ouvrir ce dossier" (or its English text), the folder and the cause, every table closed
+    // (store::TableInUse when another program holds a table).
+    QStringList OpenDataFolder(const QStringList& rebuilt = {});
     // Closes the data folder's tables and clears DossierName.
     void CloseDataFolder();
 
-    // Writes to the error log (when "LogErreurs" is on) each key of the settings file that was
-    // read as its default because its value did not fit.
+    // Writes to the error log (when "LogErreurs" is on), and to SettingProblemShown when set, each
+    // key of the settings file that was read as its default because its value did not fit.
     void LogSettingProblems(const std::vector<SettingProblem>& problems) const;
 
     // "Ok", and "Cancel"/"Yes"/"No" or "Annuler"/"Oui"/"Non" by Langue.

@@ -1,5 +1,6 @@
 #include "core/app/temp_file_name.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,9 @@ QString MakeTempFileName()
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
-    QTemporaryFile file(folder + QStringLiteral("/nimXXXXXX.tmp"));
+    // The process number in the name tells the start-up clean-up whose file it is (stale_files.h).
+    QTemporaryFile file(
+        folder + QStringLiteral("/nim-%1-XXXXXX.tmp").arg(QCoreApplication::applicationPid()));
     file.setAutoRemove(false);
     if (!file.open())
         return QString();

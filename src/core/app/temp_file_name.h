@@ -5,7 +5,7 @@
 
 namespace nimbel::app {
 
-// A new unique file name (full path, extension ".tmp") in QDir::tempPath(). The name is reserved
+// A new unique file name (full path, "nim-<process>-XXXXXX.tmp") in QDir::tempPath(). The name is reserved
 // by creating the file, which is deleted at once: only the name is used. Empty on failure.
 QString MakeTempFileName();
 

@@ -14,11 +14,12 @@
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
+#include "core/tables/series_origin.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
-
 #include <thread>
 
 namespace nimbel::calc {
@@ -61,7 +62,7 @@ const char* const kTexts[][2] = {
         "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure "
         "à 0, ou "
         "moins de divisions pour cette plage de surfaces" },
-    { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
+    { "Separate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" },
     { "The data folder holds an imported series (IMPORT.DBF: %1 rows, from %2 to %3). The applicability "
       "test replaces it with the reference series of the region, which is not kept afterwards. Do you want "
@@ -144,6 +145,13 @@ struct ReferenceSeriesEnd {
 };
 
 } // namespace
+
+int EngineThreads(int asked)
+{
+    // More threads than cores only share the cores, and each costs memory.
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return asked > 0 ? std::min(asked, cores) : cores;
+}
 
 QString WetlandTypeText(int wetlandType, int langue)
 {
@@ -265,15 +273,12 @@ StudyRecord CalculationDriver::Run(const ProjectParameters& p)
     StudyRecord r;
     r.mode = mode_;
     r.parameters = p;
-    // From here on the tables change: a study saved before no longer describes them.
-    QFile::remove(StudyFileName(dm_.DataFolderPath()));
-
     if (!dm_.Tbl_Region.Seek(p.Coderegion))
         return Stop(r, RegionTitle, NoRegion);
     r.Coderegion = dm_.Tbl_Region.AsString("CODE").trimmed();
     {
         app::SettingsFile settings(dm_.SettingsFileName(), dm_.Format);
-        WriteProjectParameters(settings, dm_.UserSection(), p);
+        WriteProjectParameters(settings, ParametersSection(dm_.UserSection(), mode_), p);
     }
     app::RunLog log(dm_.LogFileName(), dm_.Debug, dm_.Format);
     const RunEnd end { progress_, log };
@@ -331,8 +336,16 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
         const intake::ReferenceSeriesSettings reference { static_cast<double>(p.A_catch),
             static_cast<double>(p.PE), static_cast<double>(p.Flow_ret), p.NetworkType() };
         step();
+        // From here on IMPORT.DBF changes: a study saved before no longer describes it. Refusals
+        // and stops before this point (another program holding the table among them) leave the
+        // saved study as it was.
+        dm_.Tbl_Import.RequireReplaceable();
+        RemoveSavedStudy(dm_.DataFolderPath());
         // The reading leaves IMPORT.DBF as it was when it fails: only a series read whole is
-        // this run's to empty at the end.
+        // this run's to empty at the end. Its origin is written around it, so that a run killed
+        // midway never leaves the reference series to pass for an imported one.
+        const tables::SeriesOrigin origin { tables::SeriesOrigin::Kind::Reference, facts.file };
+        tables::RecordSeriesOrigin(dm_.Tbl_Import, origin, false, dm_.Langue);
         try {
             intake::LoadReferenceSeries(dm_.Tbl_Import, facts.file, reference, context);
         } catch (const EConvertError& e) {
@@ -340,6 +353,11 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
             return PreparationStop::BadReferenceFile;
         }
         referenceLoaded_ = true;
+        tables::RecordSeriesOrigin(dm_.Tbl_Import, origin, true, dm_.Langue);
+    } else if (const tables::SeriesOrigin origin = tables::FindSeriesOrigin(dm_.Tbl_Import);
+               origin.kind == tables::SeriesOrigin::Kind::Reference) {
+        facts.file = origin.file;
+        return PreparationStop::ReferenceSeries;
     }
     if (dm_.Tbl_Import.IsEmpty())
         return PreparationStop::EmptySeries;
@@ -356,13 +374,16 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     step();
     const QDate x = intake::SelectHighestLoadWindow(
         tables_.Tbl_MesJour, intake::kLoadWindowDays, r.HighestLoadWindows, context);
-    if (!x.isValid())
+    if (!x.isValid()) {
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoLoadedWindow;
+    }
     step();
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
     if (!s.isValid()) {
         facts.from = x;
         facts.to = x.addDays(intake::kLoadWindowDays - 1);
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoYearWindow;
     }
     QDate start = s;
@@ -383,6 +404,9 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     r.T_NO3 = p.NO3_threshold;
     r.V_design = p.V_design;
     step();
+    // MESURE.DBF is rewritten now: the saved study no longer describes it.
+    dm_.Tbl_Mesure.RequireReplaceable();
+    RemoveSavedStudy(dm_.DataFolderPath());
     intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context, worked);
     r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
     return PreparationStop::None;
@@ -414,8 +438,7 @@ void CalculationDriver::RunGrid(StudyRecord& r, app::RunLog& log)
     study.settings = RunSettings(r);
     study.materials = ReadMaterials(tables_.Tbl_Material);
     study.areas = r.AreaList;
-    study.threads
-        = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    study.threads = EngineThreads(threads);
     page.run_total = RunTotal(static_cast<int>(study.materials.size()), static_cast<int>(study.areas.size()));
     study.settings.page.run_total = page.run_total;
     const engine::ResultTables tables { &tables_.Tbl_EvInf, &tables_.Tbl_Resultat, &tables_.Tbl_Resultatb };
@@ -457,6 +480,11 @@ void CalculationDriver::RunSearch(StudyRecord& r, app::RunLog& log)
     peaks = study.peaks;
     r.SolutionFound = outcome.SolutionFound;
     r.AreaFound = outcome.AreaFound;
+    r.governing = outcome.governing;
+    if (outcome.SolutionFound && outcome.material < materials.size()) {
+        r.MaterialFound = materials[outcome.material].CODE;
+        r.MaterialFoundName = materials[outcome.material].NOM.trimmed();
+    }
     r.runs = study.run_index - 1;
     r.continuity_error_percent = study.water.continuity_error_percent;
     // The material table stays on the material the search ended on (past its end when none).
@@ -470,7 +498,7 @@ void CalculationDriver::SaveStudy(StudyRecord& r)
     const QString file = StudyFileName(dm_.DataFolderPath());
     try {
         r.series = TakeSeriesFingerprint(dm_.Tbl_Import, dm_.Tbl_Mesure);
-        SaveStudyRecord(file, r);
+        SaveStudyRecord(file, r, dm_.Langue);
     } catch (const Exception& e) {
         // The study itself is sound; only a later program cannot start from it.
         r.notice = { T(Warning), StudyNotSavedText(file, e.message(), dm_.Langue) };

@@ -32,7 +32,7 @@ public:
     CalculationDriver(
         app::TDM& dm, tables::CalcPageTables& tables, QString mode, Prompt& prompt, Progress& progress);
 
-    int threads = 0; // engine threads of the grid; 0: every core
+    int threads = 0; // engine threads of the grid; 0: every core, and never more than the cores
     engine::PageConstants page; // the page's engine constants
     engine::PeakFields peaks; // live as long as the page
     int Drought_days = 0; // days, raised by each series preparation of the page
@@ -48,7 +48,8 @@ public:
     // The calculation itself, asking nothing: what stops it is in the record (`end`, `notice`;
     // a series preparation that stops also sets `preparationStop`, and an applicability test then
     // empties IMPORT.DBF again, as after any end but its verdict). A study that runs to its end is saved in
-    // the data folder (see study_file.h) and an earlier saved study is removed as soon as it starts. Errors
+    // the data folder (see study_file.h); an earlier saved study is removed just before the run
+    // changes IMPORT.DBF or MESURE.DBF, so that a refused or stopped request leaves it in force. Errors
     // of the tables and the engine are raised; a cancel request raises EAbort, the result tables left empty.
     StudyRecord Run(const ProjectParameters& p);
 
@@ -79,6 +80,9 @@ private:
     Progress& progress_;
     bool referenceLoaded_ = false; // this run's reference series is in IMPORT.DBF
 };
+
+// The engine threads of a grid asked for `asked` threads (0: every core): at most the cores.
+int EngineThreads(int asked);
 
 // The wetland type as its choice reads on the page, in the language `langue`.
 QString WetlandTypeText(int wetlandType, int langue);

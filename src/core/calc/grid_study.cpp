@@ -6,11 +6,13 @@
 #include "core/progress.h"
 #include "core/store/table.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace nimbel::calc {
@@ -208,9 +210,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
                 }
             }
         };
+        // The guard exists before the first thread does: whatever is thrown from here on, every
+        // thread started is stopped and joined.
         std::vector<std::thread> workers;
-        for (int t = 0; t < study.threads; ++t)
-            workers.emplace_back(work);
         struct Join {
             std::vector<std::thread>& workers;
             RunBoard& board;
@@ -221,6 +223,21 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
                     w.join();
             }
         } join { workers, board };
+        const int threads = std::min(study.threads, static_cast<int>(cells.size()));
+        workers.reserve(static_cast<std::size_t>(threads));
+        for (int t = 0; t < threads; ++t) {
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error& e) {
+                // The system gives no more threads: those started share the cells.
+                if (workers.empty())
+                    throw Exception((study.settings.Langue == 1
+                            ? QStringLiteral("Cannot start a thread of the study: %1")
+                            : QStringLiteral("Impossible de démarrer un fil de calcul de l'étude : %1"))
+                                        .arg(QString::fromLocal8Bit(e.what())));
+                break;
+            }
+        }
         for (std::size_t r = 0; r < runs.size(); ++r) {
             if (!publish(r))
                 break;

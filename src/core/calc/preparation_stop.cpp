@@ -2,6 +2,8 @@
 
 #include "core/app/program_format.h"
 #include "core/bilingual.h"
+#include "core/store/table.h"
+#include "core/store/table_order.h"
 
 namespace nimbel::calc {
 
@@ -29,6 +31,13 @@ const Bilingual kEmptyReference { "The reference series %1 holds no data line. R
                                   "shipped with the program.",
     "La série de référence %1 ne contient aucune ligne de données. Remplacez le fichier par celui livré avec "
     "le programme." };
+const Bilingual kReferenceLeft {
+    "IMPORT.DBF holds the reference series %1, which an applicability test loaded for its own run, not a "
+    "series of yours: an own-dataset study does not run on it. Import your workbook again.",
+    "IMPORT.DBF contient la série de référence %1, chargée par un test de faisabilité pour son propre "
+    "calcul, et non une série à vous : une étude sur données propres ne la prend pas. Importez de nouveau "
+    "votre classeur."
+};
 const Bilingual kNoLoad {
     "The series preparation stopped at the most loaded 5 days: no whole day of the series carries an NH4-N "
     "load (its inflow or its NH4-N concentration is 0 throughout).",
@@ -52,6 +61,18 @@ const Bilingual kNoYear {
     "jours les plus chargés à partir du %1, car les totaux journaliers de la série s'arrêtent avant le %2. "
     "Importez une série d'au moins 5 jours entiers (ses premier et dernier jours sont partiels et ne "
     "comptent pas)."
+};
+const Bilingual kWholeDays { " The series holds %1 whole days, from %2 to %3.",
+    " La série compte %1 jours entiers, du %2 au %3." };
+const Bilingual kOneWholeDay { " The series holds 1 whole day, %1.",
+    " La série compte 1 jour entier, le %1." };
+const Bilingual kNoWholeDay {
+    "The series preparation stopped at the most loaded 5 days: the series holds no whole day, as it "
+    "covers two calendar days at most (its first and last days are partial and do not count). Import a "
+    "series of at least 5 whole days.",
+    "La préparation de la série s'est arrêtée aux 5 jours les plus chargés : la série ne compte aucun jour "
+    "entier, car elle couvre deux jours calendaires au plus (ses premier et dernier jours sont partiels et "
+    "ne comptent pas). Importez une série d'au moins 5 jours entiers."
 };
 const Bilingual kNoDry {
     "The series preparation stopped at the dry period: the selected year, from %1 to %2, has no dry day "
@@ -84,6 +105,14 @@ QString Day(const QDate& date)
     return app::ProgramFormat::Program().DateToStr(date);
 }
 
+// How long the series is in whole days, for a series too short to be sized on.
+QString WholeDaysText(const PreparationFacts& facts, int langue)
+{
+    if (facts.wholeDays == 1)
+        return kOneWholeDay.in(langue).arg(Day(facts.firstWholeDay));
+    return kWholeDays.in(langue).arg(facts.wholeDays).arg(Day(facts.firstWholeDay), Day(facts.lastWholeDay));
+}
+
 } // namespace
 
 QString PreparationStopTitle(PreparationStop stop, int langue)
@@ -103,10 +132,15 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
         return kBadFile.in(langue).arg(facts.detail);
     case PreparationStop::EmptySeries:
         return at ? kEmptyReference.in(langue).arg(facts.file) : kEmptyImport.in(langue);
+    case PreparationStop::ReferenceSeries:
+        return kReferenceLeft.in(langue).arg(facts.file);
     case PreparationStop::NoLoadedWindow:
+        // A series without a whole day has no day to carry a load: that is what to change.
+        if (facts.wholeDays <= 0)
+            return kNoWholeDay.in(langue);
         return kNoLoad.in(langue) + (at ? kNoLoadAT : kNoLoadOD).in(langue);
     case PreparationStop::NoYearWindow:
-        return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to));
+        return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to)) + WholeDaysText(facts, langue);
     case PreparationStop::NoDryPeriod: {
         const Bilingual& hint = !at ? kNoDryOD : facts.Wetland_type == 1 ? kNoDryCS : kNoDrySS;
         return kNoDry.in(langue).arg(Day(facts.from), Day(facts.to)) + hint.in(langue);
@@ -120,6 +154,18 @@ QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow
     if (mode != QLatin1String("AT") || Wetland_type != 1 || Flow_ret > 0)
         return {};
     return kOverflowZero.in(langue);
+}
+
+void CountWholeDays(store::Table& mesJour, PreparationFacts& facts)
+{
+    const store::TableOrder order(mesJour, QStringLiteral("PK"));
+    facts.wholeDays = static_cast<int>(mesJour.RecordCount());
+    if (facts.wholeDays == 0)
+        return;
+    mesJour.First();
+    facts.firstWholeDay = mesJour.AsDate("DATEMES");
+    mesJour.Last();
+    facts.lastWholeDay = mesJour.AsDate("DATEMES");
 }
 
 } // namespace nimbel::calc

@@ -23,18 +23,23 @@ namespace nimbel::calc {
 // The data folder's saved study: `dataFolder` + "/STUDY.JSON".
 QString StudyFileName(const QString& dataFolder);
 
-// The fingerprint of the series (IMPORT.DBF, open; its "PK" order gives the first and last rows)
-// and of the critical year (MESURE.DBF, open: its file is read whole). IMPORT.DBF keeps its
-// index order, its cursor on the first row.
+// Removes the data folder's saved study, if any: the tables it describes are about to change.
+void RemoveSavedStudy(const QString& dataFolder);
+
+// The fingerprint of the series (IMPORT.DBF, open; its "PK" order gives the first and last rows,
+// and its file is read whole) and of the critical year (MESURE.DBF, open: its file is read
+// whole). IMPORT.DBF keeps its index order, its cursor on the first row.
 SeriesFingerprint TakeSeriesFingerprint(store::Table& import, store::Table& mesure);
 
 // Writes the record (its `series` as the fingerprint) to `fileName`, replacing the file whole or
-// not at all. EInOutError naming the file when it cannot be written.
-void SaveStudyRecord(const QString& fileName, const StudyRecord& record);
+// not at all. EInOutError naming the file and the cause (in the language `langue`) when it cannot
+// be written.
+void SaveStudyRecord(const QString& fileName, const StudyRecord& record, int langue = 1);
 
-// Reads a record written by SaveStudyRecord. EInOutError when the file does not exist or cannot
-// be read, EConvertError when it is no saved study of this program (not JSON, another format,
-// a value missing or of the wrong kind); both name the file, in the language `langue`.
+// Reads a record written by SaveStudyRecord. EInOutError when the file does not exist, cannot be
+// read, is not a regular file (a pipe, a device) or is larger than a saved study can be;
+// EConvertError when it is no saved study of this program as it wrote it (see study_json.h);
+// both name the file, in the language `langue`.
 StudyRecord LoadStudyRecord(const QString& fileName, int langue);
 
 // Why `saved` does not belong to the tables whose fingerprint is `now`, or was made in another

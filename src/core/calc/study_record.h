@@ -8,6 +8,7 @@
 #include "core/app/engine_constants.h"
 #include "core/calc/preparation_stop.h"
 #include "core/calc/project_parameters.h"
+#include "core/engine/governing_limit.h"
 #include "core/intake/critical_period.h"
 
 #include <QDate>
@@ -40,12 +41,13 @@ struct SeriesInstant {
 };
 
 // What tells whether the data folder's tables are still those a study was made on: the series
-// (IMPORT.DBF) by its row count and its first and last rows in date and time order, the
-// critical year (MESURE.DBF) by its row count and a checksum of its whole file.
+// (IMPORT.DBF) by its row count, its first and last rows in date and time order and a checksum
+// of its whole file, the critical year (MESURE.DBF) by its row count and a checksum of its file.
 struct SeriesFingerprint {
     std::uint32_t importRows = 0;
     SeriesInstant importFirst;
     SeriesInstant importLast;
+    QString importChecksum; // SHA-1 of IMPORT.DBF, hexadecimal
     std::uint32_t mesureRows = 0;
     QString mesureChecksum; // SHA-1 of MESURE.DBF, hexadecimal
     bool operator==(const SeriesFingerprint&) const = default;
@@ -80,6 +82,12 @@ struct StudyRecord {
     std::vector<int> AreaList; // m2, own-dataset grid
     double AreaFound = 0; // m2, applicability search
     bool SolutionFound = false;
+    // The material of the area found (CODE and NOM; 0 and empty without a solution) and what set
+    // that area. Said on the verdict page; not kept in STUDY.JSON, which serves the
+    // micropollutants of own-dataset studies.
+    int MaterialFound = 0;
+    QString MaterialFoundName;
+    engine::GoverningLimit governing = engine::GoverningLimit::None;
     int runs = 0; // engine runs made
     double continuity_error_percent = 0; // %, water continuity error of the run where it is largest
     // Copies as they were at "Next".

@@ -16,6 +16,7 @@ CompartmentWater Before(const Compartment& f)
     w.V_D = f.V_D;
     w.V_D_max = f.V_D_max;
     w.V_pond = f.V_pond;
+    w.V_ET = f.V_ET; // decided last step, taken in this one
     return w;
 }
 

@@ -20,6 +20,7 @@ struct CompartmentWater {
     double V_D = 0, V_D_new = 0; // drainage layer before and after
     double V_D_max = 0; // drainage-layer capacity
     double V_pond = 0, V_pond_new = 0; // pond before and after
+    double V_ET = 0; // evapotranspiration the step takes from the drainage layer
 
     // The water held by the compartment grew in the step.
     bool Grew() const { return V_D_new + V_P_new + V_pond_new > V_D + V_P + V_pond; }

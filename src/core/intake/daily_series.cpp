@@ -45,16 +45,19 @@ std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressStep
     const int no3 = import.CheckedFieldNo("NO3");
     const long long count = import.RecordCount();
     std::vector<DayTotals> days;
-    QString firstTime;
+    // The step is the shortest interval between two rows, from whole minutes: the first two rows
+    // alone would give a gap's length when the series misses its second row, and 0 for daily rows.
+    long long previous = 0; // minutes since the Julian day 0 of the row before
+    long long shortest = 0; // min
     long long done = 0;
     for (import.First(); !import.Eof(); import.Next()) {
-        if (done == 0)
-            firstTime = import.AsString(time);
-        else if (done == 1)
-            tstep = TimeStepHours(firstTime, import.AsString(time));
         const QDate d = import.AsDate(date);
         if (!d.isValid())
             RefuseBlankDate(import, langue);
+        const long long minutes = d.toJulianDay() * 24 * 60 + MinutesOfTimeText(import.AsString(time));
+        if (done > 0 && minutes > previous && (shortest == 0 || minutes - previous < shortest))
+            shortest = minutes - previous;
+        previous = minutes;
         if (days.empty() || days.back().date != d)
             days.push_back({ d });
         DayTotals& day = days.back();
@@ -66,6 +69,8 @@ std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressStep
         day.no3 += import.AsFloat(no3) * q;
         progress.ShowDone(++done, count);
     }
+    if (shortest > 0)
+        tstep = static_cast<double>(shortest) / 60.0;
     return days;
 }
 

@@ -25,7 +25,8 @@ double TimeStepHours(const QString& t1, const QString& t2);
 // one row per day with the day's inflow (m3) and its COD, TKN, TSS and NO3 loads (g, the sums of
 // concentration x inflow). The first date and the date on which the series ends get no row, as
 // they are partial days; a day missing between two days present gets a row of zeros.
-// Sets `tstep` (h) from the first two rows (left as it was with fewer than two), and raises
+// Sets `tstep` (h) to the shortest interval between two consecutive rows, from whole minutes as
+// TimeStepHours counts them (left as it was with fewer than two rows), and raises
 // `Drought_days` to the longest run of dry days (inflow exactly 0) of the series that touches
 // the warm season (23 June to 22 September). Days absent from the series neither count in a run
 // nor break it; the first and last dates do take part.

@@ -2,7 +2,6 @@
 
 #include "core/app/settings_file.h"
 #include "core/exceptions.h"
-#include "core/intake/daily_series.h"
 #include "core/store/bulk_writes.h"
 #include "core/store/table.h"
 
@@ -33,36 +32,6 @@ const Unit& Of(InflowUnit unit)
 }
 
 constexpr double kCubicMetresPerHourPerLitrePerSecond = 3.6; // 1 l/s = 3.6 m3/h
-
-QString NoStepText(InflowUnit unit, int rows, int langue)
-{
-    return QString::fromUtf8(langue == 1
-            ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
-              "series' time step, which takes two rows at least: the worksheet gave %2. Check \"First row "
-              "containing data\", or choose \"m3 per time step\"."
-            : "Le débit est lu en %1, et le convertir en volume de chaque pas de temps demande le pas de "
-              "temps de la série, qui demande au moins deux lignes : la feuille en a donné %2. Vérifiez "
-              "« Première ligne contenant des données », ou choisissez « m3 par pas de temps ».")
-        .arg(InflowUnitText(unit, langue))
-        .arg(rows);
-}
-
-QString ZeroStepText(InflowUnit unit, int row1, int row2, const QString& t1, const QString& t2, int langue)
-{
-    return QString::fromUtf8(langue == 1
-            ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
-              "series' time step, which the first two rows in date and time order (worksheet rows %2 "
-              "and %3, times '%4' and '%5') do not give. Check the date and time columns, or choose "
-              "\"m3 per time step\"."
-            : "Le débit est lu en %1, et le convertir en volume de chaque pas de temps demande le pas de "
-              "temps de la série, que les deux premières lignes dans l'ordre des dates et heures (lignes "
-              "%2 et %3 de la feuille, heures '%4' et '%5') ne donnent pas. Vérifiez les colonnes de la "
-              "date et de l'heure, ou choisissez « m3 par pas de temps ».")
-        .arg(InflowUnitText(unit, langue))
-        .arg(row1)
-        .arg(row2)
-        .arg(t1, t2);
-}
 
 // The table's order for the length of a walk.
 struct OrderFor {
@@ -128,30 +97,10 @@ double StepVolumeFactor(InflowUnit unit, double stepHours)
     return 1;
 }
 
-double StoreStepVolumes(store::Table& import, InflowUnit unit, const std::vector<double>& rates,
-    const std::vector<int>& sheetRows, int langue)
+void StoreStepVolumes(
+    store::Table& import, InflowUnit unit, const std::vector<double>& rates, double stepHours)
 {
     const int inflow = import.CheckedFieldNo("INFLOW");
-    const int time = import.CheckedFieldNo("TIMEMES");
-    double stepHours = 0; // h
-    {
-        const OrderFor byDateAndTime(import, QStringLiteral("PK"));
-        if (import.RecordCount() < 2)
-            throw EConvertError(NoStepText(unit, static_cast<int>(import.RecordCount()), langue));
-        import.First();
-        const QString t1 = import.AsString(time);
-        const std::uint32_t r1 = import.RecNo();
-        import.Next();
-        const QString t2 = import.AsString(time);
-        const std::uint32_t r2 = import.RecNo();
-        stepHours = TimeStepHours(t1, t2);
-        if (stepHours <= 0) {
-            const auto row = [&](std::uint32_t recno) {
-                return recno >= 1 && recno <= sheetRows.size() ? sheetRows[recno - 1] : 0;
-            };
-            throw EConvertError(ZeroStepText(unit, row(r1), row(r2), t1, t2, langue));
-        }
-    }
     const double factor = StepVolumeFactor(unit, stepHours);
     const OrderFor byRecord(import, QString());
     store::BulkUpdate bulk(import);
@@ -162,7 +111,19 @@ double StoreStepVolumes(store::Table& import, InflowUnit unit, const std::vector
         import.Post();
     }
     bulk.End();
-    return stepHours;
+}
+
+QString InflowWithoutStepText(InflowUnit unit, int rows, int langue)
+{
+    return QString::fromUtf8(langue == 1
+            ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
+              "series' time step, which takes two rows at least: the worksheet gave %2. Check \"First row "
+              "containing data\", or choose \"m3 per time step\"."
+            : "Le débit est lu en %1, et le convertir en volume de chaque pas de temps demande le pas de "
+              "temps de la série, qui demande au moins deux lignes : la feuille en a donné %2. Vérifiez "
+              "« Première ligne contenant des données », ou choisissez « m3 par pas de temps ».")
+        .arg(InflowUnitText(unit, langue))
+        .arg(rows);
 }
 
 } // namespace nimbel::intake

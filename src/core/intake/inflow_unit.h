@@ -1,9 +1,8 @@
 #pragma once
 // The unit of a workbook's inflow column. Every later step reads INFLOW of IMPORT.DBF as the water
 // volume that enters during the row's time step (m3), so a rate is turned into that volume at
-// import, with the series' own time step as the daily series finds it (from the first two rows
-// in date and time order). With hourly rows a rate in m3/h and the volume per step agree; with
-// 6-minute rows they differ tenfold.
+// import, with the series' own time step as the import finds it over all its rows. With hourly rows a rate in
+// m3/h and the volume per step agree; with 6-minute rows they differ tenfold.
 
 #include <QString>
 
@@ -42,11 +41,14 @@ void WriteInflowUnit(app::SettingsFile& settings, const QString& section, Inflow
 double StepVolumeFactor(InflowUnit unit, double stepHours);
 
 // The rows of `import` (IMPORT.DBF, just filled) as rates in `unit`, `rates` holding the
-// inflow of each row in record order as read: rewrites INFLOW as the volume of the row's step,
-// each value rounded once as the field stores it. Returns the step (h). Throws EConvertError, in
-// the language `langue`, when the first two rows in date and time order give no step, naming
-// their worksheet rows (`sheetRows`, in record order).
-double StoreStepVolumes(store::Table& import, InflowUnit unit, const std::vector<double>& rates,
-    const std::vector<int>& sheetRows, int langue);
+// inflow of each row in record order as read: rewrites INFLOW as the volume of the row's step of
+// `stepHours` hours (the series' checked step, see series_steps.h), each value rounded once as the
+// field stores it.
+void StoreStepVolumes(
+    store::Table& import, InflowUnit unit, const std::vector<double>& rates, double stepHours);
+
+// Why a rate cannot be turned into volumes when the worksheet gave `rows` rows (fewer than two, so
+// no time step), in the language `langue`.
+QString InflowWithoutStepText(InflowUnit unit, int rows, int langue);
 
 } // namespace nimbel::intake

@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/intake/cell_values.h"
 #include "core/intake/import_texts.h"
+#include "core/intake/series_steps.h"
 #include "core/intake/worksheet_rows.h"
 #include "core/intake/xlsx_workbook.h"
 #include "core/progress.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 
 #include <memory>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -178,11 +178,18 @@ public:
         // without a time step or the program stopped midway leave it as it was.
         store::TableReplace replace(table_);
         const int added = ReadRows(workbook, rows);
-        if (settings_.inflowUnit != InflowUnit::PerStep && inflowField_ >= 0)
-            StoreStepVolumes(table_, settings_.inflowUnit, rates_, sheetRows_, settings_.langue);
+        if (dateSlot_ >= 0 && timeSlot_ >= 0)
+            steps_ = CheckSeriesSteps(std::move(instants_), settings_.langue);
+        if (settings_.inflowUnit != InflowUnit::PerStep && inflowField_ >= 0) {
+            if (steps_.stepSeconds == 0)
+                throw EConvertError(InflowWithoutStepText(settings_.inflowUnit, added, settings_.langue));
+            StoreStepVolumes(table_, settings_.inflowUnit, rates_, steps_.StepHours());
+        }
         replace.Commit();
         return added;
     }
+
+    const SeriesSteps& steps() const { return steps_; }
 
 private:
     int ReadRows(XlsxWorkbook& workbook, WorksheetRows& rows)
@@ -235,24 +242,17 @@ private:
         }
     }
 
-    // A date and time met before is a repeated row, which the daily sums would count twice.
+    // The date and time of the row, for the series' checks once every row is read (a repeated
+    // moment among them, which the daily sums would count twice).
     void CheckMoment(const std::vector<FieldValue>& values, int row)
     {
         if (dateSlot_ < 0 || timeSlot_ < 0)
             return;
         const auto* date = std::get_if<QDate>(&values[static_cast<std::size_t>(dateSlot_)]);
         const auto* time = std::get_if<QString>(&values[static_cast<std::size_t>(timeSlot_)]);
-        if (!date || !time)
-            return;
-        std::string key = std::to_string(date->toJulianDay());
-        key += ' ';
-        key += time->toStdString();
-        const auto [at, added] = moments_.emplace(std::move(key), row);
-        if (!added)
-            throw EConvertError(Text(ImportText::RepeatedMoment, settings_.langue)
-                                    .arg(row)
-                                    .arg(at->second)
-                                    .arg(date->toString(QStringLiteral("dd/MM/yyyy")), *time));
+        RowInstant instant;
+        if (date && time && InstantOf(*date, *time, row, instant))
+            instants_.push_back(instant);
     }
 
     void AppendRow(const std::vector<FieldValue>& values, int row)
@@ -272,7 +272,6 @@ private:
         if (settings_.inflowUnit != InflowUnit::PerStep && inflowField_ >= 0) {
             const auto* rate = std::get_if<double>(&values[static_cast<std::size_t>(inflowField_)]);
             rates_.push_back(rate ? *rate : 0.0);
-            sheetRows_.push_back(row);
         }
     }
 
@@ -293,10 +292,10 @@ private:
     std::vector<MappedField> fields_;
     int dateSlot_ = -1; // the date and time among fields_, -1 when not mapped
     int timeSlot_ = -1;
-    std::unordered_map<std::string, int> moments_; // date and time -> worksheet row
     int inflowField_ = InflowField();
     std::vector<double> rates_; // as read, in record order, when the inflow is a rate
-    std::vector<int> sheetRows_; // worksheet row of each record, alongside
+    std::vector<RowInstant> instants_; // instant and worksheet row of each record
+    SeriesSteps steps_;
 };
 
 } // namespace
@@ -308,7 +307,8 @@ QStringList ImportMapping(const ImportColumns& c)
         QStringLiteral("TSS=") + c.tss, QStringLiteral("NO3=") + c.no3 };
 }
 
-int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress)
+int ImportWorkbook(
+    store::Table& table, const WorkbookImportSettings& settings, Progress& progress, SeriesSteps* steps)
 {
     const InfoLine info(progress, settings.langue);
     if (!QFileInfo(settings.fileName).isFile())
@@ -317,7 +317,10 @@ int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, 
         throw EConvertError(Text(ImportText::BadFirstRow, settings.langue).arg(settings.firstRow));
     SheetImport import(table, settings, progress);
     try {
-        return import.Run();
+        const int added = import.Run();
+        if (steps)
+            *steps = import.steps();
+        return added;
     } catch (const XlsxFault& fault) {
         throw LocalisedFault(fault, settings);
     }

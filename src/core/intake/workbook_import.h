@@ -22,6 +22,8 @@ class Table;
 
 namespace nimbel::intake {
 
+struct SeriesSteps;
+
 // Column letters of the import page, with its defaults.
 struct ImportColumns {
     QString date = QStringLiteral("A");
@@ -48,14 +50,17 @@ struct WorkbookImportSettings {
 };
 
 // Reads the workbook into `table` (IMPORT.DBF), whose rows it replaces, and returns the rows
-// added. An inflow read as a rate becomes the volume of each row's step (see inflow_unit.h). The
+// added, with the series' time step and its gaps in `steps` when given: the rows must fall on one
+// regular step (see series_steps.h). An inflow read as a rate becomes the volume of each row's
+// step (see inflow_unit.h). The
 // information line shows the import while it runs and is cleared however it ends. Throws
 // EInOutError for a file that is missing, is not a workbook, has no worksheet, is damaged or
 // expands too far; EConvertError for a mapping that does not fit the table, for the first cell
 // that does not convert or is implausible (a negative inflow or concentration), for a row that
-// repeats an earlier row's date and time, when no data row is found and for a rate without a time
-// step; EAbort when a cancel request on `progress` is heeded (between rows). The table keeps its
-// previous rows on any error.
-int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress);
+// repeats an earlier row's date and time, for a row off the series' time step, when no data row is
+// found and for a rate without a time step; EAbort when a cancel request on `progress` is heeded
+// (between rows). The table keeps its previous rows on any error.
+int ImportWorkbook(store::Table& table, const WorkbookImportSettings& settings, Progress& progress,
+    SeriesSteps* steps = nullptr);
 
 } // namespace nimbel::intake

@@ -7,10 +7,14 @@
 
 namespace nimbel::micro {
 
-void MipEventList::AddStep(double C_in, double CTOT, double inflow, const QDate& date, const QString& time)
+void MipEventList::AddStep(double C_in, double V_rec, double CTOT, double V_out, double inflow,
+    const QDate& date, const QString& time)
 {
     MipEvent& e = events_.back();
-    e.InletSum += C_in;
+    e.InletMass += C_in * V_rec;
+    e.InletVolume += V_rec;
+    e.OutletMass += CTOT * V_out;
+    e.OutletVolume += V_out;
     e.OutletMax = std::max(e.OutletMax, CTOT);
     e.InflowSum += inflow;
     if (e.Steps == 0) {
@@ -31,7 +35,8 @@ void WriteResMipRows(store::Table& resmip, int n, const std::vector<MipEvent>& e
         resmip.SetInteger("MIP", n);
         resmip.SetInteger("EVENT", number++);
         resmip.SetFloat("CONCE", e.InletConcentration());
-        resmip.SetFloat("CONCS", e.OutletMax);
+        resmip.SetFloat("CONCS", e.OutletConcentration());
+        resmip.SetFloat("CONCSMAX", e.OutletMax);
         resmip.SetFloat("LOAD", e.InflowSum);
         resmip.SetDate("DATEDEB", e.StartDate);
         resmip.SetString("TIMEDEB", e.StartTime);

@@ -14,16 +14,23 @@ class Table;
 
 namespace nimbel::micro {
 
+// The event mean concentrations are weighted by flow, as storm-water practice compares inlet
+// and outlet: the mass that came in or left over the volume that carried it.
 struct MipEvent {
-    double InletSum = 0; // ug/L, the steps' total inlet concentrations
+    double InletMass = 0; // mg, total inlet concentration x the record's INFLOW, over the steps
+    double InletVolume = 0; // m3, the records' INFLOW
+    double OutletMass = 0; // mg, outlet concentration x the orifice outflow, over the steps
+    double OutletVolume = 0; // m3, orifice outflow of both compartments
     double OutletMax = 0; // ug/L, highest outlet concentration of the filter
     double InflowSum = 0; // m3, inflow of the steps (f1 with its merged pond, and f2)
     QDate StartDate, EndDate;
     QString StartTime, EndTime;
     int Steps = 0;
 
-    // Mean inlet concentration over the event's steps; 0 for an event without steps.
-    double InletConcentration() const { return Steps == 0 ? 0.0 : InletSum / Steps; }
+    // Event mean inlet concentration (ug/L); 0 for an event without inflow.
+    double InletConcentration() const { return InletVolume > 0 ? InletMass / InletVolume : 0.0; }
+    // Event mean outlet concentration (ug/L); 0 for an event without outflow.
+    double OutletConcentration() const { return OutletVolume > 0 ? OutletMass / OutletVolume : 0.0; }
 };
 
 class MipEventList {
@@ -32,8 +39,11 @@ public:
 
     // The open event is closed and a new one, all zero, opens.
     void StartEvent() { events_.emplace_back(); }
-    // A step joins the open event; `CTOT` as the step leaves it.
-    void AddStep(double C_in, double CTOT, double inflow, const QDate& date, const QString& time);
+    // A step joins the open event: the record's total inlet concentration `C_in` (ug/L) and
+    // INFLOW `V_rec` (m3), `CTOT` (ug/L) as the step leaves it with the orifice outflow `V_out`
+    // (m3), and the inflow of the compartments `inflow` (m3).
+    void AddStep(double C_in, double V_rec, double CTOT, double V_out, double inflow, const QDate& date,
+        const QString& time);
 
     const std::vector<MipEvent>& events() const { return events_; }
 

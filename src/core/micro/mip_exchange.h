@@ -1,7 +1,8 @@
 #pragma once
-// The micropollutant side of one time step in one filter compartment: sorption on the absorbent
-// material by the chosen isotherm and kinetics, retention of the particles, biodegradation of the
-// stored mass in dry weather. The water volumes come from the sizing engine's water balance.
+// The exchange between the water and the absorbent material of one filter compartment in a time
+// step: sorption by the chosen isotherm and kinetics in the wet cases A, B1 and B2, and the
+// biodegradation of the stored mass in dry weather. What the water keeps is mixed afterwards
+// (mip_step.h); the volumes come from the sizing engine's water balance.
 
 namespace nimbel::micro {
 
@@ -35,9 +36,8 @@ double q_eq(const MipCoefficients& c, double C);
 // The micropollutant state of a compartment: the state at the start of a step, or the working
 // values a step computes.
 struct MipCompartment {
-    double MSTOCK = 0; // mass stored on the material
-    double CDISS = 0; // ug/L, dissolved concentration of the held water
-    double C_out = 0; // ug/L, total concentration of the outflow
+    double MSTOCK = 0; // mg, stored on the material, never below 0
+    double CDISS = 0; // ug/L, dissolved concentration of the water the compartment holds
     double q_in = 0; // sorbed concentration of the last exchange with the inflow
     double q_pore = 0; // sorbed concentration of the last exchange with the held water
     double QMAT_u = 0; // kg, material in contact with the inflow
@@ -48,24 +48,32 @@ struct MipCompartment {
 struct MipWater {
     double A = 0; // m2, the compartment's area
     double A_contact = 0; // contact area of the record's inflow
-    double Q = 0; // inflow of the compartment
-    double V_P = 0, V_P_new = 0; // pore-zone volume before and after
-    double V_D = 0, V_D_new = 0; // drainage-layer volume before and after
-    double V_D_max = 0; // drainage-layer capacity
-    double V_pond_new = 0; // pond volume after
-    double V_basin_new = 0; // basin volume after
+    double Q = 0; // m3, inflow of the compartment
+    double V_P = 0, V_P_new = 0; // m3, pore-zone volume before and after
+    double V_D = 0, V_D_new = 0; // m3, drainage-layer volume before and after
+    double V_D_max = 0; // m3, drainage-layer capacity
+    double V_pond_new = 0; // m3, pond volume after
+    double V_basin_new = 0; // m3, basin volume after
 };
 
 enum class MipWetCase { A, B1, B2, None };
 
-// A wet step: every right-hand side reads `before` (the state at the start of the step); only
-// what the case computes is written to `working`, the rest keeps its working value. `C_in` and
-// `C_first` are total inlet concentrations. Returns the case that applied.
-MipWetCase MipWetStep(const MipCoefficients& c, const MipStepSettings& s, const MipWater& w, double C_in,
-    double C_first, const MipCompartment& before, MipCompartment& working);
+struct MipExchange {
+    MipWetCase wetCase = MipWetCase::None;
+    double sorbed = 0; // mg taken up by the material; negative when it released mass
+};
+
+// The exchange of a wet step with the water the compartment receives at the dissolved
+// concentration `C_in`, compared where the case says with the first record's dissolved
+// concentration `C_first`. Every right-hand side reads `before` (the state at the start of the
+// step); what the case computes is written to `working`, which otherwise keeps its values.
+// Each exchange releases at most what is stored at that moment and takes up at most what the
+// compartment's water holds: `dissolved` (mg) before the step's exchanges.
+MipExchange MipWetExchange(const MipCoefficients& c, const MipStepSettings& s, const MipWater& w, double C_in,
+    double C_first, double dissolved, const MipCompartment& before, MipCompartment& working);
 
 // A dry step: an organic micropollutant's stored mass decays at `kbio` (per day, over 1440 as
-// the model was fitted); a metal's stays. Returns the mass degraded.
+// the model was fitted); a metal's stays. Returns the mass degraded (mg).
 double MipDryStep(const MipCoefficients& c, const MipStepSettings& s, const MipCompartment& before,
     MipCompartment& working);
 

@@ -3,11 +3,8 @@
 #include "core/engine/engine_errors.h"
 #include "core/engine/field_rounding.h"
 #include "core/engine/water_balance_run.h"
-#include "core/exceptions.h"
 #include "core/micro/mip_parameters.h"
 #include "core/progress.h"
-
-#include <cmath>
 
 namespace nimbel::micro {
 
@@ -15,56 +12,12 @@ namespace {
 
 using engine::AsStoredN206;
 
-// A number field N 20.6 holds less than 10^13 in magnitude.
-constexpr double FieldLimit = 1e13;
-
-// The explicit exchange overshoots when the material in contact can take up far more than the
-// water holds (strong sorption on a ponded filter): the values then swing with a growing
-// amplitude until no field can hold them. The run stops there with what to change, instead of
-// writing the swing or failing on a field.
-void RequireHeld(
-    const MipCompartment& m, double CTOT, int n, const QDate& date, const QString& time, int langue)
-{
-    for (const double v : { m.MSTOCK, m.CDISS, m.QMAT_u + m.QMAT_s, CTOT }) {
-        if (std::fabs(v) < FieldLimit)
-            continue;
-        const QString when = date.toString(QStringLiteral("dd/MM/yyyy"));
-        throw EInvalidOperation((langue == 1
-                ? QStringLiteral("Micropollutant %1: the fate calculation diverges on %2 at %3: the sorption "
-                                 "exchange of a step exceeds what the water holds. Lower the adsorption "
-                                 "kinetics K1, the isotherm coefficient or the height of absorbent material "
-                                 "of this micropollutant.")
-                : QStringLiteral("Micropolluant %1 : le calcul du devenir diverge le %2 à %3 : l'échange de "
-                                 "sorption d'un pas dépasse ce que l'eau contient. Diminuez la cinétique "
-                                 "d'adsorption K1, le coefficient de l'isotherme ou la hauteur de matériau "
-                                 "absorbant de ce micropolluant."))
-                                    .arg(n + 1)
-                                    .arg(when, time));
-    }
-}
-
-MipWater WaterOf(const engine::CompartmentWater& f, double Q, double A_contact, double V_basin_new)
-{
-    MipWater w;
-    w.A = f.A;
-    w.A_contact = A_contact;
-    w.Q = Q;
-    w.V_P = f.V_P;
-    w.V_P_new = f.V_P_new;
-    w.V_D = f.V_D;
-    w.V_D_new = f.V_D_new;
-    w.V_D_max = f.V_D_max;
-    w.V_pond_new = f.V_pond_new;
-    w.V_basin_new = V_basin_new;
-    return w;
-}
-
 // The state before the first step, from the first record in date order: the material in contact
-// with its inflow (a working value) and the mass it took up, shared with the held water of f1.
+// with its inflow and the mass it took up, shared with the held water of f1. The first step
+// carries it on where it does not compute a value anew.
 struct InitialState {
-    double C_first = 0;
+    double C_first = 0; // ug/L, total
     MipCompartment state; // f1
-    double QMAT_u = 0; // f1's working value
 };
 
 InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c, const MipRunSettings& e,
@@ -75,9 +28,9 @@ InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c
     const double Q0 = series.INFLOW[first];
     i.C_first = series.CMIP[static_cast<std::size_t>(n)][first];
     const double A_contact0 = Q0 * 60 / e.K * e.tstep;
-    i.QMAT_u = c.rho_mat * A_contact0 * c.h_mat * 0.01;
+    i.state.QMAT_u = c.rho_mat * A_contact0 * c.h_mat * 0.01;
     i.state.q_in = q_eq(c, i.C_first);
-    double M0 = c.K1 * i.state.q_in * e.tstep * i.QMAT_u * 0.001;
+    double M0 = c.K1 * i.state.q_in * e.tstep * i.state.QMAT_u * 0.001;
     if (combined)
         M0 /= 2;
     i.state.MSTOCK = M0;
@@ -170,52 +123,50 @@ engine::CompartmentWater EngineWater::Initial(const engine::Compartment& f)
 MipRunSettings MipRunSettingsOf(const engine::EngineSettings& settings)
 {
     const app::EngineConstants& e = settings.tdm;
-    return { e.tstep, e.K, e.WetInflowThreshold, e.hD, e.por_F, e.h_ori_top, settings.Langue };
+    return { e.tstep, e.K, e.WetInflowThreshold, e.hD, e.por_F, e.h_ori_top };
 }
 
 MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
-    ProgressSteps& progress)
+    ProgressSteps& progress, const MipStepObserver& observe)
 {
     engine::RequireDivisor(settings.tdm.K, "the infiltration rate K of the contact area");
     EngineWater source(settings, water, surface);
-    return RunMipFate(series, source, MipRunSettingsOf(settings), c, n, progress);
+    return RunMipFate(series, source, MipRunSettingsOf(settings), c, n, progress, observe);
 }
 
 MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRunSettings& e,
-    const MipCoefficients& c, int n, ProgressSteps& progress)
+    const MipCoefficients& c, int n, ProgressSteps& progress, const MipStepObserver& observe)
 {
     MipFateOutcome outcome;
     MipEventList events;
     engine::RequireDivisor(e.K, "the infiltration rate K of the contact area");
     const bool combined = source.combined();
-    const MipStepSettings stepSettings { e.tstep, e.hD, e.por_F, e.h_ori_top };
+    const MipStepRules rules { { e.tstep, e.hD, e.por_F, e.h_ori_top }, e.WetInflowThreshold };
     const std::size_t rows = series.byDate.size();
     const auto showRow
         = [&](std::size_t r) { progress.ShowDone(static_cast<long long>(r), static_cast<long long>(rows)); };
 
-    MipCompartment state[2];
-    MipCompartment working[2];
+    MipCompartment m[2];
     double C_first = 0;
     const engine::CompartmentWater f1 = source.InitialF1();
     const engine::CompartmentWater f2 = source.InitialF2();
     if (rows > 0) {
         const InitialState start = StartOfRun(series, n, c, e, combined, f1.V_D);
         C_first = start.C_first;
-        state[0] = start.state;
-        working[0].QMAT_u = start.QMAT_u;
+        m[0] = start.state;
     }
-    // Mass held by the filter (mg): both compartments' material and water, and the basin, whose
-    // water the model gives no concentration of its own, taken at compartment 1's, where the
-    // inflow arrives.
-    const auto held = [](const MipCompartment(&m)[2], double water1, double water2, double basin) {
-        return MipHeldMass(m[0].MSTOCK, m[0].CDISS, water1 + basin)
-            + MipHeldMass(m[1].MSTOCK, m[1].CDISS, water2);
+    double V_basin = source.InitialBasin(); // m3, before the next step
+    // The ledger (mg): what the filter holds (both compartments' material and water, and the
+    // particles it retained), what came in, what left and what biodegraded.
+    double retained = 0;
+    const auto held = [&](const MipHeldWater& water) {
+        return MipHeldMass(m[0].MSTOCK, m[0].CDISS, water.f1) + MipHeldMass(m[1].MSTOCK, m[1].CDISS, water.f2)
+            + retained;
     };
-    const double heldAtStart
-        = held(state, f1.V_P + f1.V_D + f1.V_pond, f2.V_P + f2.V_D + f2.V_pond, source.InitialBasin());
+    const double heldAtStart = held({ f1.V_P + f1.V_D + f1.V_pond + V_basin, f2.V_P + f2.V_D + f2.V_pond });
     double heldAtEnd = heldAtStart;
-    double massIn = 0, massOut = 0, degraded = 0; // mg
+    double massIn = 0, massOut = 0, degraded = 0;
 
     // Leading dry records are no step: their columns stay 0.
     std::size_t r = 0;
@@ -228,39 +179,33 @@ MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRu
     for (; r < rows; ++r) {
         showRow(r);
         const std::size_t rec = series.byDate[r];
-        const double C_in = inlet[rec];
-        const double A_contact = series.INFLOW[rec] * 60 / e.K * e.tstep; // before any pond merge
+        MipInflow in;
+        in.V_rec = series.INFLOW[rec];
+        in.C_in = inlet[rec];
+        in.C_first = C_first;
+        in.A_contact = in.V_rec * 60 / e.K * e.tstep; // before any pond merge
         const engine::WaterStep w = source.Step(r);
         if (w.new_event)
             events.StartEvent();
 
-        if (w.V_in > e.WetInflowThreshold) {
-            if (!combined || w.f1.Grew())
-                MipWetStep(c, stepSettings, WaterOf(w.f1, w.V_in, A_contact, w.V_basin_new), C_in, C_first,
-                    state[0], working[0]);
-            if (combined && w.f2.Grew())
-                MipWetStep(c, stepSettings, WaterOf(w.f2, w.V_cc_in, A_contact, w.V_basin_new), C_in, C_first,
-                    state[1], working[1]);
-        } else {
-            degraded += MipDryStep(c, stepSettings, state[0], working[0]);
-            if (combined && w.V_cc_in == 0)
-                degraded += MipDryStep(c, stepSettings, state[1], working[1]);
-        }
-
-        outcome.MipStock = working[0].MSTOCK + working[1].MSTOCK;
+        const MipStepMasses masses = MipStep(c, rules, w, V_basin, in, combined, m);
+        // Each orifice passes its compartment's water: the outlet is their flow-weighted mean.
         const double V_out = w.f1.V_out + w.f2.V_out;
         if (V_out > 0)
-            CTOT = (working[0].C_out * w.f1.V_out + working[1].C_out * w.f2.V_out) / V_out;
-        for (const MipCompartment& m : working)
-            RequireHeld(m, CTOT, n, series.DATEMES[rec], series.TIMEMES[rec], e.Langue);
-        events.AddStep(C_in, CTOT, w.V_in + w.V_cc_in, series.DATEMES[rec], series.TIMEMES[rec]);
-        outcome.MipQmat += writer.Write(rec, w, working, CTOT);
-        massIn += C_in * series.INFLOW[rec];
-        massOut += CTOT * (V_out + w.V_over);
-        heldAtEnd = held(working, w.f1.V_P_new + w.f1.V_D_new + w.f1.V_pond_new,
-            w.f2.V_P_new + w.f2.V_D_new + w.f2.V_pond_new, w.V_basin_new);
-        state[0] = working[0];
-        state[1] = working[1];
+            CTOT = (m[0].CDISS * w.f1.V_out + m[1].CDISS * w.f2.V_out) / V_out;
+
+        outcome.MipStock = m[0].MSTOCK + m[1].MSTOCK;
+        events.AddStep(
+            in.C_in, in.V_rec, CTOT, V_out, w.V_in + w.V_cc_in, series.DATEMES[rec], series.TIMEMES[rec]);
+        outcome.MipQmat += writer.Write(rec, w, m, CTOT);
+        massIn += masses.in;
+        massOut += masses.out;
+        degraded += masses.biodegraded;
+        retained += masses.retained;
+        heldAtEnd = held(HeldWaterAfter(w));
+        if (observe)
+            observe({ r, w, V_basin, in, m[0], m[1], masses, CTOT });
+        V_basin = w.V_basin_new;
     }
     outcome.events = events.events();
     outcome.balance = { massIn / 1000, massOut / 1000, (heldAtEnd - heldAtStart) / 1000, degraded / 1000 };

@@ -1,7 +1,8 @@
 #pragma once
 // The fate run of one micropollutant: the filter of the chosen surface simulated time step by
 // time step over MESMIP in date order, with the sizing engine's water balance carrying the
-// volumes and the micropollutant's own sorption, particle retention and biodegradation on them.
+// volumes and the micropollutant's own sorption, particle retention, mixing and biodegradation
+// on them (mip_step.h), and its mass balance kept over the run.
 
 #include "core/engine/engine_settings.h"
 #include "core/engine/mesure_series.h"
@@ -10,6 +11,9 @@
 #include "core/micro/mip_exchange.h"
 #include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_series.h"
+#include "core/micro/mip_step.h"
+
+#include <functional>
 
 namespace nimbel {
 class ProgressSteps;
@@ -31,6 +35,18 @@ struct MipFateOutcome {
     double MipQmat = 0; // the QMAT columns of both compartments as stored, summed over the steps
     MipMassBalance balance; // over the steps of the run
 };
+
+// What a step leaves, for a caller that follows the run step by step.
+struct MipStepRecord {
+    std::size_t row = 0; // in date order
+    engine::WaterStep water;
+    double V_basin_before = 0; // m3
+    MipInflow inflow;
+    MipCompartment f1, f2; // after the step
+    MipStepMasses masses;
+    double CTOT = 0; // ug/L
+};
+using MipStepObserver = std::function<void(const MipStepRecord&)>;
 
 // The water a fate run stands on: the filter's volumes before the first step, then step by step.
 // A study takes it from the sizing engine's water balance (EngineWater below).
@@ -64,7 +80,7 @@ private:
     engine::WaterBalanceRun run_;
 };
 
-// The engine constants and texts a fate run reads (units of the engine settings).
+// The engine constants a fate run reads (units of the engine settings).
 struct MipRunSettings {
     double tstep = 0; // h
     double K = 0; // infiltration rate of the contact area, not 0
@@ -72,20 +88,20 @@ struct MipRunSettings {
     double hD = 0; // m, drainage-layer height
     double por_F = 0; // filter porosity
     double h_ori_top = 0; // m, height of the top orifice
-    int Langue = 0; // of the divergence message
 };
 
 MipRunSettings MipRunSettingsOf(const engine::EngineSettings& settings);
 
 // Runs micropollutant `n` (0 to 2) over `series` (its inlet columns filled), writing its columns
-// and the water-balance columns, on the water of `source` (walked over the series in date order).
+// and the water-balance columns, on the water of `source` (walked over the series in date order);
+// `observe`, when given, sees every step.
 MipFateOutcome RunMipFate(MipSeries& series, MipWaterSource& source, const MipRunSettings& settings,
-    const MipCoefficients& c, int n, ProgressSteps& progress);
+    const MipCoefficients& c, int n, ProgressSteps& progress, const MipStepObserver& observe = {});
 
 // The same on the sizing engine's water: `water` is WaterSeriesOf(series); `settings` carries the
 // network, the engine constants and the region; `surface` is the net filter area (m2, above 0).
 MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
-    ProgressSteps& progress);
+    ProgressSteps& progress, const MipStepObserver& observe = {});
 
 } // namespace nimbel::micro

@@ -54,7 +54,7 @@ MipFlowFrequencies ComputeMipFlowFrequencies(const std::vector<double>& inflows)
     return f;
 }
 
-MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, int Cmed, int Cmax, int Cmin)
+MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, double Cmed, double Cmax, double Cmin)
 {
     MipFlowLaw law;
     if (!f.Computed)
@@ -70,7 +70,8 @@ MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, int Cmed, int Cmax, int C
     return law;
 }
 
-double MipInletConcentration(double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, int Cmax, int Cmin)
+double MipInletConcentration(
+    double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, double Cmax, double Cmin)
 {
     if (Q <= 0 || !f.Computed)
         return 0;

@@ -28,11 +28,11 @@ struct MipFlowLaw {
 // The two lines through (Q90, Cmax), (Qmid, Cmed) and (Q10, Cmin); concentrations in ug/L. Where
 // two reference flows coincide, no inflow lies between them, so that line is never used: it is
 // left at 0 instead of dividing by zero.
-MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, int Cmed, int Cmax, int Cmin);
+MipFlowLaw MakeMipFlowLaw(const MipFlowFrequencies& f, double Cmed, double Cmax, double Cmin);
 
 // Total inlet concentration (ug/L) of an inflow `Q`; 0 for a dry step.
 double MipInletConcentration(
-    double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, int Cmax, int Cmin);
+    double Q, const MipFlowFrequencies& f, const MipFlowLaw& law, double Cmax, double Cmin);
 
 // The dissolved share of a total concentration with `Fp` % of particles.
 inline double MipDissolvedConcentration(double C, int Fp)

@@ -4,8 +4,8 @@
 
 namespace nimbel::micro {
 
-MipHistoryRow ComputeMipHistoryRow(
-    const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock, double mipQmat)
+MipHistoryRow ComputeMipHistoryRow(const MipBoxStatistics& inlet, const MipBoxStatistics& outlet,
+    double mipStock, double mipQmat, double massBrought)
 {
     MipHistoryRow row;
     const auto box = [&](int first, const MipBoxStatistics& s) {
@@ -23,7 +23,7 @@ MipHistoryRow ComputeMipHistoryRow(
     // stopping the page, so that every other result still shows.
     if (mipQmat != 0)
         row[14] = mipStock / 1000 / mipQmat;
-    row[15] = inlet.Sum * inlet.InflowSum / 1000;
+    row[15] = massBrought;
     row[16] = mipStock / 1000;
     return row;
 }
@@ -56,8 +56,6 @@ QStringList MipHistoryHeader(int row, int langue)
                                  : QStringList { "Min", "Max", "Médianne", "Moyenne", "25ième centile",
                                        "75ième centile", "Centile demandé par l'utilisateur" };
     QStringList h = stats + stats;
-    if (en)
-        h[13] = QStringLiteral("User deficed percentile"); // the outlet column's caption as users know it
     const QString yearly = en ? QStringLiteral("Yearly") : QStringLiteral("Par an");
     h << yearly << yearly << yearly;
     return h;

@@ -18,9 +18,10 @@ constexpr int MipHistoryColumns = 17; // data columns 1 to 17; column 0 holds th
 // material was in contact (`mipQmat` 0), which would otherwise divide by zero.
 using MipHistoryRow = std::array<std::optional<double>, MipHistoryColumns>;
 
-// `mipStock` and `mipQmat` as the run leaves them (MipStock[n], MipQmat[n]).
-MipHistoryRow ComputeMipHistoryRow(
-    const MipBoxStatistics& inlet, const MipBoxStatistics& outlet, double mipStock, double mipQmat);
+// `mipStock` and `mipQmat` as the run leaves them (MipStock[n], MipQmat[n]); `massBrought` (g)
+// the mass that came in over the run, the sum of the inlet concentration times the inflow.
+MipHistoryRow ComputeMipHistoryRow(const MipBoxStatistics& inlet, const MipBoxStatistics& outlet,
+    double mipStock, double mipQmat, double massBrought);
 
 // A cell as the grid writes it: fixed point, 6 decimals, in the program's format; empty when absent.
 QString MipHistoryCellText(const std::optional<double>& value);

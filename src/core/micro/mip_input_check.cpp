@@ -1,5 +1,6 @@
 #include "core/micro/mip_input_check.h"
 
+#include "core/app/program_format.h"
 #include "core/micro/mip_parameters.h"
 
 namespace nimbel::micro {
@@ -40,6 +41,34 @@ QString NegativeEntry(const TMip& m, int n, bool en)
     return {};
 }
 
+// The inlet law runs from the maximum concentration at the smallest flows through the median to
+// the minimum at the largest: concentrations out of that order would make it rise with the flow.
+QString ConcentrationOrder(const TMip& m, int n, bool en)
+{
+    const app::ProgramFormat f = app::ProgramFormat::Program();
+    const auto c = [&](double v) { return f.FormatFixed(v, ConcentrationDecimals); };
+    if (m.CMin > m.CMed)
+        return (
+            en ? QStringLiteral(
+                "Micropollutant %1: the minimum concentration (Mip_%1_CMin, %2 ug/L) is above "
+                "the median (Mip_%1_CMed, %3 ug/L): enter a minimum at most the median.")
+               : QStringLiteral("Micropolluant %1 : la concentration minimale (Mip_%1_CMin, %2 ug/L) dépasse "
+                                "la médiane (Mip_%1_CMed, %3 ug/L) : saisissez un minimum au plus égal à la "
+                                "médiane."))
+            .arg(n)
+            .arg(c(m.CMin), c(m.CMed));
+    if (m.CMed > m.CMax)
+        return (
+            en ? QStringLiteral("Micropollutant %1: the median concentration (Mip_%1_CMed, %2 ug/L) is above "
+                                "the maximum (Mip_%1_CMax, %3 ug/L): enter a median at most the maximum.")
+               : QStringLiteral("Micropolluant %1 : la concentration médiane (Mip_%1_CMed, %2 ug/L) dépasse "
+                                "la maximale (Mip_%1_CMax, %3 ug/L) : saisissez une médiane au plus égale à "
+                                "la maximale."))
+            .arg(n)
+            .arg(c(m.CMed), c(m.CMax));
+    return {};
+}
+
 } // namespace
 
 QString MipInputProblem(const MipParameters& p, int langue)
@@ -53,9 +82,12 @@ QString MipInputProblem(const MipParameters& p, int langue)
                        "supérieure à 0 m2."))
             .arg(p.Surface);
     for (int g = 0; g < p.Nb; ++g) {
-        const QString negative = NegativeEntry(p.Mip[static_cast<std::size_t>(g)], g + 1, en);
-        if (!negative.isEmpty())
-            return negative;
+        const TMip& m = p.Mip[static_cast<std::size_t>(g)];
+        QString problem = NegativeEntry(m, g + 1, en);
+        if (problem.isEmpty())
+            problem = ConcentrationOrder(m, g + 1, en);
+        if (!problem.isEmpty())
+            return problem;
     }
     if (p.Surface == 0)
         return en

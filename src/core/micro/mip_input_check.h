@@ -10,8 +10,9 @@ struct MipParameters;
 
 // The first such entry, worded for the user (English when `langue` is 1, else French); empty
 // when the run can go: a negative surface, a negative concentration or coefficient of a
-// micropollutant used (which would give negative masses), a surface of 0, or a Freundlich
-// exponent of 0 in a micropollutant used.
+// micropollutant used (which would give negative masses), concentrations out of the order
+// minimum <= median <= maximum, a surface of 0, or a Freundlich exponent of 0 in a
+// micropollutant used.
 QString MipInputProblem(const MipParameters& p, int langue);
 
 } // namespace nimbel::micro

@@ -1,9 +1,8 @@
 #pragma once
 // The mass balance of one micropollutant over its fate run: what the inflow brought, what left
-// with the outflow, the change of what the filter holds and what biodegraded. The model's
-// exchange is explicit and scaled by each step's contact mass, and its stored mass is clamped at
-// 0 while the dissolved concentration is not, so the balance need not close: its error tells the
-// engineer how far the outlet figures can be trusted. Nothing here changes the model.
+// with the outflow, the change of what the filter holds and what biodegraded. The fate model
+// accounts for every gram at every step, so the balance closes to rounding; its error is shown
+// all the same, as the check an engineer can read.
 
 #include <QString>
 
@@ -16,8 +15,8 @@ namespace nimbel::micro {
 // divided by 1000 as the results grid shows its masses.
 struct MipMassBalance {
     double In = 0; // g, inlet concentration x the record's inflow, over the steps
-    double Out = 0; // g, outlet concentration x (orifice outflows + basin overflow), over the steps
-    double StoredChange = 0; // g, mass held by the filter at the end minus at the start
+    double Out = 0; // g, through the orifices and over the basin, with the particles that pass
+    double StoredChange = 0; // g, held at the end minus at the start: sorbed, dissolved, retained particles
     double Biodegraded = 0; // g, stored mass lost to biodegradation in dry steps
 
     // (Out + StoredChange + Biodegraded - In) / In x 100; absent when nothing came in.
@@ -26,8 +25,9 @@ struct MipMassBalance {
 
 using MipMassBalances = std::array<MipMassBalance, 3>; // micropollutant n at index n - 1
 
-// Above this error (in either direction) the results page warns.
-constexpr double MipBalanceWarningPercent = 5; // %
+// Above this error (in either direction) the results page warns: beyond rounding, something in
+// the run did not account for its mass.
+constexpr double MipBalanceWarningPercent = 0.01; // %
 
 // Mass (mg) held by the filter: sorbed on the material plus dissolved at `CDISS` (ug/L) in the
 // water `V_water` (m3) held by a compartment.

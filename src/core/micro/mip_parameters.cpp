@@ -160,9 +160,9 @@ QString Key(int group, const char* name)
 }
 
 // Ranges of the stored values: concentrations, heights, densities and coefficients are never
-// negative; list choices are item indexes (-1 for none).
+// negative; a list choice is one of the list's items, never none: a kind or a substance that
+// names nothing would run a micropollutant without a name and with every coefficient 0.
 constexpr int kLargest = 1000000000;
-constexpr int kLargestChoice = 1000;
 
 void ReadGroup(
     const app::SettingsFile& s, const QString& section, int group, TMip& m, app::CheckedSettings& checked)
@@ -170,34 +170,36 @@ void ReadGroup(
     const auto whole = [&](const char* name, int fallback, int min = 0, int max = kLargest) {
         return checked.Whole(Key(group, name), fallback, min, max);
     };
-    const auto choice = [&](const char* name) { return whole(name, 0, -1, kLargestChoice); };
+    const auto choice = [&](const char* name, int items, int fallback = 0) {
+        return whole(name, fallback, 0, items - 1);
+    };
     const auto text = [&](const char* name) { return s.ReadString(section, Key(group, name), QString()); };
     const auto decimal = [&](const char* name, double fallback, int decimals) {
         return AsMipFieldHolds(checked.Decimal(Key(group, name), fallback, 0, kLargest), decimals);
     };
 
-    // The choices cascade as the user's would, so the substance list is that of the kind read.
-    m.ChangeType(choice("Type"));
-    m.ChangeNom(choice("Nom"));
-    m.ChangeMat(choice("Mat"));
-    m.ChangeIso(choice("Iso"));
-    m.ApplyMipDefaults();
+    // The choices cascade as the user's would, so the substance list is that of the kind read;
+    // a missing isotherm keeps the one the substance locks.
+    m.ChangeType(choice("Type", 2));
+    m.ChangeNom(choice("Nom", ListedCount(m.Type) + 1)); // the kind's substances and "other"
+    m.ChangeMat(choice("Mat", 2));
+    m.ChangeIso(choice("Iso", 3, m.Iso));
     // The stored values then win over the built-in ones; the locks stay as the cascade left them.
     m.NomAutre = text("NomAutre");
-    m.CMed = whole("CMed", 0);
-    m.CMin = whole("CMin", 0);
-    m.CMax = whole("CMax", 0);
+    m.CMed = decimal("CMed", 0, ConcentrationDecimals);
+    m.CMin = decimal("CMin", 0, ConcentrationDecimals);
+    m.CMax = decimal("CMax", 0, ConcentrationDecimals);
     m.Fp = whole("Fp", 0, 0, 100);
     m.MatA = text("MatA");
     m.Math = whole("Math", 0);
     m.RhoMat = whole("RhoMat", RaincleanDensity);
-    m.K1.Value = decimal("K1", 0.0116, K1Decimals);
-    m.Kd.Value = whole("Kd", 372);
-    m.Qm.Value = decimal("Qm", 0, QmDecimals);
-    m.KL.Value = decimal("KL", 0, KLDecimals);
-    m.Kf.Value = decimal("KF", 0, KfDecimals);
-    m.N.Value = decimal("N", 0, NDecimals);
-    m.K.Value = decimal("K", 0, KDecimals);
+    m.K1.Value = decimal("K1", m.K1.Value, K1Decimals);
+    m.Kd.Value = whole("Kd", static_cast<int>(m.Kd.Value));
+    m.Qm.Value = decimal("Qm", m.Qm.Value, QmDecimals);
+    m.KL.Value = decimal("KL", m.KL.Value, KLDecimals);
+    m.Kf.Value = decimal("KF", m.Kf.Value, KfDecimals);
+    m.N.Value = decimal("N", m.N.Value, NDecimals);
+    m.K.Value = decimal("K", m.K.Value, KDecimals);
 }
 
 void WriteGroup(app::SettingsFile& s, const QString& section, int group, const TMip& m)
@@ -211,9 +213,9 @@ void WriteGroup(app::SettingsFile& s, const QString& section, int group, const T
     whole("Type", m.Type);
     whole("Nom", m.Nom);
     text("NomAutre", m.NomAutre);
-    whole("CMed", m.CMed);
-    whole("CMin", m.CMin);
-    whole("CMax", m.CMax);
+    decimal("CMed", m.CMed);
+    decimal("CMin", m.CMin);
+    decimal("CMax", m.CMax);
     whole("Fp", m.Fp);
     whole("Mat", m.Mat);
     text("MatA", m.MatA);
@@ -240,8 +242,13 @@ MipParameters ReadMipParameters(
     p.Percentile = checked.Whole(QStringLiteral("Mip_Percentile"), 0, 0, 100);
     // The spin box brings any whole number back within 1 to 3.
     p.ChangeNb(checked.Whole(QStringLiteral("Mip_Nb"), 1, -kLargest, kLargest));
-    for (int g = 0; g < p.Nb; ++g)
-        ReadGroup(s, section, g + 1, p.Mip[static_cast<std::size_t>(g)], checked);
+    for (int g = 0; g < 3; ++g) {
+        TMip& m = p.Mip[static_cast<std::size_t>(g)];
+        if (g < p.Nb)
+            ReadGroup(s, section, g + 1, m, checked);
+        else
+            m.ApplyMipDefaults(); // shown with its substance's coefficients if the number grows
+    }
     if (problems)
         *problems = checked.problems();
     return p;

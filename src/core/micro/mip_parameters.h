@@ -25,6 +25,7 @@ struct MipField {
 };
 
 // Decimals of the decimal entry fields: a value set into one is rounded to them.
+constexpr int ConcentrationDecimals = 2; // BPA or Cd are found below 1 ug/L
 constexpr int K1Decimals = 5;
 constexpr int QmDecimals = 2;
 constexpr int KLDecimals = 4;
@@ -44,9 +45,9 @@ struct TMip {
     int Nom = 0; // item index of the kind's substance list, -1 when none is chosen
     QString NomAutre; // name of an "other" substance
     bool NomAutreEnabled = false;
-    int CMed = 0; // ug/L
-    int CMax = 0; // ug/L
-    int CMin = 0; // ug/L
+    double CMed = 0; // ug/L (2 decimals)
+    double CMax = 0; // ug/L (2 decimals)
+    double CMin = 0; // ug/L (2 decimals)
     int Fp = 0; // %, particulate fraction
     int Mat = Rainclean; // item index of the material list, -1 when none is chosen
     QString MatA; // name of an "other" material
@@ -98,8 +99,11 @@ struct MipParameters {
     void ApplyDefaults();
 };
 
-// The page at opening: the keys of `section` in their order, each missing key giving its
-// default; groups 2 and 3 only when the number reaches them, else their initial fields.
+// The page at opening: the keys of `section` in their order. The choices cascade as the user's
+// would, so a missing coefficient or isotherm key gives what the substance and material chosen
+// give (a short file naming Zn runs with Zn's coefficients); any other missing key its default. Groups 2 and
+// 3 are read only when the number reaches them; else they hold their initial choice with its coefficients,
+// ready to be shown.
 MipParameters ReadMipParameters(const app::SettingsFile& settings, const QString& section,
     std::vector<app::SettingProblem>* problems = nullptr);
 

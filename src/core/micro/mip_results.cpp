@@ -9,12 +9,13 @@ namespace nimbel::micro {
 MipBoxStatistics ReadMipBox(store::Table& resmip, int n, MipBoxColumn column, int percentile)
 {
     const bool inlet = column == MipBoxColumn::Inlet;
+    const char* field = inlet ? "CONCE" : column == MipBoxColumn::Outlet ? "CONCS" : "CONCSMAX";
     std::vector<MipEventValue> values;
     {
-        const store::TableOrder order(resmip, inlet ? QStringLiteral("CONCE") : QStringLiteral("CONCS"));
+        const store::TableOrder order(resmip, QLatin1String(field)); // the tag of the same name
         const QString key = QString::number(n);
         resmip.SetScope(key, key + QString(20, QLatin1Char('9')));
-        const int value = resmip.CheckedFieldNo(inlet ? "CONCE" : "CONCS");
+        const int value = resmip.CheckedFieldNo(field);
         const int load = resmip.CheckedFieldNo("LOAD");
         for (resmip.First(); !resmip.Eof(); resmip.Next())
             values.push_back({ resmip.AsFloat(value), inlet ? resmip.AsFloat(load) : 0.0 });
@@ -42,8 +43,9 @@ std::vector<MipResult> ReadMipResults(
         r.name = MipName(p, n - 1, langue);
         r.inlet = ReadMipBox(resmip, n, MipBoxColumn::Inlet, p.Percentile);
         r.outlet = ReadMipBox(resmip, n, MipBoxColumn::Outlet, p.Percentile);
-        r.history = ComputeMipHistoryRow(r.inlet, r.outlet, run.MipStock[i], run.MipQmat[i]);
+        r.outletPeak = ReadMipBox(resmip, n, MipBoxColumn::OutletPeak, p.Percentile);
         r.balance = run.balances[i];
+        r.history = ComputeMipHistoryRow(r.inlet, r.outlet, run.MipStock[i], run.MipQmat[i], r.balance.In);
         results.push_back(std::move(r));
     }
     return results;

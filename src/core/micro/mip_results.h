@@ -1,6 +1,6 @@
 #pragma once
 // The results of a fate calculation as the results page and the command-line program show them:
-// per micropollutant, its two boxes read from RESMIP.DBF and its row of the history grid.
+// per micropollutant, its boxes read from RESMIP.DBF and its row of the history grid.
 
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_history.h"
@@ -19,7 +19,7 @@ namespace nimbel::micro {
 
 struct MipParameters;
 
-enum class MipBoxColumn { Inlet, Outlet }; // CONCE, CONCS
+enum class MipBoxColumn { Inlet, Outlet, OutletPeak }; // CONCE, CONCS, CONCSMAX
 
 // The box of micropollutant `n` (1 to 3) for one column: its rows of RESMIP.DBF (open) walked in
 // the column's tag within the micropollutant; the table's order is restored afterwards.
@@ -32,7 +32,8 @@ QString MipName(const MipParameters& p, int group, int langue);
 struct MipResult {
     int n = 0; // 1 to 3
     QString name;
-    MipBoxStatistics inlet, outlet;
+    MipBoxStatistics inlet, outlet; // event mean concentrations
+    MipBoxStatistics outletPeak; // the events' highest outlet concentrations
     MipHistoryRow history;
     MipMassBalance balance;
 };

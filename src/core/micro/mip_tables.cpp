@@ -25,7 +25,7 @@ void MipTables::Create(const QString& dataFolder, int dev, int langue)
     Remove();
     dev_ = dev;
     const QDir folder(dataFolder);
-    // The page only knows that its tables could not be made; which step failed does not help the user.
+    // The page's own error, with the table and the system's reason (a full temporary folder).
     const auto make = [&](store::Table& table, const QString& devName, const tables::FieldList& layout,
                           const tables::TagList& tags) {
         const QString path = dev != 0 ? folder.filePath(devName) : app::MakeTempFileName();
@@ -34,8 +34,8 @@ void MipTables::Create(const QString& dataFolder, int dev, int langue)
             throw Exception(CreationError(langue));
         try {
             tables::CreateWorkTable(table, path, layout, tags);
-        } catch (const Exception&) {
-            throw Exception(CreationError(langue));
+        } catch (const Exception& e) {
+            throw Exception(CreationError(langue) + QStringLiteral(" (") + e.message() + QLatin1Char(')'));
         }
     };
     try {

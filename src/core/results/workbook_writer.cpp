@@ -1,8 +1,10 @@
 #include "core/results/workbook_writer.h"
 
+#include "core/app/replacing_file.h"
 #include "core/bilingual.h"
 #include "core/exceptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +73,11 @@ void WriteWorkbook(
         throw EInOutError(
             kWriterMissing.in(langue).arg(shown, writer.isEmpty() ? QStringLiteral("-") : writer));
 
-    // Written beside the file, so that the rename that puts it in place stays on one file system.
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
-        + QStringLiteral("-XXXXXX.xlsx"));
+    // Written beside the file, so that the rename that puts it in place stays on one file system,
+    // under a name of ours that tells the start-up clean-up whose it is (app/stale_files.h).
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + app::ReplacingFilePrefix()
+        + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX~")
+        + target.fileName());
     if (!part.open())
         throw EInOutError(kFolderNotWritable.in(langue).arg(shown, target.absolutePath()));
     part.close();

@@ -9,12 +9,15 @@
 #include "core/store/cdx_file.h"
 #include "core/store/cdx_pages.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <numeric>
+#include <unistd.h>
 
 namespace nimbel::store {
 
@@ -50,10 +53,8 @@ public:
     void Write(const std::vector<CdxTag>& tags);
 
 private:
-    [[noreturn]] void Fail(const QString& fault) const
-    {
-        throw EDatabaseError(QStringLiteral("Cannot write index file %1: %2").arg(path_, fault));
-    }
+    // The table that writes its index names itself and the file in its own message.
+    [[noreturn]] void Fail(const QString& fault) const { throw EDatabaseError(fault); }
 
     std::string CheckTag(const CdxTag& tag) const;
     TreePlan PlanTree(const std::vector<CdxEntry>& entries, int keyLength, char filler) const;
@@ -290,15 +291,33 @@ void CdxWriter::WriteHeader(unsigned char* p, std::uint32_t root, int keyLength,
     std::memcpy(p + kHdrPool + keySize, forExpression.data(), forExpression.size());
 }
 
+// Written beside the old index and renamed over it, with the system's own reason on failure (a
+// full disk reads "No space left on device"); the file beside goes whatever happens. Not synced:
+// an index that does not match its rows after a crash is rebuilt from them at the next opening.
 void CdxWriter::Save(const QByteArray& bytes) const
 {
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        Fail(file.errorString());
-    if (!file.commit())
-        Fail(file.errorString());
+    const QByteArray target = QFile::encodeName(path_);
+    const QByteArray temporary = target + ".~" + QByteArray::number(::getpid());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        Fail(QString::fromLocal8Bit(std::strerror(errno)));
+    int cause = 0;
+    for (qsizetype done = 0; done < bytes.size() && cause == 0;) {
+        const ssize_t n
+            = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            cause = n == 0 ? ENOSPC : errno;
+    }
+    if (::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        cause = errno;
+    if (cause != 0) {
+        ::unlink(temporary.constData());
+        Fail(QString::fromLocal8Bit(std::strerror(cause)));
+    }
 }
 
 void CdxWriter::Write(const std::vector<CdxTag>& tags)

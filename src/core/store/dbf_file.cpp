@@ -1,6 +1,7 @@
 #include "core/store/dbf_file.h"
 
 #include "core/exceptions.h"
+#include "core/store/store_errors.h"
 
 #include <QDate>
 #include <QFile>
@@ -84,9 +85,9 @@ DbfFile::~DbfFile()
     }
 }
 
-void DbfFile::Create(const QString& path, FieldList fields)
+void DbfFile::Create(const QString& path, FieldList fields, const QString& shownAs)
 {
-    const QString table = QFileInfo(path).fileName();
+    const QString table = shownAs.isEmpty() ? QFileInfo(path).fileName() : shownAs;
     if (fields.empty())
         throw EDatabaseError(QStringLiteral("Table %1: a table needs at least one field").arg(table));
     int offset = 1;
@@ -128,12 +129,27 @@ void DbfFile::Create(const QString& path, FieldList fields)
     bytes[static_cast<std::size_t>(headerLength) - 2] = kTerminator;
     bytes[static_cast<std::size_t>(headerLength)] = kEndOfFile;
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.flush())
+    // Written with the system's own calls, so that a failure says why ("No space left on device").
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int cause = fd < 0 ? errno : 0;
+    for (std::size_t done = 0; cause == 0 && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            cause = n == 0 ? ENOSPC : errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && cause == 0)
+        cause = errno;
+    if (cause != 0) {
+        // A table cut short is no table: nothing of it is left behind.
+        if (fd >= 0)
+            ::unlink(native.constData());
         throw EDatabaseError(
-            QStringLiteral("Table %1: cannot create the file (%2)").arg(path, file.errorString()));
+            QStringLiteral("Table %1: cannot create the file (%2)")
+                .arg(shownAs.isEmpty() ? path : shownAs, QString::fromLocal8Bit(std::strerror(cause))));
+    }
 }
 
 void DbfFile::Open(const QString& path, bool exclusive)
@@ -150,7 +166,7 @@ void DbfFile::Open(const QString& path, bool exclusive)
     }
     if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         Close();
-        throw EDatabaseError(QStringLiteral("Table %1: the table is in use").arg(path));
+        throw TableInUse(QStringLiteral("Table %1: the table is in use").arg(path), path);
     }
     try {
         ReadHeader();
@@ -180,7 +196,7 @@ void DbfFile::ReadHeader()
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     unsigned char h[32];
     if (fileSize < 32 || ::pread(fd_, h, 32, 0) != 32)
-        Fail(QStringLiteral("the file is too short to be a table"));
+        Damaged(QStringLiteral("the file is too short to be a table"));
     version_ = h[0];
     recordCount_ = GetU32(h + 4);
     headerLength_ = GetU16(h + 8);
@@ -188,11 +204,11 @@ void DbfFile::ReadHeader()
     tableFlags_ = h[28];
     if (headerLength_ < 32 + kDescriptorSize + 1 || static_cast<std::uint64_t>(headerLength_) > fileSize
         || recordLength_ < 2)
-        Fail(QStringLiteral("damaged header"));
+        Damaged(QStringLiteral("damaged header"));
 
     std::string descriptors(static_cast<std::size_t>(headerLength_ - 32), '\0');
     if (::pread(fd_, descriptors.data(), descriptors.size(), 32) != static_cast<ssize_t>(descriptors.size()))
-        Fail(QStringLiteral("damaged header"));
+        Damaged(QStringLiteral("damaged header"));
     fields_.clear();
     int offset = 1;
     for (std::size_t at = 0; at + kDescriptorSize <= descriptors.size() && descriptors[at] != kTerminator;
@@ -207,22 +223,22 @@ void DbfFile::ReadHeader()
         if (f.type == 'F')
             f.type = 'N';
         if ((f.type != 'C' && f.type != 'N' && f.type != 'D') || f.width == 0 || f.name.empty())
-            Fail(
+            Damaged(
                 QStringLiteral("field %1 has an unsupported type or width").arg(QString::fromLatin1(f.name)));
         offset += f.width;
         fields_.push_back(std::move(f));
     }
     if (fields_.empty() || offset != recordLength_)
-        Fail(QStringLiteral("damaged header (field widths do not match the record length)"));
+        Damaged(QStringLiteral("damaged header (field widths do not match the record length)"));
 
     // A crash between a record and its header update leaves the count one short: trust the size
     // then, as other readers do. A file shorter than its count is damaged.
     const std::uint64_t room = fileSize - static_cast<std::uint64_t>(headerLength_);
     const std::uint64_t present = room / static_cast<std::uint64_t>(recordLength_);
     if (present < recordCount_)
-        Fail(QStringLiteral("the file is truncated (%1 rows announced, %2 present)")
-                 .arg(recordCount_)
-                 .arg(present));
+        Damaged(QStringLiteral("the file is truncated (%1 rows announced, %2 present)")
+                    .arg(recordCount_)
+                    .arg(present));
     if (present > recordCount_ && room % static_cast<std::uint64_t>(recordLength_) <= 1)
         recordCount_ = static_cast<std::uint32_t>(present);
 }
@@ -404,9 +420,19 @@ void DbfFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
     }
 }
 
+void DbfFile::Damaged(const QString& cause) const
+{
+    throw TableDamaged(QStringLiteral("Table %1: %2").arg(Shown(), cause), path_);
+}
+
+QString DbfFile::Shown() const
+{
+    return displayName_.isEmpty() ? path_ : displayName_;
+}
+
 void DbfFile::Fail(const QString& cause) const
 {
-    throw EDatabaseError(QStringLiteral("Table %1: %2").arg(path_, cause));
+    throw EDatabaseError(QStringLiteral("Table %1: %2").arg(Shown(), cause));
 }
 
 } // namespace nimbel::store

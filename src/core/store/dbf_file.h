@@ -21,8 +21,9 @@ public:
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
 
-    // Writes an empty table with `fields` (offsets are computed here). Throws EDatabaseError.
-    static void Create(const QString& path, FieldList fields);
+    // Writes an empty table with `fields` (offsets are computed here). Throws EDatabaseError,
+    // naming the table `shownAs` when given (a page table under a temporary name), else its file.
+    static void Create(const QString& path, FieldList fields, const QString& shownAs = {});
 
     // Opens and checks the header; `exclusive` takes an exclusive lock, otherwise a shared one.
     void Open(const QString& path, bool exclusive);
@@ -33,6 +34,8 @@ public:
     bool Relock(bool exclusive);
 
     const QString& path() const { return path_; }
+    // The name messages give the table (empty: its path), for files under a temporary name.
+    void setDisplayName(const QString& name) { displayName_ = name; }
     const FieldList& fields() const { return fields_; }
     int recordLength() const { return recordLength_; }
     std::uint32_t recordCount() const { return recordCount_; }
@@ -71,8 +74,11 @@ private:
     void WriteHeaderCount();
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     [[noreturn]] void Fail(const QString& cause) const;
+    [[noreturn]] void Damaged(const QString& cause) const; // TableDamaged
+    QString Shown() const;
 
     QString path_;
+    QString displayName_;
     int fd_ = -1;
     unsigned char* header_ = nullptr; // bytes 0-7 of the file, mapped
     FieldList fields_;

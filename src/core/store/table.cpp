@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/store/database.h"
+#include "core/store/store_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,12 +186,12 @@ void Table::Flush()
         WriteIndexFile();
 }
 
-void Table::CreateTable(const QString& path, const FieldList& fields)
+void Table::CreateTable(const QString& path, const FieldList& fields, const QString& shownAs)
 {
     const QString stale = Companion(path, QStringLiteral("cdx"));
     if (!stale.isEmpty())
         QFile::remove(stale); // an index left by an older table of that name would not match
-    DbfFile::Create(path, fields);
+    DbfFile::Create(path, fields, shownAs);
 }
 
 void Table::DeleteTable(const QString& path)
@@ -329,7 +330,9 @@ void Table::BeginReplace()
     r->borrowedLock = !exclusive_;
     if (r->borrowedLock && !dbf_.Relock(true)) {
         dbf_.Relock(false);
-        Fail(QStringLiteral("cannot rebuild the table: it is in use elsewhere"));
+        throw TableInUse(
+            QStringLiteral("Table %1: cannot rebuild the table: it is in use elsewhere").arg(displayName()),
+            filePath());
     }
     const QString newPath = ReplacementPath(dbf_.path());
     try {
@@ -358,6 +361,19 @@ void Table::BeginReplace()
     replacement_ = std::move(r);
     scope_.reset();
     First();
+}
+
+void Table::RequireReplaceable()
+{
+    RequireBrowse("rebuild it");
+    if (exclusive_)
+        return;
+    const bool free = dbf_.Relock(true);
+    dbf_.Relock(false);
+    if (!free)
+        throw TableInUse(
+            QStringLiteral("Table %1: cannot rebuild the table: it is in use elsewhere").arg(displayName()),
+            filePath());
 }
 
 void Table::CommitReplace()
@@ -452,7 +468,12 @@ void Table::WriteIndexFile()
     tags.reserve(indexes_.size());
     for (const auto& index : indexes_)
         tags.push_back(index->ToCdx());
-    WriteCdx(IndexFilePath(), tags);
+    try {
+        WriteCdx(IndexFilePath(), tags);
+    } catch (const EDatabaseError& e) {
+        // Named as the program knows the table ("MESJOUR"), not by a temporary file.
+        Fail(QStringLiteral("cannot write its index file (%1)").arg(e.message()));
+    }
     dbf_.SetStructuralIndex(!tags.empty());
     indexDirty_ = false;
 }

@@ -46,7 +46,11 @@ public:
     void setKnownTags(std::vector<TagDef> tags) { knownTags_ = std::move(tags); }
     // The name that messages give the table ("MESJOUR"), for tables kept under a temporary file
     // name; empty: the file's path.
-    void setDisplayName(const QString& name) { displayName_ = name; }
+    void setDisplayName(const QString& name)
+    {
+        displayName_ = name;
+        dbf_.setDisplayName(name);
+    }
     QString displayName() const;
 
     void Open();
@@ -58,7 +62,7 @@ public:
     void Flush();
 
     // ----- files
-    static void CreateTable(const QString& path, const FieldList& fields);
+    static void CreateTable(const QString& path, const FieldList& fields, const QString& shownAs = {});
     // Deletes the .DBF with its index, memo and ".LFN" companion files (whatever the case of
     // their extensions). The table must not be open.
     static void DeleteTable(const QString& path);
@@ -124,12 +128,15 @@ public:
     // ----- rebuilt whole
     // From BeginReplace the table is empty and lives in a new file beside its own ("IMPORT~.DBF"
     // beside "IMPORT.DBF"), with the same fields and tags; its rows are held in memory. The table
-    // keeps its own file to itself meanwhile (the table in use elsewhere: EDatabaseError).
+    // keeps its own file to itself meanwhile (the table in use elsewhere: TableInUse).
     // CommitReplace writes the new file and its index, puts them on the disk and renames them
     // over the table's own files; AbandonReplace (or closing) drops them and gives the table back
     // its rows. A crash or an error at any point leaves the old rows or the new ones on the disk,
     // never a part of them.
     void BeginReplace();
+    // Throws TableInUse, as BeginReplace would, when another process holds the table now; checked
+    // before anything that a refused rebuild would leave undone.
+    void RequireReplaceable();
     void CommitReplace();
     void AbandonReplace() noexcept;
     bool replacing() const { return replacement_ != nullptr; }

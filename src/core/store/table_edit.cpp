@@ -3,6 +3,7 @@
 
 #include "core/exceptions.h"
 #include "core/store/cp1252.h"
+#include "core/store/store_errors.h"
 #include "core/store/xbase_text.h"
 #include "core/store/xbase_text_buffer.h"
 
@@ -139,7 +140,9 @@ void Table::Zap()
     const bool borrowLock = !exclusive_;
     if (borrowLock && !dbf_.Relock(true)) {
         dbf_.Relock(false);
-        Fail(QStringLiteral("cannot empty the table: it is in use elsewhere"));
+        throw TableInUse(
+            QStringLiteral("Table %1: cannot empty the table: it is in use elsewhere").arg(displayName()),
+            filePath());
     }
     struct GiveBack {
         DbfFile& dbf;

@@ -6,6 +6,7 @@
 #include "core/store/table.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace nimbel::tables {
 
@@ -20,12 +21,19 @@ public:
     store::Table Tbl_Temp; // scratch table of the IMPORT layout check
     store::Table Tbl_TempMaj; // scratch table of the IMPORT rebuild
 
-    // Opens the folder at `path`, creating it with its parents when missing: makes the missing
-    // tables, checks IMPORT's layout, opens the three tables (IMPORT and REGION in their "PK"
-    // order) and rewrites the regions. On failure every table is closed and EDatabaseError is
-    // raised with "Impossible d'ouvrir ce dossier" (French) or "Cannot open this folder"
-    // (English, `langue` 1), the folder, then the cause.
-    void Open(const QString& path, int langue = 0);
+    // Opens the folder at `path`, creating it with its parents when missing: removes what a
+    // killed rebuild left (see RemoveStaleReplacements), makes the missing tables, checks
+    // IMPORT's layout, opens the three tables (IMPORT and REGION in their "PK" order) and rewrites
+    // the regions. A damaged table among `rebuilt` (file names, "IMPORT.DBF": those the caller's
+    // work makes anew) is set aside under a name with the date and made again empty; notices()
+    // says so. On failure every table is closed and EDatabaseError is raised with "Impossible
+    // d'ouvrir ce dossier" (French) or "Cannot open this folder" (English, `langue` 1), the folder,
+    // then the cause; store::TableInUse when another program holds a table, worded by
+    // FolderInUseText.
+    void Open(const QString& path, int langue = 0, const QStringList& rebuilt = {});
+
+    // What the last Open did besides opening, in the user's language: the tables set aside.
+    const QStringList& notices() const { return notices_; }
 
     // Closes the three tables and every other table of the folder.
     void Close();
@@ -34,9 +42,18 @@ public:
     const QString& path() const { return DB_Dossier.dataPath(); }
 
 private:
+    void OpenTables();
+    static QString SetAside(const QString& table, const QString& why, int langue);
+    static void RemoveStaleReplacements(const QString& folder);
     void CreateMissingTables();
     void CheckImportLayout();
     void RebuildImport();
+
+    QStringList notices_;
 };
+
+// "The data folder ... is in use by another Nimbel" for a table of it that another process holds,
+// in the language `langue`.
+QString FolderInUseText(const QString& table, int langue);
 
 } // namespace nimbel::tables

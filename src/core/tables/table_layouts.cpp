@@ -159,14 +159,16 @@ TagList MesMipTags()
 
 FieldList ResMipLayout()
 {
+    // The outlet's event peak came last, so that the fields before it keep their places.
     return { Number("MIP", 1, 0), Number("EVENT", 3, 0), Number("CONCE"), Number("CONCS"), Number("LOAD"),
-        Date("DATEDEB"), Text("TIMEDEB", 8), Date("DATEFIN"), Text("TIMEFIN", 8) };
+        Date("DATEDEB"), Text("TIMEDEB", 8), Date("DATEFIN"), Text("TIMEFIN", 8), Number("CONCSMAX") };
 }
 
 TagList ResMipTags()
 {
     return { Tag("PK", "STRZERO(MIP,1)+STRZERO(EVENT,3)"), Tag("CONCE", "STRZERO(MIP,1)+STRZERO(CONCE,20,6)"),
-        Tag("CONCS", "STRZERO(MIP,1)+STRZERO(CONCS,20,6)") };
+        Tag("CONCS", "STRZERO(MIP,1)+STRZERO(CONCS,20,6)"),
+        Tag("CONCSMAX", "STRZERO(MIP,1)+STRZERO(CONCSMAX,20,6)") };
 }
 
 } // namespace nimbel::tables

@@ -37,6 +37,6 @@ TagList MaterialTags();
 FieldList MesMipLayout();
 TagList MesMipTags(); // PK (active), INF descending FOR INFLOW<>0
 FieldList ResMipLayout();
-TagList ResMipTags(); // PK (active), CONCE, CONCS
+TagList ResMipTags(); // PK (active), CONCE, CONCS, CONCSMAX
 
 } // namespace nimbel::tables

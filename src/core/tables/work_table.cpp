@@ -6,7 +6,9 @@ namespace nimbel::tables {
 
 void CreateWorkTable(store::Table& table, const QString& path, const FieldList& layout, const TagList& tags)
 {
-    store::Table::CreateTable(path, layout);
+    // A page table is named as the program knows it, not by its temporary file.
+    const QString shown = table.displayName() != table.filePath() ? table.displayName() : QString();
+    store::Table::CreateTable(path, layout, shown);
     table.setTableName(path);
     table.setKnownTags(tags);
     table.setExclusive(true);

@@ -43,12 +43,13 @@ void Swatch(ReportCanvas& canvas, const QRectF& mm, const LegendEntry& entry)
 } // namespace
 
 ContentsPage::ContentsPage(QString name, QString title, QString mainTitle, QString subtitle, QString caption,
-    std::vector<ContentsLine> lines)
+    std::vector<ContentsLine> lines, ContentsSummary summary)
     : ReportPage(std::move(name), std::move(title))
     , mainTitle_(std::move(mainTitle))
     , subtitle_(std::move(subtitle))
     , caption_(std::move(caption))
     , lines_(std::move(lines))
+    , summary_(std::move(summary))
 {
 }
 
@@ -75,8 +76,17 @@ void ContentsPage::DrawBody(ReportCanvas& canvas, const ReportParameters& parame
         canvas.Line({ textEnd, y + 5.5 }, { numberStart, y + 5.5 }, kRule, 0.3, Qt::DotLine);
         canvas.Text({ left, y, right - left, 8 }, number,
             { 11.5, false, Qt::black, Qt::AlignRight | Qt::AlignVCenter });
-        y += 10;
+        y += 8.5;
     }
+    if (summary_.caption.isEmpty())
+        return;
+    // The summary over the body's width, down to its foot.
+    y += 4;
+    canvas.Text({ kBody.left(), y, kBody.width(), 7 }, summary_.caption, { 11, true, kAccent });
+    canvas.Line({ kBody.left(), y + 7.5 }, { kBody.right(), y + 7.5 }, kAccent, 0.35);
+    y += 9;
+    canvas.Text({ kBody.left(), y, kBody.width(), kBody.bottom() - y }, parameters.Expand(summary_.text),
+        { 9.5, false, Qt::black, Qt::AlignLeft | Qt::AlignTop, true });
 }
 
 ValuesPage::ValuesPage(
@@ -101,8 +111,14 @@ void ValuesPage::DrawBody(ReportCanvas& canvas, const ReportParameters& paramete
                 const QRectF row(x + 2, y, columnWidth - 2, rowHeight);
                 canvas.Text({ row.x(), row.y(), row.width() * 0.58, row.height() }, v.label,
                     { 10, false, kLabelColour, Qt::AlignLeft | Qt::AlignVCenter, true });
-                canvas.Text({ row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() },
-                    parameters.Expand(v.value), { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter });
+                // A value too long for its cell (the French wetland type) takes two lines. A list's
+                // item line (its text, a gap and its value) stays on one, as it always read.
+                const QString value = parameters.Expand(v.value);
+                TextStyle style { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter };
+                style.wrap = !value.contains(QLatin1Char('\t'))
+                    && canvas.TextWidth(value, style) > row.width() * 0.4;
+                canvas.Text(
+                    { row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() }, value, style);
                 canvas.Line({ row.left(), row.bottom() }, { row.right(), row.bottom() }, kHeadFill, 0.2);
                 y += rowHeight;
             }
@@ -165,11 +181,12 @@ ChartRowPage::ChartRowPage(QString name, QString title, int count)
     }
 }
 
-TablePage::TablePage(
-    QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows)
+TablePage::TablePage(QString name, QString title, std::vector<TableColumn> columns,
+    std::vector<QStringList> rows, TableLook look)
     : ReportPage(std::move(name), std::move(title))
     , columns_(std::move(columns))
     , rows_(std::move(rows))
+    , look_(std::move(look))
 {
 }
 
@@ -178,8 +195,11 @@ void TablePage::DrawBody(ReportCanvas& canvas, const ReportParameters& parameter
     const double total = std::accumulate(columns_.begin(), columns_.end(), 0.0,
         [](double sum, const TableColumn& c) { return sum + c.weight; });
     const double headHeight = 18; // mm
-    const double rowHeight = 13; // mm
+    const double rowHeight = look_.rowHeight; // mm
     const double top = kBody.top() + 8;
+    if (!look_.above.isEmpty())
+        canvas.Text({ kBody.left(), kBody.top(), kBody.width(), 7 }, parameters.Expand(look_.above),
+            { 10, false, kLabelColour });
     std::vector<double> lefts;
     double x = kBody.left();
     for (const TableColumn& c : columns_) {
@@ -203,8 +223,10 @@ void TablePage::DrawBody(ReportCanvas& canvas, const ReportParameters& parameter
         const double y = top + headHeight + rowHeight * static_cast<double>(r);
         for (std::size_t c = 0; c < columns_.size() && c < static_cast<std::size_t>(rows_[r].size()); ++c) {
             const QString cell = parameters.Expand(rows_[r][static_cast<qsizetype>(c)]);
+            const int align
+                = c == 0 && look_.labelsLeft ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
             canvas.Text({ lefts[c] + 1.5, y, lefts[c + 1] - lefts[c] - 3, rowHeight }, cell,
-                { 11, c == 0, Qt::black, Qt::AlignCenter });
+                { look_.points, c == 0, Qt::black, align });
         }
     }
     for (std::size_t r = 0; r <= rows_.size() + 1; ++r) {

@@ -19,10 +19,16 @@ struct ContentsLine {
     int page = 0;
 };
 
+// Under the contents, a summary may follow: a caption and a text (naming parameters) of lines.
+struct ContentsSummary {
+    QString caption;
+    QString text; // "{SmallestArea}"
+};
+
 class ContentsPage : public ReportPage {
 public:
     ContentsPage(QString name, QString title, QString mainTitle, QString subtitle, QString caption,
-        std::vector<ContentsLine> lines);
+        std::vector<ContentsLine> lines, ContentsSummary summary = {});
 
 protected:
     void DrawBody(ReportCanvas& canvas, const ReportParameters& parameters) const override;
@@ -32,6 +38,7 @@ private:
     QString subtitle_;
     QString caption_;
     std::vector<ContentsLine> lines_;
+    ContentsSummary summary_;
 };
 
 struct LabelledValue {
@@ -94,10 +101,19 @@ struct TableColumn {
     double weight = 1; // share of the table's width
 };
 
+// How a table is set: the height of its rows and their text, and a line above the table.
+struct TableLook {
+    double rowHeight = 13; // mm
+    double points = 11; // the cells' text
+    bool labelsLeft = false; // the first column's cells aligned left, as labels of their rows
+    QString above; // may name parameters; empty: none
+};
+
 // A table with a row of headings and rows of cells; cells may name parameters.
 class TablePage : public ReportPage {
 public:
-    TablePage(QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows);
+    TablePage(QString name, QString title, std::vector<TableColumn> columns, std::vector<QStringList> rows,
+        TableLook look = {});
 
 protected:
     void DrawBody(ReportCanvas& canvas, const ReportParameters& parameters) const override;
@@ -105,6 +121,7 @@ protected:
 private:
     std::vector<TableColumn> columns_;
     std::vector<QStringList> rows_;
+    TableLook look_;
 };
 
 } // namespace nimbel::gui::report

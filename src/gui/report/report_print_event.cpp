@@ -89,6 +89,15 @@ void RunResultsReport(ReportProject& project, ChartPictures& pictures,
 {
     const std::array<PictureLink, 45>& links = ResultsReportPictures();
     const std::vector<QString> files = TemporaryNames(links.size(), langue);
+    // The pictures go however the report ends: a failed one leaves no 8 MB of them behind.
+    struct RemoveAtEnd {
+        const std::vector<QString>& files;
+        ~RemoveAtEnd()
+        {
+            for (const QString& file : files)
+                QFile::remove(file);
+        }
+    } removeAtEnd { files };
     const QString reportName = results::ReportName(langue);
     Report* report = project.FindReport(reportName);
     if (!report)
@@ -123,8 +132,6 @@ void RunResultsReport(ReportProject& project, ChartPictures& pictures,
 
     run(*report, project.Parameters());
     project.Close();
-    for (const QString& file : files)
-        QFile::remove(file);
 }
 
 } // namespace nimbel::gui::report

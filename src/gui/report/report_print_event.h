@@ -25,7 +25,7 @@ using ReportRunner = std::function<void(const Report& report, const ReportParame
 
 // Runs the event on `project` (opened here and closed after the report ran). Throws EInOutError
 // when no temporary name can be made or a picture cannot be saved, and whatever `run` throws; the
-// pictures saved until then stay in the temporary folder.
+// pictures are removed from the temporary folder however it ends.
 void RunResultsReport(ReportProject& project, ChartPictures& pictures,
     const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& run);
 

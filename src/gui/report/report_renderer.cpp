@@ -1,5 +1,6 @@
 #include "gui/report/report_renderer.h"
 
+#include "core/app/replacing_file.h"
 #include "core/exceptions.h"
 #include "gui/report/report_canvas.h"
 #include "gui/report/report_texts.h"
@@ -123,9 +124,12 @@ bool WriteReportPdf(const Report& report, const ReportParameters& parameters, co
     const RenderOptions& options)
 {
     const QString shown = QDir::toNativeSeparators(path);
+    // Written beside the file and renamed over it once whole: a full disk, a device or a program
+    // stopped midway never leave a cut PDF under the name, nor destroy an earlier report.
+    app::ReplacingFile file(path, langue);
     int drawn = -1;
     {
-        QPdfWriter pdf(path);
+        QPdfWriter pdf(&file.Open());
         pdf.setResolution(kReportDpi);
         pdf.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
@@ -138,12 +142,9 @@ bool WriteReportPdf(const Report& report, const ReportParameters& parameters, co
     const int expected
         = (options.toPage > 0 ? std::min(options.toPage, report.PageCount()) : report.PageCount())
         - (options.fromPage > 0 ? options.fromPage - 1 : 0);
-    if (drawn < expected) {
-        QFile::remove(path);
-        return false;
-    }
-    if (!QFile::exists(path) || QFile(path).size() == 0)
-        throw EInOutError(kPdfNotWritten.in(langue).arg(shown));
+    if (drawn < expected)
+        return false; // stopped: the temporary file goes, an earlier file stays
+    file.Commit();
     return true;
 }
 

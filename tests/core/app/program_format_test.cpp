@@ -141,10 +141,9 @@ TEST(ProgramFormat, WholeNumbers)
 {
     EXPECT_EQ(ProgramFormat::StrToInt(QStringLiteral(" 42 ")), 42);
     EXPECT_EQ(ProgramFormat::StrToInt(QStringLiteral("-7")), -7);
-    EXPECT_EQ(ProgramFormat::StrToInt(QStringLiteral("$FF")), 255);
-    EXPECT_EQ(ProgramFormat::StrToInt(QStringLiteral("0x10")), 16);
     EXPECT_EQ(ProgramFormat::StrToInt(QStringLiteral("-2147483648")), std::numeric_limits<int>::min());
-    for (const char* bad : { "4,2", "", "12a", "2147483648", "99999999999", "$", "$G1", "0x" })
+    for (const char* bad :
+        { "4,2", "", "12a", "2147483648", "99999999999", "$FF", "0x10", "0X1f", "1e3", "+-1" })
         EXPECT_EQ(ProgramFormat::StrToIntDef(QString::fromLatin1(bad), -99), -99) << bad;
     EXPECT_THROW(ProgramFormat::StrToInt(QStringLiteral("x")), EConvertError);
 }

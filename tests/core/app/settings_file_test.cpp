@@ -90,7 +90,7 @@ TEST_F(SettingsFileTest, ValueThatDoesNotConvertGivesTheDefault)
     EXPECT_FALSE(settings.ReadBool(QStringLiteral("S"), QStringLiteral("flag"), false));
     EXPECT_TRUE(settings.ReadBool(QStringLiteral("S"), QStringLiteral("yes"), false));
     EXPECT_FALSE(settings.ReadBool(QStringLiteral("S"), QStringLiteral("no"), true));
-    EXPECT_EQ(settings.ReadInteger(QStringLiteral("S"), QStringLiteral("hex"), 0), 16);
+    EXPECT_EQ(settings.ReadInteger(QStringLiteral("S"), QStringLiteral("hex"), 0), 0); // decimal digits only
     // A key present with an empty value reads as empty, not as the default.
     EXPECT_EQ(
         settings.ReadString(QStringLiteral("S"), QStringLiteral("text"), QStringLiteral("d")), QString());

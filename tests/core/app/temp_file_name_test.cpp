@@ -1,8 +1,10 @@
 // Fresh temporary file names.
 
+#include "core/app/stale_files.h"
 #include "core/app/temp_file_name.h"
 #include "support/temp_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,9 @@ TEST(MakeTempFileName, UniqueNamesInTheTemporaryFolderAndNoFileLeft)
         ASSERT_FALSE(name.isEmpty());
         EXPECT_EQ(QFileInfo(name).absolutePath(), folder);
         EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+        // The name says whose it is, so that a killed program's tables are found at the next start.
+        EXPECT_EQ(TemporaryFileOwner(QFileInfo(name).fileName()), QCoreApplication::applicationPid())
+            << name.toStdString();
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 45);

@@ -8,7 +8,9 @@
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
 #include "core/prompt.h"
+#include "core/store/store_errors.h"
 #include "core/tables/calc_page_tables.h"
+#include "core/tables/series_origin.h"
 #include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
@@ -19,8 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nimbel;
 using namespace nimbel::calc;
@@ -102,11 +107,14 @@ protected:
         tables.Remove();
         dm.CloseDataFolder();
     }
+    // A reference series standing in for an imported one, recorded as such.
     void LoadReferenceIntoImport()
     {
         app::RunLog quiet;
         intake::StepContext context { quiet, progress, dm.Format };
         intake::LoadReferenceSeries(dm.Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context);
+        tables::RecordSeriesOrigin(
+            dm.Tbl_Import, { tables::SeriesOrigin::Kind::Workbook, "series.xlsx" }, true, 1);
     }
     QByteArray Bytes(const QString& path)
     {
@@ -146,7 +154,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         prompt.imports = 0;
         prompt.answer = c.answer;
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
-        p.Coderegion = "9"; // stop at the region check, right after admission
+        p.A_land = 100; // stop at the land check, right after admission
         const CalculationEnd end = driver.Next(p).end;
         EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
         EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
@@ -158,10 +166,12 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
 {
     dm.Langue = 1;
     ProjectParameters p;
+    // A region that does not exist is refused with the entries, before anything runs.
     p.Coderegion = "9";
     CalculationDriver driver(dm, tables, "AT", prompt, progress);
-    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
-    EXPECT_EQ(prompt.errors.last(), "REGION: This region does not exist");
+    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
+    EXPECT_EQ(prompt.errors.last(),
+        "WARNING: Climate region (Coderegion): '9' is not a region; choose one of the codes 1, 2, 3, 4, 5.");
     p.Coderegion = "1";
     p.A_land = 100;
     const StudyRecord small = driver.Next(p);
@@ -306,7 +316,11 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
         // Four dates, the first and the last partial: two whole days hold the most loaded window.
         { "two whole days", "OD", 1, hourly(4, 2), PreparationStop::NoYearWindow,
             { "SERIES PREPARATION", "stopped at the year window", "from 02/03/2021", "end before 06/03/2021",
-                "at least 5 whole days" } },
+                "at least 5 whole days", "The series holds 2 whole days, from 02/03/2021 to 03/03/2021." } },
+        // Two dates, both partial: no whole day at all.
+        { "no whole day", "OD", 0, hourly(2, 2), PreparationStop::NoLoadedWindow,
+            { "PRÉPARATION DE LA SÉRIE", "la série ne compte aucun jour entier",
+                "au moins 5 jours entiers" } },
         { "never dry", "OD", 0, hourly(20, 2), PreparationStop::NoDryPeriod,
             { "PRÉPARATION DE LA SÉRIE", "arrêtée à la période sèche", "du 02/03/2021",
                 "un pas de temps sans débit doit valoir 0" } },
@@ -398,6 +412,76 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     dm.Langue = 1;
     EXPECT_EQ(at.Next(p).end, CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.questions, 2);
+}
+
+// An applicability test killed once its reference series is in IMPORT.DBF (here at the start of
+// the daily series, the child stopped there and killed): the next own-dataset study refuses that
+// series, naming it, instead of taking it for the user's.
+TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityTest)
+{
+    dm.Langue = 1;
+    tables.Remove();
+    dm.CloseDataFolder();
+
+    // Stops the child at the second bar it starts (the load being the first), tells the parent.
+    class HaltAtSecondBar final : public Progress {
+    public:
+        explicit HaltAtSecondBar(int fd)
+            : fd_(fd)
+        {
+        }
+        void SetRange(int, int) override
+        {
+            if (++bars_ < 2)
+                return;
+            const char byte = 1;
+            if (write(fd_, &byte, 1) != 1)
+                _exit(2);
+            pause();
+        }
+        void SetPosition(int) override { }
+        void SetInfo(const QString&) override { }
+
+    private:
+        int fd_;
+        int bars_ = 0;
+    };
+    int halfway[2];
+    ASSERT_EQ(pipe(halfway), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            dm.DossierName = "DBNIMBEL";
+            dm.OpenDataFolder();
+            tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+            HaltAtSecondBar halt(halfway[1]);
+            CalculationDriver at(dm, tables, "AT", prompt, halt);
+            at.Next(ProjectParameters {});
+        } catch (...) {
+        }
+        _exit(3); // never reached when stopped at the daily series
+    }
+    char byte = 0;
+    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    dm.DossierName = "DBNIMBEL";
+    dm.OpenDataFolder();
+    tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
+    ASSERT_GT(dm.Tbl_Import.RecordCount(), 80000u); // the reference series stayed
+    prompt.answer = 7; // keep the series found
+    CalculationDriver od(dm, tables, "OD", prompt, progress);
+    const StudyRecord r = od.Next(ProjectParameters {});
+    EXPECT_EQ(r.end, CalculationEnd::Stopped);
+    EXPECT_EQ(r.preparationStop, PreparationStop::ReferenceSeries);
+    EXPECT_TRUE(prompt.errors.last().startsWith(
+        "SERIES PREPARATION: IMPORT.DBF holds the reference series " + root.file("program/Source/125.csv")))
+        << prompt.errors.last().toStdString();
+    EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u);
 }
 
 TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
@@ -515,12 +599,31 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
         "The saved study does not match the series (" + saved.fileName
             + ": MESURE.DBF has been written since the study): running the study again");
 
-    // A calculation that starts removes the saved study, even one that stops at once.
-    p.Coderegion = "9";
-    EXPECT_EQ(driver.Next(p).end, CalculationEnd::Stopped);
-    EXPECT_FALSE(QFile::exists(saved.fileName));
-    EXPECT_EQ(FindSavedStudy(dm, "OD", p).message,
-        "No saved study (" + saved.fileName + " does not exist): running the study");
+    // A request refused or stopped before the tables change leaves the saved study as it was.
+    const QByteArray savedBytes = Bytes(saved.fileName);
+    const std::pair<const char*, std::function<void(ProjectParameters&)>> refusals[] = {
+        { "region 7", [](ProjectParameters& q) { q.Coderegion = "7"; } },
+        { "10000 divisions", [](ProjectParameters& q) { q.NbDiv = 10000; } },
+        { "no land", [](ProjectParameters& q) { q.A_land = 0; } },
+        { "no volume", [](ProjectParameters& q) { q.V_design = 0; } },
+    };
+    for (const auto& [name, change] : refusals) {
+        ProjectParameters q = p;
+        change(q);
+        EXPECT_NE(driver.Next(q).end, CalculationEnd::ResultPage) << name;
+        EXPECT_EQ(Bytes(saved.fileName), savedBytes) << name;
+    }
+    // Another program holding MESURE.DBF: the run stops on it before the saved study goes.
+    {
+        store::Table other;
+        other.setTableName(dm.Tbl_Mesure.filePath());
+        other.Open(); // a shared opening elsewhere keeps the rebuild away
+        EXPECT_THROW(driver.Next(p), store::TableInUse);
+        EXPECT_EQ(Bytes(saved.fileName), savedBytes);
+    }
+    // A run that goes through puts its own in place.
+    ASSERT_EQ(driver.Next(p).end, CalculationEnd::ResultPage);
+    EXPECT_TRUE(FindSavedStudy(dm, "OD", p).record.has_value());
 }
 
 TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
@@ -534,6 +637,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         // Decides the moment of the request from the information line and the bars started; for
         // the search, `searchRanges` is the bar of its second run.
         std::function<bool(const QString&, int, int searchRanges)> when;
+        bool tablesChanged; // the saved study went: the run had started replacing IMPORT or MESURE
     };
     // "CALCULATION IN PROGRESS i/n": i runs done so far. On one thread the first cell's four runs
     // are done, and published, before the grid reports; on two, the request comes with the
@@ -545,11 +649,11 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         };
     };
     const Case cases[] = {
-        { "grid, one thread", "OD", 1, afterRuns(4) },
-        { "grid, two threads", "OD", 2, afterRuns(0) },
+        { "grid, one thread", "OD", 1, afterRuns(4), true },
+        { "grid, two threads", "OD", 2, afterRuns(0), true },
         { "series preparation", "OD", 1,
-            [](const QString& info, int, int) { return info == "CALCULATION IN PROGRESS"; } },
-        { "search", "AT", 1, [](const QString&, int ranges, int second) { return ranges == second; } },
+            [](const QString& info, int, int) { return info == "CALCULATION IN PROGRESS"; }, false },
+        { "search", "AT", 1, [](const QString&, int ranges, int second) { return ranges == second; }, true },
     };
     // The search's runs start one bar each, after those of its preparation.
     int searchSecondRun = 0;
@@ -583,7 +687,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u) << c.name;
         EXPECT_EQ(tables.Tbl_Resultatb.RecordCount(), 0u) << c.name;
         EXPECT_EQ(driver.peaks.NH4_N_peak_cc, peaks.NH4_N_peak_cc) << c.name;
-        EXPECT_FALSE(QFile::exists(StudyFileName(dm.DataFolderPath()))) << c.name;
+        EXPECT_NE(QFile::exists(StudyFileName(dm.DataFolderPath())), c.tablesChanged) << c.name;
         EXPECT_EQ(cancelling.info, QString()) << c.name; // the run's end as after any error
         EXPECT_EQ(cancelling.position, 0) << c.name;
 

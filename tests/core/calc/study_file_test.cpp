@@ -1,9 +1,13 @@
 // The saved study: a record comes back from its file bit for bit, a file that is no saved study
-// is refused naming the file and the value, and a record that no longer belongs to the tables or
-// the parameters says what changed.
+// (edited by hand, a value no study makes, a pipe, a device) is refused naming the file and why,
+// and a record that no longer belongs to the tables or the parameters says what changed.
 #include "core/calc/study_file.h"
+#include "core/calc/study_json.h"
 #include "core/exceptions.h"
 #include "support/temp_dir.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -28,11 +32,13 @@ StudyRecord AwkwardRecord()
     r.parameters.V_design = 1140.37;
     r.parameters.A_land = std::nextafter(500.0, 600.0);
     r.parameters.NbDiv = 3;
-    r.parameters.Imp_coef = QString::fromUtf8("25 é");
+    r.parameters.Imp_coef = "30";
+    r.parameters.Coderegion = "3";
+    r.parameters.Wetland_type = 1;
     r.Prepared = true;
     r.Drought_days = 41;
-    r.series = { 17520, { QDate(2019, 1, 1), "00:06:00" }, { QDate(2020, 12, 31), "23:54:00" }, 8784,
-        QString(40, 'a') };
+    r.series = { 17520, { QDate(2019, 1, 1), "00:06:00" }, { QDate(2020, 12, 31), "23:54:00" },
+        QString(40, 'c'), 8784, QString(40, 'a') };
     r.SelectedYearStart = QDate(2019, 3, 2);
     r.SelectedYearEnd = QDate(2020, 3, 1);
     r.HighestLoadWindows[0] = { QDate(2019, 6, 1), QDate(2019, 6, 5), 1.0 / 3.0, 0.1 + 0.2 };
@@ -45,7 +51,8 @@ StudyRecord AwkwardRecord()
     r.constants.tstep = 0.25 / 3;
     r.constants.LongestDryPeriod = 23.000000000000004;
     r.constants.F_Limit_base = 0.072;
-    r.constants.inter_event_hours = 25;
+    r.constants.h_max = 9.0;
+    r.constants.K = 3.6;
     r.Coderegion = "3";
     r.A_min = 1140.37 / (0.33 * 0.525 + 9.0);
     r.A_max = 80.0 / 0.072;
@@ -106,18 +113,26 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
         std::function<QByteArray()> content;
         const char* expected;
     };
+    // Values that pass the checksum (sealed again after the change), so that the checks behind it show.
     const auto edited = [&](const std::function<void(QJsonObject&)>& edit) {
         return [=] {
             QJsonObject json = good;
             edit(json);
-            return QJsonDocument(json).toJson();
+            return SealJson(json);
         };
+    };
+    const auto constant = [&](const char* name, double value) {
+        return edited([=](QJsonObject& j) {
+            QJsonObject c = j["constants"].toObject();
+            c[name] = value;
+            j["constants"] = c;
+        });
     };
     const Case cases[] = {
         { "not JSON", [] { return QByteArray("STUDY"); }, "not a saved study (JSON, " },
         { "no object", [] { return QByteArray("[1, 2]"); }, "not a saved study (JSON)" },
-        { "other layout", edited([](QJsonObject& j) { j["format"] = 2; }),
-            "not a saved study (layout 2, this program reads layout 1)" },
+        { "other layout", edited([](QJsonObject& j) { j["format"] = 1; }),
+            "not a saved study (layout 1, this program reads layout 2)" },
         { "value missing", edited([](QJsonObject& j) {
              QJsonObject c = j["constants"].toObject();
              c.remove("hn");
@@ -142,6 +157,28 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
              j["series"] = s;
          }),
             "\"series.MESURE.rows\"" },
+        { "the smallest double as the step", constant("tstep", 5e-324), "\"constants.tstep\"" },
+        { "a step off the minute", constant("tstep", 0.105), "\"constants.tstep\"" },
+        { "gravity upwards", constant("g", -9.83), "\"constants.g\"" },
+        { "another gravity", constant("g", 9.81), "\"constants.g\"" },
+        { "combined sewer with a separate sewer", edited([](QJsonObject& j) {
+             QJsonObject p = j["parameters"].toObject();
+             p["Wetland_type"] = 0;
+             j["parameters"] = p;
+         }),
+            "\"NetworkType\" contradicts \"parameters.Wetland_type\"" },
+        { "no such mode", edited([](QJsonObject& j) { j["mode"] = "XX"; }), "\"mode\"" },
+        { "a region that does not exist", edited([](QJsonObject& j) {
+             QJsonObject p = j["parameters"].toObject();
+             p["Coderegion"] = "7";
+             j["parameters"] = p;
+             j["Coderegion"] = "7";
+         }),
+            "Coderegion" },
+        { "areas out of order", edited([](QJsonObject& j) {
+             j["AreaList"] = QJsonArray { 155, 123 };
+         }),
+            "\"AreaList\"" },
     };
     for (const Case& c : cases) {
         WriteBytes(file, c.content());
@@ -161,6 +198,74 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
     }
     QFile::remove(file);
     EXPECT_THROW(LoadStudyRecord(file, 1), EInOutError);
+}
+
+// Edited by hand, even to a value a study could give, or with a key written twice: the bytes no
+// longer match the checksum written with them, and the study runs again.
+TEST(StudyFile, AFileEditedByHandIsRefusedByItsChecksum)
+{
+    test::TempDir dir;
+    const QString file = StudyFileName(dir.path());
+    SaveStudyRecord(file, AwkwardRecord());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray good = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(good.contains("\"tstep\": 0.1\n"));
+    ASSERT_TRUE(good.contains("\"g\": 9.83,"));
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "a plausible step", QByteArray(good).replace("\"tstep\": 0.1\n", "\"tstep\": 0.2\n") },
+        { "a key given twice", QByteArray(good).replace("\"g\": 9.83,", "\"g\": 9.83, \"g\": 9.81,") },
+        { "a blank added", QByteArray(good).replace("\"g\": 9.83,", "\"g\":  9.83,") },
+        { "no checksum", QByteArray(good).replace("\"checksum\"", "\"checksun\"") },
+    };
+    for (const auto& [name, bytes] : cases) {
+        ASSERT_NE(bytes, good) << name;
+        WriteBytes(file, bytes);
+        try {
+            LoadStudyRecord(file, 1);
+            ADD_FAILURE() << name << " was read";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.message(),
+                file
+                    + ": the file has been changed since the study saved it (its content no longer matches "
+                      "its "
+                      "checksum)")
+                << name;
+        }
+    }
+    WriteBytes(file, good);
+    EXPECT_TRUE(LoadStudyRecord(file, 1) == AwkwardRecord());
+}
+
+// A saved study turned into a pipe, a link to an endless device or a huge file is refused at once,
+// never read until the memory runs out or waited on.
+TEST(StudyFile, OnlyARegularFileOfASavedStudysSizeIsRead)
+{
+    test::TempDir dir;
+    const QString file = StudyFileName(dir.path());
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    try {
+        LoadStudyRecord(file, 1);
+        ADD_FAILURE() << "a pipe was read";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.message(), file + " is not a regular file: it is not read");
+    }
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link("/dev/zero", file));
+    EXPECT_THROW(LoadStudyRecord(file, 1), EInOutError);
+    QFile::remove(file);
+    {
+        QFile big(file);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(17 * 1024 * 1024)); // sparse: no disk is used
+    }
+    try {
+        LoadStudyRecord(file, 0);
+        ADD_FAILURE() << "a 17 MB file was read";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.message().contains("17825792 octets")) << e.message().toStdString();
+    }
 }
 
 TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
@@ -189,6 +294,9 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
         { "critical year shorter",
             [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureRows = 10; },
             "MESURE.DBF holds 10 rows, the study left 8784" },
+        { "other volumes on the same dates",
+            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importChecksum[0] = 'd'; },
+            "IMPORT.DBF has been written since the study (another series of the same dates)" },
         { "critical year written",
             [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureChecksum[0] = 'b'; },
             "MESURE.DBF has been written since the study" },
@@ -197,7 +305,7 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
         { "land by one bit", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.A_land = 500; },
             "the parameter A_land is 500 now and was 500.00000000000006 in the study" },
         { "imperviousness", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.Imp_coef = "25"; },
-            "the parameter Imp_coef is 25 now" },
+            "the parameter Imp_coef is 25 now and was 30 in the study" },
         { "mode", [](SeriesFingerprint&, ProjectParameters&, QString& mode) { mode = "AT"; },
             "it is a study in mode OD, not AT" },
     };

@@ -97,6 +97,23 @@ TEST_F(DailySeries, LeavesOutThePartialFirstAndLastDaysAndSumsLoads)
     EXPECT_EQ(log[1], "02/03/2024                48,00");
 }
 
+// A daily series steps a whole day, and a row missing after the first one leaves the step alone:
+// the step is the shortest interval between rows, dates included.
+TEST_F(DailySeries, DailyRowsStepADayAndAGapAfterTheFirstRowDoesNotWidenTheStep)
+{
+    for (int d = 1; d <= 20; ++d)
+        AddSteps(QDate(2024, 3, d), QTime(0, 0), QTime(0, 0), 60, 1);
+    Build();
+    EXPECT_EQ(tstep, 24.0);
+    EXPECT_EQ(Days().size(), 18u);
+
+    tables.import.Zap();
+    AddSteps(QDate(2024, 3, 1), QTime(0, 0), QTime(0, 0), 6, 1);
+    AddSteps(QDate(2024, 3, 1), QTime(0, 12), QTime(23, 54), 6, 1); // 00:06 missing
+    Build();
+    EXPECT_EQ(tstep, 0.1);
+}
+
 TEST_F(DailySeries, FillsAMissingDayWithZerosExceptAfterTheFirstDate)
 {
     // 29 February (first, a single row at 23:54), 2 and 3 March, no 4 March, 5 and 6 March (last).
@@ -105,7 +122,9 @@ TEST_F(DailySeries, FillsAMissingDayWithZerosExceptAfterTheFirstDate)
     for (int d : { 2, 3, 5, 6 })
         AddDay(QDate(2024, 3, d), 1);
     Build();
-    EXPECT_EQ(tstep, 0.1); // only the times count: 23:54 then 00:00
+    // The shortest interval between rows: the hourly days. 29 February 23:54 comes a day and 6
+    // minutes before the next row, not 6 minutes as its time of day alone would say.
+    EXPECT_EQ(tstep, 1.0);
     std::vector<QDate> dates;
     for (const DayRow& d : Days())
         dates.push_back(d.date);

@@ -2,6 +2,7 @@
 // formats, and how the import stops on a cell or a file it cannot read.
 #include "core/app/settings_file.h"
 #include "core/exceptions.h"
+#include "core/intake/series_steps.h"
 #include "core/intake/workbook_import.h"
 #include "series_fixtures.h"
 #include "test_workbooks.h"
@@ -135,22 +136,20 @@ TEST_F(WorkbookImport, NormalisesTimeTextsWithTheUsersSeparatorAndDayHalfMarkers
         { "  9:05:00  ", "09:05:00" },
         { "8:5:7", "08:05:07" },
     };
+    // One row per workbook: times that fall on no common step are no series.
     for (const bool inlineStrings : { false, true }) {
-        {
-            TestWorkbook book(Book(), inlineStrings);
-            book.Header();
-            for (std::size_t i = 0; i < cases.size(); ++i) {
-                const int row = static_cast<int>(i) + 2;
-                book.Date(row, 0, kDay.addDays(static_cast<qint64>(i))); // times that may coincide
-                book.Text(row, 1, cases[i].first);
-                book.Number(row, 2, 1);
+        for (const auto& [typed, stored] : cases) {
+            {
+                TestWorkbook book(Book(), inlineStrings);
+                book.Header();
+                book.Date(2, 0, kDay);
+                book.Text(2, 1, typed);
+                book.Number(2, 2, 1);
             }
+            ASSERT_EQ(Import(EnglishUser()), 1);
+            EXPECT_EQ(Rows(tables.import)[0].time, stored)
+                << typed << (inlineStrings ? " inline" : " shared");
         }
-        ASSERT_EQ(Import(EnglishUser()), static_cast<int>(cases.size()));
-        const std::vector<ImportRow> rows = Rows(tables.import);
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(rows[i].time, cases[i].second)
-                << cases[i].first << (inlineStrings ? " inline" : " shared");
     }
 }
 
@@ -167,10 +166,14 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
         book.Text(3, 1, "10:06:00");
         book.Text(3, 2, "0.25");
         book.Number(3, 3, 2.5); // a number cell does not depend on the user's separators
+        book.Text(4, 0, "2024-03-01"); // year-month-day, as loggers write it, whatever the user's
+        book.Text(4, 1, "10:12:00");
+        book.Text(4, 2, "2");
     }
     Import(EnglishUser());
     std::vector<ImportRow> rows = Rows(tables.import);
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].date, kDay);
     EXPECT_EQ(rows[0].date, kDay);
     EXPECT_EQ(rows[0].inflow, 1.5);
     EXPECT_EQ(rows[0].cod, 1234.75);
@@ -281,8 +284,10 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
             "Cellule C5 : '2,3' n'est pas un nombre", EnglishUser() },
         { [](TestWorkbook& b) { b.Text(5, 3, "12,34.5"); }, "Cell D5: '12,34.5' is not a number",
             "Cellule D5 : '12,34.5' n'est pas un nombre", EnglishUser() },
-        { [](TestWorkbook& b) { b.Text(5, 0, "2024-03-01"); }, "Cell A5: '2024-03-01' is not a date",
-            "Cellule A5 : '2024-03-01' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "2024-02-30"); }, "Cell A5: '2024-02-30' is not a date",
+            "Cellule A5 : '2024-02-30' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "24-03-01"); }, "Cell A5: '24-03-01' is not a date",
+            "Cellule A5 : '24-03-01' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 0, "01/03/24"); }, "Cell A5: '01/03/24' is not a date",
             "Cellule A5 : '01/03/24' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); },
@@ -390,6 +395,90 @@ TEST_F(WorkbookImport, ReadsTimesOfAWorkbookWithoutStyles)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].time, "00:06:00");
     EXPECT_EQ(rows[1].time, "12:00:00");
+}
+
+// The series' step is checked over every row at import: a stray row is refused with both rows
+// named, gaps are counted with the longest, steps of a fraction of a minute are refused, and a
+// daily series is a series. The series imported before stays whenever one is refused.
+TEST_F(WorkbookImport, TheTimeStepIsRegularOverEveryRowAndGapsAreCounted)
+{
+    const QDateTime start(kDay, QTime(0, 0));
+    const auto everySixMinutes = [&](int rows) {
+        std::vector<QDateTime> at;
+        for (int i = 0; i < rows; ++i)
+            at.push_back(start.addSecs(i * 360));
+        return at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<QDateTime> rows; // in sheet order, from row 2
+        const char* refusal; // empty: imported
+        std::int64_t step; // s
+        int gaps;
+        std::int64_t longestGap; // s
+    };
+    std::vector<QDateTime> stray = everySixMinutes(20);
+    stray.insert(stray.begin() + 1, start.addSecs(180)); // 00:03 between 00:00 and 00:06
+    std::vector<QDateTime> hole = everySixMinutes(20);
+    for (QDateTime& t : hole)
+        t = t >= start.addSecs(600) ? t.addDays(30) : t; // from 00:12, thirty days later
+    hole.push_back(hole.back().addSecs(3 * 360)); // and two rows missing at the end
+    std::vector<QDateTime> sixAndAHalf;
+    for (int i = 0; i < 20; ++i)
+        sixAndAHalf.push_back(start.addSecs(i * 390));
+    std::vector<QDateTime> daily;
+    for (int i = 0; i < 20; ++i)
+        daily.push_back(start.addDays(i));
+    const Case cases[] = {
+        { "a stray row", stray,
+            "Row 3 (01/03/2024 00:03:00) is off the time step of the series (6 min): it comes 3 min after "
+            "row 2 "
+            "(01/03/2024 00:00:00).",
+            0, 0, 0 },
+        { "6 min 30 s", sixAndAHalf,
+            "Rows 2 and 3 (01/03/2024 00:00:00 and 01/03/2024 00:06:30) are 6 min 30 s apart, as most rows "
+            "of the "
+            "series are: the time step of a series must be a whole number of minutes, one day at most",
+            0, 0, 0 },
+        { "a thirty-day hole", hole, "", 360, 2, 30 * 86400 },
+        { "daily rows", daily, "", 86400, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        {
+            TestWorkbook book(Book());
+            book.Header();
+            for (std::size_t i = 0; i < c.rows.size(); ++i)
+                book.SeriesRow(static_cast<int>(i) + 2, c.rows[i].date(), c.rows[i].time(), 1);
+        }
+        tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 42); // a series before
+        const std::uint32_t before = tables.import.RecordCount();
+        WorkbookImportSettings settings;
+        settings.fileName = Book();
+        settings.langue = 1;
+        SeriesSteps steps;
+        if (*c.refusal != 0) {
+            try {
+                ImportWorkbook(tables.import, settings, progress, &steps);
+                ADD_FAILURE() << c.name << " was imported";
+            } catch (const EConvertError& e) {
+                EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.refusal)))
+                    << c.name << ": " << e.message().toStdString();
+            }
+            EXPECT_EQ(tables.import.RecordCount(), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(ImportWorkbook(tables.import, settings, progress, &steps), static_cast<int>(c.rows.size()))
+            << c.name;
+        EXPECT_EQ(steps.stepSeconds, c.step) << c.name;
+        EXPECT_EQ(steps.gaps, c.gaps) << c.name;
+        EXPECT_EQ(steps.longestGapSeconds, c.longestGap) << c.name;
+    }
+    const SeriesSteps gaps { 21, 360, 2, 30 * 86400 + 2 * 3600 + 360, 3, 4 };
+    EXPECT_EQ(SeriesStepsText(gaps, 1),
+        "time step 6 min, 2 gap(s) without rows, the longest 30 d 2 h 6 min (between rows 3 and 4)");
+    EXPECT_EQ(SeriesStepsText(gaps, 0),
+        QString::fromUtf8("pas de temps 6 min, 2 lacune(s) sans lignes, la plus longue de 30 j 2 h 6 min "
+                          "(entre les lignes 3 et 4)"));
 }
 
 // The program killed halfway through an import: the series imported before is found whole, with

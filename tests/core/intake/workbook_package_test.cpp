@@ -51,14 +51,14 @@ TEST_F(WorkbookPackage, ReadsTheFormsOtherProgramsWrite)
     // inline rich text with a phonetic run; a cached error value outside the mapped columns;
     // an ISO date cell; style 1 is a custom date format, style 2 the built-in time format 21.
     const QByteArray sheet = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Date</t></is></c></row>
-<row><c s="1"><v>45352</v></c><c s="2"><v>0.25</v></c><c><v>1.5</v></c><c r="H2" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>
+<row><c s="1"><v>45352</v></c><c s="2"><v>0.3125</v></c><c><v>1.5</v></c><c r="H2" t="e"><f>1/0</f><v>#DIV/0!</v></c></row>
 <row r="4"><c r="A4" t="d"><v>2024-03-02T00:00:00</v></c><c r="B4" t="inlineStr"><is><r><t xml:space="preserve"> 7:</t></r><r><t>30</t></r><rPh><t>x</t></rPh></is></c><c r="C4"><f>C2*2</f><v>3</v></c></row>)";
     test::WriteZip(Book(), test::HandMadeWorkbook(sheet));
     ASSERT_EQ(Import(), 2);
     tables.import.setIndexOrder({});
     tables.import.First();
     EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2024, 3, 1));
-    EXPECT_EQ(tables.import.AsString("TIMEMES"), "06:00:00");
+    EXPECT_EQ(tables.import.AsString("TIMEMES"), "07:30:00"); // a daily series
     EXPECT_EQ(tables.import.AsFloat("INFLOW"), 1.5);
     tables.import.Next();
     EXPECT_EQ(tables.import.AsDate("DATEMES"), QDate(2024, 3, 2));

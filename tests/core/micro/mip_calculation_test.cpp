@@ -18,6 +18,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -144,7 +145,7 @@ protected:
 
     struct EventRow {
         int mip, event;
-        double conce, concs, load;
+        double conce, concs, concsmax, load;
         QDate start, end;
         QString startTime, endTime;
     };
@@ -155,8 +156,8 @@ protected:
         std::vector<EventRow> rows;
         for (t.First(); !t.Eof(); t.Next())
             rows.push_back({ static_cast<int>(t.AsFloat("MIP")), static_cast<int>(t.AsFloat("EVENT")),
-                t.AsFloat("CONCE"), t.AsFloat("CONCS"), t.AsFloat("LOAD"), t.AsDate("DATEDEB"),
-                t.AsDate("DATEFIN"), t.AsString("TIMEDEB"), t.AsString("TIMEFIN") });
+                t.AsFloat("CONCE"), t.AsFloat("CONCS"), t.AsFloat("CONCSMAX"), t.AsFloat("LOAD"),
+                t.AsDate("DATEDEB"), t.AsDate("DATEFIN"), t.AsString("TIMEDEB"), t.AsString("TIMEFIN") });
         return rows;
     }
 
@@ -243,21 +244,24 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
         const EventRow* rows[] = { &first, &second };
         for (int e = 0; e < 2; ++e) {
             const auto [from, to] = spans[e];
-            double c = 0, load = 0, peak = 0;
+            double mass = 0, load = 0, peak = 0;
             for (std::size_t r = from; r < to; ++r) {
-                c += cmip[r];
+                mass += cmip[r] * inflow[r];
                 load += inflow[r];
                 peak = std::max(peak, ctot[r]);
             }
-            EXPECT_NEAR(rows[e]->conce, c / static_cast<double>(to - from), 1e-6) << n << " " << e;
+            // The inlet's event mean weighs each step by its inflow; the peak is the outlet's highest.
+            EXPECT_NEAR(rows[e]->conce, mass / load, 1e-6) << n << " " << e;
             EXPECT_NEAR(rows[e]->load, load, 1e-6) << n << " " << e;
-            EXPECT_NEAR(rows[e]->concs, peak, 1e-6) << n << " " << e;
+            EXPECT_NEAR(rows[e]->concsmax, peak, 1e-6) << n << " " << e;
+            EXPECT_GT(rows[e]->concs, 0) << n << " " << e;
+            EXPECT_LE(rows[e]->concs, rows[e]->concsmax + 1e-6) << n << " " << e;
         }
         // Without outflow the outlet concentration keeps the last outflow's value, so the second
         // event starts from the first one's.
         EXPECT_GT(ctot[314], 0);
         EXPECT_EQ(ctot[315], ctot[314]) << n;
-        EXPECT_GE(second.concs, ctot[314]);
+        EXPECT_GE(second.concsmax, ctot[314]);
     }
 
     // The boxes of the results read those rows: two events, the average of their inlet values.
@@ -266,12 +270,29 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
     EXPECT_EQ(results[0].inlet.Count, 2);
     EXPECT_NEAR(*results[0].history[3], (events[0].conce + events[1].conce) / 2, 1e-9);
     EXPECT_EQ(*results[2].outlet.Maximum, std::max(events[4].concs, events[5].concs));
+    EXPECT_EQ(*results[2].outletPeak.Maximum, std::max(events[4].concsmax, events[5].concsmax));
+    // The mass brought is what came in: the inlet concentration times the record's inflow.
+    const std::vector<double> cmip1 = Column("CMIP1");
+    double brought = 0;
+    for (std::size_t r = 0; r < inflow.size(); ++r)
+        brought += cmip1[r] * inflow[r];
+    EXPECT_NEAR(*results[0].history[15], brought / 1000, 1e-9);
     EXPECT_EQ(results[0].name, "As");
 }
 
 TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
 {
-    FillTwoStorms();
+    // Two storms as above, the first one's inflows falling within each hour, so that it ends on
+    // its smallest inflow and richest water: the material holds mass when the dry weather starts.
+    std::vector<double> q(3, 0.0);
+    std::vector<double> first = Storm(12, 2.0);
+    std::reverse(first.begin(), first.end());
+    q.insert(q.end(), first.begin(), first.end());
+    q.insert(q.end(), 300, 0.0);
+    for (double v : Storm(8, 1.2))
+        q.push_back(v);
+    q.insert(q.end(), 60, 0.0);
+    FillMesure(q);
     study.NetworkType = "SS";
     MipParameters p = Parameters(2);
     p.Mip[1].Type = Organic;
@@ -381,31 +402,34 @@ TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded
     EXPECT_EQ(Column("FREQ").front(), 0);
 }
 
-TEST_F(MipCalculation, DivergingExchangeStopsWithWhatToChangeAndKeepsTheRows)
+// A small ponded filter and a strongly sorbing substance: each step's exchange asks for far more
+// than the water or the material holds. The explicit model used to swing further every step; each
+// exchange now stops at what is there, so the water never turns negative and the material holds
+// at most what came in.
+TEST_F(MipCalculation, StrongSorptionStaysWithinWhatTheWaterAndTheMaterialHold)
 {
-    // A small ponded filter and a strongly sorbing substance: each step's exchange is far
-    // larger than the water, and the explicit model swings further every step.
-    FillMesure(std::vector<double>(40, 0.4));
-    study.NetworkType = "SS";
-    dm.Langue = 1;
-    MipParameters p = Parameters(1);
-    p.Surface = 10;
-    p.Mip[0].K1.Value = 0.0912;
-    p.Mip[0].Kd.Value = 8890;
-    RecordingProgress progress;
-    try {
-        RunMipCalculation(dm, study, tables, p, progress);
-        FAIL() << "the run should stop";
-    } catch (const EInvalidOperation& e) {
-        EXPECT_TRUE(
-            e.message().startsWith("Micropollutant 1: the fate calculation diverges on 01/06/2024 at "))
-            << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("adsorption kinetics K1"));
+    // Kd 1e9 once made the explicit exchange swing until no field could hold the values.
+    for (const double Kd : { 8890.0, 1e9 }) {
+        FillMesure(std::vector<double>(40, 0.4));
+        study.NetworkType = "SS";
+        MipParameters p = Parameters(1);
+        p.Surface = 10;
+        p.Mip[0].K1.Value = 0.0912;
+        p.Mip[0].Kd.Value = Kd;
+        ASSERT_EQ(Run(p), QString()) << Kd;
+        const std::vector<double> inflow = Column("INFLOW"), cmip = Column("CMIP1");
+        double in = 0; // mg
+        for (std::size_t r = 0; r < inflow.size(); ++r)
+            in += inflow[r] * cmip[r];
+        for (const char* field : { "CDISS1F1", "CTOT1", "MSTOCK1F1" }) {
+            for (const double v : Column(field))
+                EXPECT_GE(v, 0) << field << " Kd " << Kd;
+        }
+        for (const double v : Column("MSTOCK1F1"))
+            EXPECT_LE(v, in + 1e-6) << Kd;
+        EXPECT_GT(last.MipStock[0], 0) << Kd;
+        EXPECT_NEAR(*last.balances[0].ErrorPercent(), 0, 1e-9) << Kd;
     }
-    EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 40u);
-    EXPECT_EQ(Column("CMIP1").front(), 40); // the preparation's columns are there
-    EXPECT_EQ(progress.infos.last(), QString());
-    EXPECT_EQ(progress.position, 0);
 }
 
 TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)

@@ -1,4 +1,5 @@
-// Entries refused before the fate run because they would divide by zero.
+// Entries refused before the fate run: they would divide by zero, give negative masses or an
+// inlet law that rises with the flow.
 #include "core/micro/mip_input_check.h"
 #include "core/micro/mip_parameters.h"
 
@@ -47,6 +48,35 @@ TEST(MipInputCheck, NegativeSurfaceConcentrationsAndCoefficientsAreRefused)
     p.Mip[1].CMed = 5;
     p.Mip[0].K.Value = -0.5;
     EXPECT_TRUE(MipInputProblem(p, 1).startsWith("Micropollutant 1: K (Mip_1_K) is negative"));
+}
+
+// The inlet law runs from the maximum at small flows through the median to the minimum at large
+// ones: each misplaced concentration is refused naming its field and the one it passes.
+TEST(MipInputCheck, ConcentrationsOutOfOrderAreRefusedNamingTheField)
+{
+    MipParameters p;
+    p.ApplyDefaults();
+    p.Surface = 100;
+    p.ChangeNb(3);
+    for (TMip& m : p.Mip) {
+        m.CMin = 0.5;
+        m.CMed = 0.5; // equal values are in order
+        m.CMax = 2;
+    }
+    EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
+    p.Mip[2].CMin = 0.75;
+    EXPECT_EQ(MipInputProblem(p, 1),
+        "Micropollutant 3: the minimum concentration (Mip_3_CMin, 0,75 ug/L) is above the median "
+        "(Mip_3_CMed, 0,50 ug/L): enter a minimum at most the median.");
+    p.Mip[2].CMin = 0.25;
+    p.Mip[1].CMed = 2.5;
+    EXPECT_EQ(MipInputProblem(p, 0),
+        QString::fromUtf8("Micropolluant 2 : la concentration médiane (Mip_2_CMed, 2,50 ug/L) dépasse la "
+                          "maximale (Mip_2_CMax, 2,00 ug/L) : saisissez une médiane au plus égale à la "
+                          "maximale."));
+    // A group the number does not reach plays no part.
+    p.ChangeNb(1);
+    EXPECT_TRUE(MipInputProblem(p, 1).isEmpty());
 }
 
 } // namespace

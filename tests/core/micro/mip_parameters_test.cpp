@@ -1,4 +1,5 @@
 // The micropollutant parameters: the page's states after each choice, reading and storing the keys.
+#include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/micro/mip_parameters.h"
 #include "support/program_folders.h"
@@ -55,10 +56,38 @@ TEST(MipParameters, SettingsWithoutOurKeysOpenOneMetallicAsOnRaincleanLinear)
     ExpectDefaultGroup(p.Mip[0]);
     EXPECT_TRUE(p.GroupVisible(0));
     EXPECT_FALSE(p.GroupVisible(1));
-    // Groups the number does not reach keep their initial fields: no coefficient built in.
-    EXPECT_EQ(p.Mip[1].RhoMat, 950);
-    EXPECT_EQ(p.Mip[2].K1.Value, 0);
-    EXPECT_EQ(p.Mip[2].Kd.Value, 0);
+    // Groups the number does not reach hold their initial choice with its coefficients, as the
+    // page shows them when the number grows.
+    ExpectDefaultGroup(p.Mip[1]);
+    ExpectDefaultGroup(p.Mip[2]);
+}
+
+// A file that names a substance and nothing else runs with that substance's coefficients and
+// isotherm, as the page's lists give them; concentrations keep two decimals.
+TEST(MipParameters, AShortFileNamingASubstanceGetsItsCoefficients)
+{
+    test::TempDir dir;
+    WriteText(dir.file("mip.ini"),
+        "[Micropollutants]\nMip_Nb=2\nMip_1_Nom=7\nMip_1_CMed=0,5\nMip_1_CMax=1,237\n"
+        "Mip_2_Type=1\nMip_2_Nom=0\n");
+    const app::SettingsFile file(dir.file("mip.ini"));
+    const MipParameters p = ReadMipParameters(file, QStringLiteral("Micropollutants"));
+    const TMip& zn = p.Mip[0];
+    EXPECT_EQ(SubstanceNames(zn.Type, 1).value(zn.Nom), "Zn");
+    EXPECT_EQ(zn.Iso, Langmuir);
+    EXPECT_FALSE(zn.IsoEnabled);
+    ExpectField(zn.K1, 0.00004, false, true, "K1, 0.0000397 at five decimals");
+    ExpectField(zn.Qm, 884, false, true, "qm");
+    ExpectField(zn.KL, 0.0057, false, true, "KL, 0.00572 at four decimals");
+    ExpectField(zn.Kd, 0, false, false, "Kd");
+    EXPECT_DOUBLE_EQ(zn.CMed, 0.5);
+    EXPECT_DOUBLE_EQ(zn.CMax, 1.24);
+    const TMip& bpa = p.Mip[1];
+    EXPECT_EQ(bpa.Iso, Freundlich);
+    ExpectField(bpa.K1, 0.0803, false, true, "BPA K1");
+    ExpectField(bpa.Kf, 6.07, false, true, "BPA Kf");
+    ExpectField(bpa.N, 1.42, false, true, "BPA n");
+    ExpectField(bpa.K, 0.296, false, true, "BPA k");
 }
 
 TEST(MipParameters, OtherMaterialOpensTheCoefficientsResetToTheSubstancesValues)
@@ -223,8 +252,34 @@ TEST(MipParameters, ReadDecimalsAreRoundedAsTheirFieldsHoldThem)
     EXPECT_DOUBLE_EQ(p.Mip[0].K.Value, 0.123);
     EXPECT_TRUE(p.Mip[0].Kd.Enabled); // other material
     EXPECT_EQ(p.Mip[0].RhoMat, 950); // the stored density wins over the proposed 1500
-    EXPECT_EQ(p.Mip[1].Nom, -1); // no such item: nothing chosen, nothing built in
-    EXPECT_FALSE(p.Mip[1].Kd.Enabled);
+    EXPECT_EQ(p.Mip[1].Nom, 0); // no such item: the default "As", and a problem (below)
+}
+
+// A kind, substance, material or isotherm outside its list would run a micropollutant without a
+// name and with every coefficient 0: the key is a problem naming the values its list has, and
+// reads as its default.
+TEST(MipParameters, AChoiceOutsideItsListIsAProblemNamingItsValues)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Mip_1_Type=5", "key Mip_1_Type: 5 lies outside 0 to 1" },
+        { "Mip_1_Type=-1", "key Mip_1_Type: -1 lies outside 0 to 1" },
+        { "Mip_1_Type=1000", "key Mip_1_Type: 1000 lies outside 0 to 1" },
+        { "Mip_1_Nom=99", "key Mip_1_Nom: 99 lies outside 0 to 8" }, // eight metals and "other"
+        { "Mip_1_Type=1\nMip_1_Nom=4", "key Mip_1_Nom: 4 lies outside 0 to 3" }, // three organics and "other"
+        { "Mip_1_Mat=2", "key Mip_1_Mat: 2 lies outside 0 to 1" },
+        { "Mip_1_Iso=3", "key Mip_1_Iso: 3 lies outside 0 to 2" },
+        { "Mip_1_Type=0x1", "key Mip_1_Type: '0x1' is not a whole number" }, // decimal digits only
+    };
+    for (const auto& [keys, expected] : cases) {
+        test::TempDir dir;
+        WriteText(dir.file("nimbel.ini"), QByteArray("[CN_ALPHA]\n") + keys + "\n");
+        std::vector<app::SettingProblem> problems;
+        const MipParameters p
+            = ReadMipParameters(app::SettingsFile(dir.file("nimbel.ini")), kSection, &problems);
+        ASSERT_EQ(problems.size(), 1u) << keys;
+        EXPECT_EQ(app::SettingProblemText(problems.front(), 1), QLatin1String(expected)) << keys;
+        EXPECT_TRUE(p.Mip[0].IsListed() || p.Mip[0].IsOther()) << keys << ": a substance is named";
+    }
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace nimbel;
 using namespace nimbel::micro;
 
@@ -49,7 +52,7 @@ TEST(MipTables, TagsOrderStepsByDayAndNonZeroInflowsLargestFirst)
     EXPECT_EQ(m.indexOrder(), "PK");
     EXPECT_EQ(page.Tbl_ResMip.indexOrder(), "PK");
     EXPECT_EQ(m.fields().size(), 39u);
-    EXPECT_EQ(page.Tbl_ResMip.TagNames(), QStringList({ "PK", "CONCE", "CONCS" }));
+    EXPECT_EQ(page.Tbl_ResMip.TagNames(), QStringList({ "PK", "CONCE", "CONCS", "CONCSMAX" }));
 
     const QDate day(2024, 3, 1);
     AppendStep(m, day.addDays(1), "00:00:00", 0);
@@ -112,18 +115,44 @@ TEST(MipTables, AnyFailureGivesTheErrorInTheUsersLanguage)
     };
     const QString missing = temp.file("missing");
     for (const Case& c : { Case { missing, 0, 1, "Error whilst creating temporary files" },
-             Case { temp.path(), 1, 0, "Erreur lors de la création des tables temporaires" } }) {
+             Case { temp.path(), 1, 0,
+                 "Erreur lors de la création des tables temporaires (Table MESMIP: cannot create the file "
+                 "(" } }) {
         TempFolderOverride tmp(c.tempFolder);
         MipTables page;
         try {
             page.Create(missing, c.dev, c.langue); // no temporary name, or a data folder that is not there
             FAIL() << "made tables where none can be";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8(c.text));
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.text))) << e.message().toStdString();
         }
         EXPECT_FALSE(page.Tbl_MesMip.active());
     }
     EXPECT_TRUE(Files(temp.path()).isEmpty());
+
+    // A full temporary folder (here a file size limit): the table and the system's reason are
+    // named, never the temporary file, and nothing is left there.
+    {
+        TempFolderOverride tmp(temp.path());
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved;
+        lower.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &lower);
+        MipTables page;
+        QString message;
+        try {
+            page.Create(missing, 0, 1);
+        } catch (const Exception& e) {
+            message = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(message.toStdString(),
+            "Error whilst creating temporary files (Table MESMIP: cannot create the file (File too large))");
+    }
+    EXPECT_TRUE(Files(temp.path()).isEmpty()) << Files(temp.path()).join(' ').toStdString();
 }
 
 } // namespace

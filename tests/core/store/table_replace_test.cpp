@@ -6,6 +6,7 @@
 #include "core/store/table.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,47 @@ TEST_F(TableReplaceTest, AFullDiskLeavesTheOldRows)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3); // the rebuild failed, and said so
     EXPECT_EQ(OnDisk(), std::make_pair(std::vector<double>({ 1, 1, 1 }), 0));
+}
+
+// The same under the name the program gives a table kept in a temporary file ("MESJOUR"): the
+// message names it and the system's reason, never the file being written, which is removed.
+TEST_F(TableReplaceTest, AFullDiskIsNamedByTheTableAndLeavesNoTemporaryFile)
+{
+    table.Close();
+    int message[2];
+    ASSERT_EQ(pipe(message), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 64 * 1024, 64 * 1024 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray text = "no error";
+        try {
+            Table t;
+            t.setDisplayName(QStringLiteral("MESJOUR"));
+            Open(t);
+            TableReplace replace(t);
+            for (int n = 0; n < 5000; ++n)
+                Add(t, n, 5);
+            replace.Commit();
+        } catch (const EDatabaseError& e) {
+            text = e.message().toUtf8();
+        }
+        const bool sent
+            = write(message[1], text.constData(), static_cast<std::size_t>(text.size())) == text.size();
+        _exit(sent ? 0 : 2);
+    }
+    close(message[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(text, "Table MESJOUR: write failed (File too large)");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList { "IMPORT.CDX", "IMPORT.DBF" }));
 }
 
 // The program killed while it rebuilds the table: the old rows, with an index that matches them.

@@ -6,6 +6,7 @@
 #include "core/tables/table_layouts.h"
 #include "support/temp_dir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -155,3 +156,78 @@ TEST(DataFolder, AFolderThatCannotBeWrittenGivesTheTextAndLeavesEverythingClosed
 }
 
 } // namespace
+
+namespace {
+
+void Overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.write(bytes);
+}
+
+} // namespace
+
+// A damaged table is set aside with its date when the caller rebuilds it, and blocks the opening
+// otherwise (an own-dataset study cannot go on without the imported series).
+TEST(DataFolder, ADamagedTableThatTheCallerRebuildsIsSetAsideAndMadeAgain)
+{
+    test::TempDir dir;
+    {
+        DataFolder folder;
+        folder.Open(dir.path());
+    }
+    Overwrite(dir.file("IMPORT.DBF"), QByteArray(32, '\xff'));
+    Overwrite(dir.file("MESURE.DBF"), QByteArray(12, '\0'));
+    DataFolder folder;
+    try {
+        folder.Open(dir.path(), 1, { "MESURE.DBF" });
+        ADD_FAILURE() << "a damaged IMPORT.DBF was opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open this folder " + dir.path() + ": Table "))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("damaged header")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(folder.isOpen());
+
+    folder.Open(dir.path(), 1, { "IMPORT.DBF", "MESURE.DBF" });
+    EXPECT_TRUE(folder.isOpen());
+    EXPECT_EQ(folder.Tbl_Import.RecordCount(), 0u);
+    const QStringList aside = QDir(dir.path()).entryList({ "IMPORT-*", "MESURE-*" }, QDir::Files, QDir::Name);
+    ASSERT_EQ(aside.size(), 3) << aside.join(' ').toStdString(); // IMPORT's table and index, MESURE's table
+    ASSERT_EQ(folder.notices().size(), 2);
+    for (const QString& notice : folder.notices()) {
+        EXPECT_TRUE(notice.contains(" was damaged (Table ")) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(", and a new empty table takes its place")) << notice.toStdString();
+    }
+    EXPECT_TRUE(folder.notices()[0].startsWith("IMPORT.DBF was damaged"))
+        << folder.notices()[0].toStdString();
+    EXPECT_TRUE(
+        folder.notices()[0].contains("set aside as " + dir.path() + "/" + aside.filter(".DBF").front()));
+}
+
+// A rebuild killed midway left its new table beside the old one: the next opening removes it,
+// unless another program holds it (a rebuild at work there).
+TEST(DataFolder, ARebuildLeftByAKilledProgramIsRemovedAndOneAtWorkKept)
+{
+    test::TempDir dir;
+    {
+        DataFolder folder;
+        folder.Open(dir.path());
+    }
+    for (const char* name : { "IMPORT~.DBF", "IMPORT~.CDX", "MESURE~.DBF", "IMPORT.CDX.~999999999" })
+        Overwrite(dir.file(name), "left");
+    store::Table atWork;
+    {
+        store::Table::CreateTable(dir.file("REGION~.DBF"), MesureLayout());
+        atWork.setTableName(dir.file("REGION~.DBF"));
+        atWork.setExclusive(true);
+        atWork.Open();
+    }
+    DataFolder folder;
+    folder.Open(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left,
+        (QStringList {
+            "IMPORT.CDX", "IMPORT.DBF", "MESURE.DBF", "REGION.CDX", "REGION.DBF", "REGION~.DBF" }));
+}
