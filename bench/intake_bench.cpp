@@ -1,11 +1,13 @@
 // The series intake at the size of a leap year of 6-minute steps (87,840 rows): reading a
 // workbook into IMPORT.DBF, loading a reference series file, and the daily series with the
-// critical year (load window, wettest year, run boundaries, longest dry period, rotated copy).
+// critical year (load window, wettest year, run boundaries, longest dry period, rotated copy);
+// and how soon a workbook that expands beyond the cap is refused.
 //
 // The workbook is written here with QuaZip in the form libxlsxwriter gives it (dates and times as
 // styled numbers, a header of inline strings): libxlsxwriter itself cannot share a process with
 // QuaZip.
 #include "core/app/run_log.h"
+#include "core/exceptions.h"
 #include "core/intake/critical_period.h"
 #include "core/intake/daily_series.h"
 #include "core/intake/reference_series.h"
@@ -67,6 +69,8 @@ QByteArray Number(double value)
     return QByteArray::number(value, 'g', 17);
 }
 
+void WritePackage(const QString& path, const QByteArray& sheet);
+
 void WriteWorkbook(const QString& path)
 {
     QByteArray sheet
@@ -90,7 +94,11 @@ void WriteWorkbook(const QString& path)
         sheet += "</row>";
     }
     sheet += "</sheetData></worksheet>";
+    WritePackage(path, sheet);
+}
 
+void WritePackage(const QString& path, const QByteArray& sheet)
+{
     QuaZip zip(path);
     zip.open(QuaZip::mdCreate);
     AddPart(zip, "_rels/.rels",
@@ -218,9 +226,38 @@ void DailySeriesAndCriticalYear(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
+// A worksheet of 8 MB of rows that deflates to a few kilobytes, refused against a cap of 1 MB:
+// the refusal comes once the cap is spent, not after the whole sheet was read.
+void RefuseAWorksheetBeyondTheCap(benchmark::State& state)
+{
+    Folder folder;
+    const QString book = folder.dir.filePath(QStringLiteral("bomb.xlsx"));
+    QByteArray sheet = "<?xml version=\"1.0\"?><worksheet "
+                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray row = "<row><c r=\"Z1\" t=\"inlineStr\"><is><t>0</t></is></c></row>";
+    while (sheet.size() < 8 * 1024 * 1024)
+        sheet += row;
+    WritePackage(book, sheet);
+    intake::WorkbookImportSettings settings;
+    settings.fileName = book;
+    settings.limits.maxExpandedBytes = 1024 * 1024;
+    NoProgress progress;
+    bool refused = true;
+    for (auto _ : state) {
+        try {
+            intake::ImportWorkbook(folder.import, settings, progress);
+            refused = false;
+        } catch (const EInOutError&) {
+        }
+    }
+    if (!refused)
+        state.SkipWithError("the worksheet beyond the cap was read");
+}
+
 } // namespace
 
 BENCHMARK(ReadWorkbookIntoImport)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(LoadOneReferenceFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DailySeriesAndCriticalYear)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(RefuseAWorksheetBeyondTheCap)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

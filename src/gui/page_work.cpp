@@ -107,6 +107,11 @@ PageWork::End PageWork::Run(const std::function<void()>& work, const QList<QWidg
         connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
         worker->start();
         loop.exec();
+        // The loop also ends when the application exits (QCoreApplication::exit ends every loop
+        // of the GUI thread): the work is then asked to stop at its next safe point, rather than
+        // holding the GUI thread for the rest of the run.
+        if (!worker->isFinished())
+            progress_->RequestCancel();
         worker->wait();
         running_ = false;
         cancel_->hide();

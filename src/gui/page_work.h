@@ -48,7 +48,7 @@ public:
     // Runs `work` on a worker thread and returns once it has ended, the widgets `locked` disabled
     // meanwhile (and given back their state after). An EAbort of the work, the answer to a cancel,
     // gives Stopped; any other exception of the work is raised again here. Either way the bar is
-    // back at its start.
+    // back at its start. The application exiting meanwhile asks the work to stop, as a cancel.
     End Run(const std::function<void()>& work, const QList<QWidget*>& locked);
 
     // While work runs: asks whether to stop it, and on yes asks the work to stop. True on yes.

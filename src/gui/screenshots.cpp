@@ -19,11 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,11 +32,20 @@ namespace nimbel::gui {
 
 namespace {
 
+// Lets the event loop run for `ms` milliseconds: layouts settle and fonts load before a picture.
+// The shipped program keeps QtTest out of its links, so this is not QTest::qWait.
+void Settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool Save(QWidget& page, const QString& folder, const QString& name)
 {
     page.setGeometry(QApplication::primaryScreen()->geometry());
     page.show();
-    QTest::qWait(150); // let layouts settle and fonts load
+    Settle(150);
     const bool saved = page.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     page.hide();
     return saved;
@@ -143,7 +152,7 @@ void SaveNextModal(const QString& folder, const QString& name, int& written)
             return;
         poll->stop();
         poll->deleteLater();
-        QTest::qWait(300);
+        Settle(300);
         written += modal->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
         qobject_cast<QDialog*>(modal)->accept();
     });
@@ -260,7 +269,7 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
     TFPrincipal home;
     home.setGeometry(QApplication::primaryScreen()->geometry());
     home.show();
-    QTest::qWait(150);
+    Settle(150);
     for (const int langue : { 1, 0 }) {
         home.SetLanguage(langue);
         written += Save(home, folder, langue == 1 ? QStringLiteral("home_en") : QStringLiteral("home_fr"));

@@ -17,7 +17,6 @@
 #include "gui/tile_caption.h"
 #include "gui/work_band.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFormLayout>
@@ -518,8 +517,9 @@ void TFGesCalcul::NextClick()
 {
     if (work_->Running())
         return;
-    QApplication::processEvents();
-    setFocus(); // the value being typed is taken
+    // The field being typed in loses the focus here and now (focus events are sent, not posted):
+    // its value is taken and the divisions and precision are reconciled before they are read.
+    setFocus();
     const int l = DM().Langue;
     const calc::ProjectParameters p = Parameters();
     L_Info->clear();

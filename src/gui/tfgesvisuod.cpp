@@ -5,6 +5,7 @@
 #include "core/app/text_forms.h"
 #include "core/calc/study_record.h"
 #include "core/exceptions.h"
+#include "core/progress.h"
 #include "core/results/report_parameters.h"
 #include "core/results/results_workbook.h"
 #include "core/results/workbook_writer.h"
@@ -16,6 +17,7 @@
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
+#include "gui/page_work.h"
 #include "gui/report/chart_pictures.h"
 #include "gui/report/report_system.h"
 #include "gui/report/results_report.h"
@@ -24,16 +26,20 @@
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/visu_od_pollutant.h"
+#include "gui/work_band.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -62,6 +68,14 @@ const Bilingual kExcelTitle { "Save the results workbook", "Enregistrer le class
 const Bilingual kExcelFilter { "Excel workbook (*.xlsx)", "Classeur Excel (*.xlsx)" };
 const Bilingual kWorkbookWritten { "The results workbook was written to %1",
     "Le classeur des résultats a été enregistré dans %1" };
+const Bilingual kWritingWorkbook { "WRITING THE RESULTS WORKBOOK", "ÉCRITURE DU CLASSEUR DES RÉSULTATS" };
+const Bilingual kStopTitle { "WORKBOOK BEING WRITTEN", "CLASSEUR EN COURS D'ÉCRITURE" };
+const Bilingual kStopQuestion { "Do you want to stop writing the workbook? No file is written then, and a "
+                                "file of that name stays as it was.",
+    "Voulez-vous arrêter l'écriture du classeur ? Aucun fichier n'est alors écrit, et un fichier de ce nom "
+    "reste tel qu'il était." };
+const Bilingual kWorkbookStopped { "Workbook %1 not written: stopped. Press \"Excel\" to write it again.",
+    "Classeur %1 non écrit : arrêté. Appuyez sur \"Excel\" pour l'écrire de nouveau." };
 const Bilingual kMicropollutants { "(Micropollutants)", "(Micropolluants)" };
 const Bilingual kExportTip { "Preview, print or save the results report (37 pages)",
     "Aperçu, impression ou enregistrement du rapport des résultats (37 pages)" };
@@ -70,6 +84,31 @@ const Bilingual kNextUnavailable {
     "L'étude des micropolluants a besoin du calcul qui a produit ces résultats : lancez-le depuis la page "
     "des "
     "paramètres."
+};
+
+const Bilingual kDrawingCharts { "DRAWING THE REPORT'S CHARTS", "DESSIN DES GRAPHIQUES DU RAPPORT" };
+
+// The report's charts, drawn one by one on the GUI thread, the only one where charts can be laid
+// out and painted. Between two, the windows take their paint events, and no input (no click can
+// start anything meanwhile), and the bar counts the charts.
+class PaintingPictures : public report::ChartPictures {
+public:
+    PaintingPictures(report::ChartPictures& pictures, QProgressBar* bar)
+        : pictures_(pictures)
+        , bar_(bar)
+    {
+    }
+    QImage Picture(const QString& name, const QSizeF& placeMm) override
+    {
+        QImage image = pictures_.Picture(name, placeMm);
+        bar_->setValue(bar_->value() + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return image;
+    }
+
+private:
+    report::ChartPictures& pictures_;
+    QProgressBar* bar_;
 };
 
 // Column widths of the ranking table as laid out for a page 1 198 px wide; stretched alike.
@@ -173,15 +212,12 @@ void TFGesVisuOD::Build()
     for (charts::ResultChartView* view : Charts())
         view->SetPictureFolder(DM().ExportPath);
     BuildTiles();
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(24, 8, 24, 16);
-    bottom->addWidget(AMT_Fermer);
-    bottom->addWidget(AMT_Prev);
-    bottom->addStretch();
-    bottom->addWidget(AMT_Export);
-    bottom->addWidget(AMT_Excel);
-    bottom->addWidget(AMT_Next);
+    ProgressBar = NewWorkBar(this);
+    L_Info = NewInfoLine(this);
+    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
+    AMT_Cancel = work_->CancelTile();
+    auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
+        { AMT_Export, AMT_Excel, AMT_Next }, QMargins(24, 8, 24, 16));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -321,25 +357,74 @@ void TFGesVisuOD::NextClick()
 
 void TFGesVisuOD::ExportWorkbook()
 {
-    if (!tables_)
+    if (!tables_ || work_->Running())
         return;
     const QString file = ChooseWorkbookFile(this,
         DM().ExportPath + results::ResultsFileName(langue_, QDate::currentDate()) + QStringLiteral(".xlsx"));
     if (file.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    // The sheets are read from the run's tables on the worker thread: the page's tiles, the only
+    // way to reach those tables, stay disabled until it ends.
+    PageWork::End end = PageWork::End::Done;
     try {
-        results::WriteWorkbook(
-            results::ResultsWorkbookSheets(results::ResultTables::Of(*tables_), record_, model_, langue_),
-            file, XlsxWriter, langue_);
+        end = work_->Run(
+            [this, &file] {
+                Progress& progress = work_->progress();
+                progress.SetRange(0, 0); // busy: the writer does not say how far it is
+                progress.SetInfo(kWritingWorkbook.in(langue_));
+                results::WriteWorkbook(results::ResultsWorkbookSheets(
+                                           results::ResultTables::Of(*tables_), record_, model_, langue_),
+                    file, XlsxWriter, langue_, progress);
+            },
+            Controls());
     } catch (const Exception& e) {
-        QApplication::restoreOverrideCursor();
+        ShowBarIdle();
         ReportException(e, QString(), this);
         return;
     }
-    QApplication::restoreOverrideCursor();
-    ShowInformation(QStringLiteral("Excel"),
-        kWorkbookWritten.in(langue_).arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), this);
+    ShowBarIdle();
+    if (work_->CloseWanted()) {
+        reject();
+        return;
+    }
+    if (end == PageWork::End::Stopped) {
+        L_Info->setText(kWorkbookStopped.in(langue_).arg(shown));
+        return;
+    }
+    ShowInformation(QStringLiteral("Excel"), kWorkbookWritten.in(langue_).arg(shown), this);
+}
+
+void TFGesVisuOD::ShowBarIdle()
+{
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    L_Info->clear();
+}
+
+QList<QWidget*> TFGesVisuOD::Controls() const
+{
+    return { AMT_Fermer, AMT_Prev, AMT_Export, AMT_Excel, AMT_Next };
+}
+
+void TFGesVisuOD::reject()
+{
+    if (work_->Running()) {
+        work_->AskToStop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFGesVisuOD::closeEvent(QCloseEvent* event)
+{
+    if (work_->RefuseClose(event))
+        return;
+    if (drawingReport_) {
+        event->ignore(); // the report's charts are being drawn from this page
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFGesVisuOD::AMT_ExportClick()
@@ -364,15 +449,25 @@ void TFGesVisuOD::AMT_ExportClick()
         }
     } state(*ReportSystem);
     ReportSystem->SetOrientation(QPageLayout::Landscape);
+    drawingReport_ = true;
     try {
         ReportSystem->Execute([this](const report::ReportRunner& run) {
-            report::ModelChartPictures pictures(model_, langue_);
+            report::ModelChartPictures charts(model_, langue_);
+            PaintingPictures pictures(charts, ProgressBar);
+            L_Info->setText(kDrawingCharts.in(langue_));
+            ProgressBar->setRange(0, static_cast<int>(report::ResultsReportPictures().size()));
+            ProgressBar->setValue(0);
             report::RunResultsReport(*RvProject, pictures,
                 results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, run);
         });
     } catch (const Exception& e) {
+        ShowBarIdle();
+        drawingReport_ = false;
         ReportException(e, QString(), this);
+        return;
     }
+    ShowBarIdle();
+    drawingReport_ = false;
 }
 
 charts::ResultChartView* TFGesVisuOD::Chart(const QString& name) const

@@ -8,14 +8,13 @@
 #include "core/calc/study_record.h"
 #include "core/results/results_model.h"
 
-#include "core/calc/study_record.h"
-
 #include <QDialog>
 
 #include <functional>
 #include <memory>
 
 class QLabel;
+class QProgressBar;
 class QTabWidget;
 class QTableWidget;
 
@@ -25,6 +24,7 @@ class CalcPageTables;
 
 namespace nimbel::gui {
 
+class PageWork;
 class TMetroTile;
 namespace charts {
 class ResultChartView;
@@ -57,12 +57,18 @@ public:
     TMetroTile* AMT_Export;
     TMetroTile* AMT_Excel;
     TMetroTile* AMT_Next;
+    // The bar, its information line and "Cancel" while the workbook is written.
+    QProgressBar* ProgressBar;
+    QLabel* L_Info;
+    TMetroTile* AMT_Cancel;
+    PageWork& Work() { return *work_; }
     // The report project of the page (its reports "GesVisuOD1" and "GesVisuOD0") and the report
     // system that sets up, previews and prints them.
     std::unique_ptr<report::ReportProject> RvProject;
     report::ReportSystem* ReportSystem;
 
-    // "Excel": the file the results workbook goes to, asked with a save dialog (empty: none).
+    // "Excel": the file the results workbook goes to, asked with a save dialog (empty: none). The
+    // workbook is then written off the GUI thread, the bar busy meanwhile.
     std::function<QString(QWidget* owner, const QString& proposed)> ChooseWorkbookFile;
     // The program that writes it; found beside the program or in its installation.
     QString XlsxWriter;
@@ -72,12 +78,17 @@ public:
     // the page stays.
     void AMT_ExportClick();
 
+    // "Previous" by Esc; while the workbook is written, Esc asks whether to stop instead.
+    void reject() override;
+
 signals:
     // "Next (Micropollutants)" clicked, before the micropollutant page opens.
     void NextRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window while the workbook is written asks whether to stop it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Build();
@@ -86,6 +97,8 @@ private:
     QWidget* BuildRankingTable();
     void BuildTiles();
     void ExportWorkbook();
+    void ShowBarIdle();
+    QList<QWidget*> Controls() const;
     void StretchRankingColumns();
     void NextClick();
 
@@ -95,6 +108,8 @@ private:
     // The run's tables, for the workbook and the micropollutant study that goes on from the
     // record; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
     tables::CalcPageTables* tables_ = nullptr;
+    PageWork* work_ = nullptr;
+    bool drawingReport_ = false;
 };
 
 } // namespace nimbel::gui

@@ -179,9 +179,8 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     keys.clear();
     for (const QJsonValue& series : charts["ACW_COD1FLUX"].toObject()["series"].toArray())
         keys << series.toObject()["key"].toString();
-    EXPECT_TRUE(keys == QStringList({ "100", "50", "load", "sc" })
-        || keys == QStringList({ "100", "50", "custom", "load", "sc" }))
-        << keys.join(' ').toStdString();
+    // params.ini leaves CustomPer at its default, 20 %: its curve comes between 50 % and the load.
+    EXPECT_EQ(keys, QStringList({ "100", "50", "custom", "load", "sc" }));
     const QJsonArray firstCurve
         = charts["ACW_TKNCC"].toObject()["series"].toArray()[0].toObject()["points"].toArray();
     ASSERT_EQ(firstCurve.size(), areas);

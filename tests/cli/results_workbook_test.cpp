@@ -200,8 +200,12 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
     EXPECT_EQ(Cell(ranking, "B1")["value"].toString(), "Beginning");
     EXPECT_EQ(Cell(ranking, "B2")["type"].toString(), "date");
     EXPECT_EQ(Cell(ranking, "B2")["value"].toString(), windows[0].toObject()["Begin"].toString());
-    EXPECT_TRUE(
-        Cell(ranking, "F2")["value"].toString() == "Yes" || Cell(ranking, "F2")["value"].toString() == "No");
+    // "Falling in the selected year": the most loaded window begins within the year the study took.
+    const QDate begin = QDate::fromString(windows[0].toObject()["Begin"].toString(), Qt::ISODate);
+    const bool inYear = begin >= QDate::fromString(summary["SelectedYearStart"].toString(), Qt::ISODate)
+        && begin <= QDate::fromString(summary["SelectedYearEnd"].toString(), Qt::ISODate);
+    ASSERT_TRUE(begin.isValid());
+    EXPECT_EQ(Cell(ranking, "F2")["value"].toString(), inYear ? "Yes" : "No");
 }
 
 TEST_F(ResultsWorkbook, RefusedForAnApplicabilityTestAndReportedWhenItCannotBeWritten)

@@ -12,8 +12,11 @@
 #include "gui/tfgesimport.h"
 #include "gui/tfgesvisuat.h"
 #include "gui_fixture.h"
+#include "work_gate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -24,9 +27,8 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
-
-#include <set>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -64,7 +66,7 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
     QString first;
     QString area;
     bool secondShown = false;
-    OnNextModal([&](QWidget* verdict) {
+    OnNextModal("TFGesVisuAT", [&](QWidget* verdict) {
         EXPECT_EQ(verdict->objectName(), "TFGesVisuAT");
         first = verdict->findChild<TMetroTile*>("AMT_1")->captionText();
         secondShown = verdict->findChild<TMetroTile*>("AMT_2")->isVisible();
@@ -113,7 +115,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     for (const Case& c : cases) {
         import.ES_Fichier->setValue(c.file);
         QStringList messages;
-        OnNextModal([&](QWidget* w) {
+        OnNextModal("TFMetroMessage", [&](QWidget* w) {
             messages << w->findChild<QLabel*>("L_Titre")->text() + " | "
                     + w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
             QTest::keyClick(w, Qt::Key_Escape);
@@ -133,7 +135,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     import.ES_Fichier->setValue(text.fileName());
     dm->Langue = 1;
     QString dialog, shown;
-    OnNextModal([&](QWidget* w) {
+    OnNextModal("ErrorDialog", [&](QWidget* w) {
         dialog = w->objectName();
         shown = w->findChild<QLabel*>("L_Text")->text();
         QTest::keyClick(w, Qt::Key_Escape);
@@ -146,12 +148,14 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     // The sample's 6-minute rows, as volumes per step and then as m3/h.
     ASSERT_TRUE(QFile::exists(kSample));
     std::vector<double> sums;
+    int lastUnit = 0; // per step, as the imports above
     for (const int unit : { 0, 1 }) {
         TFGesImport page;
         page.show();
         EXPECT_EQ(page.CB_InflowUnit->count(), 3);
-        EXPECT_EQ(page.CB_InflowUnit->currentIndex(), unit == 0 ? 0 : 0); // the last choice was per step
+        EXPECT_EQ(page.CB_InflowUnit->currentIndex(), lastUnit); // the unit of the last import
         page.CB_InflowUnit->setCurrentIndex(unit);
+        lastUnit = unit;
         EXPECT_EQ(page.L_Inflow->text(), unit == 0 ? "Inflow (m3 per time step)" : "Inflow (m3/h)");
         page.ES_Fichier->setValue(kSample);
         QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
@@ -170,40 +174,6 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     EXPECT_EQ(french.L_Inflow->text(), QString::fromUtf8("Débit (m3/h)"));
 }
 
-// Waits in the page's loop until `ready` holds, then presses the page's "Cancel" and answers the
-// question with `stop`; counts the turns of the loop seen while the work ran.
-struct CancelWhen {
-    std::function<bool()> ready;
-    TMetroTile* cancel;
-    bool stop = true;
-    int turns = 0;
-    std::set<int> positions;
-    QProgressBar* bar = nullptr;
-    QString question;
-    bool pressed = false;
-    QTimer timer;
-
-    void Start()
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            ++turns;
-            if (bar)
-                positions.insert(bar->value());
-            if (pressed || !ready())
-                return;
-            pressed = true;
-            test::GuiTest::OnNextModal([this](QWidget* w) {
-                question = w->findChild<QLabel*>("L_Titre")->text();
-                QTest::mouseClick(
-                    w->findChild<QPushButton*>(stop ? "AMB_Ok" : "AMB_Annuler"), Qt::LeftButton);
-            });
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        });
-        timer.start();
-    }
-};
-
 // A calculation runs off the GUI thread: the page keeps answering, and "Cancel" stops it after its
 // first runs with empty result tables and the page saying so.
 TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
@@ -221,28 +191,32 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     page.EI_NbDiv->setValue(200); // about 2,000 runs: far more than the test lets run
     page.EI_Precision->setValue(0);
-    OnNextModal(
+    // One engine thread: the runs are those of the worker the gate holds, so none goes on meanwhile.
+    page.Driver().threads = 1;
+    OnNextModal("TFMetroMessage",
         [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
-    static const QRegularExpression runs("^CALCULATION IN PROGRESS (\\d+)/\\d+$");
-    CancelWhen cancel;
-    cancel.cancel = page.AMT_Cancel;
-    cancel.bar = page.ProgressBar;
-    cancel.ready = [&] {
-        const QRegularExpressionMatch m = runs.match(page.L_Info->text());
-        if (!m.hasMatch() || m.captured(1).toInt() < 1)
-            return false;
+    QString info, question;
+    int shownPosition = -1;
+    // Held once the bar has moved: the page's loop turns meanwhile (the action runs in it).
+    test::WorkGate gate([&] {
+        info = page.L_Info->text();
+        shownPosition = page.ProgressBar->value();
         EXPECT_TRUE(page.AMT_Cancel->isVisible());
         EXPECT_FALSE(page.AMT_Next->isEnabled()); // the tables are the worker's meanwhile
         EXPECT_FALSE(page.EF_A_land->isEnabled());
-        return true;
-    };
-    cancel.Start();
+        OnNextModal("TFMetroMessage", [&](QWidget* w) {
+            question = w->findChild<QLabel*>("L_Titre")->text();
+            QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.AMT_Cancel, Qt::LeftButton);
+    });
+    gate.HoldAtPosition(page.Work(), [](int position) { return position > 0; });
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
-    cancel.timer.stop();
-    EXPECT_TRUE(cancel.pressed);
-    EXPECT_EQ(cancel.question, "CALCULATION IN PROGRESS");
-    EXPECT_GT(cancel.turns, 2); // the page's loop turned while the runs went on
-    EXPECT_GT(*cancel.positions.rbegin(), 0); // and the bar moved
+    ASSERT_TRUE(gate.Held());
+    EXPECT_EQ(question, "CALCULATION IN PROGRESS");
+    EXPECT_TRUE(QRegularExpression("^CALCULATION IN PROGRESS [1-9]\\d*/\\d+$").match(info).hasMatch())
+        << info.toStdString();
+    EXPECT_GT(shownPosition, 0);
     EXPECT_EQ(page.Tables().Tbl_Resultat.RecordCount(), 0u);
     EXPECT_EQ(page.Tables().Tbl_Resultatb.RecordCount(), 0u);
     EXPECT_EQ(page.Tables().Tbl_EvInf.RecordCount(), 0u);
@@ -261,20 +235,54 @@ TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
     import.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
     import.ES_Fichier->setValue(kSample);
-    CancelWhen cancel;
-    cancel.cancel = import.AMT_Cancel;
-    cancel.ready = [&] { return import.L_Info->text() == "IMPORTATION EN COURS"; };
-    cancel.Start();
+    QString question;
+    test::WorkGate gate([&] {
+        OnNextModal("TFMetroMessage", [&](QWidget* w) {
+            question = w->findChild<QLabel*>("L_Titre")->text();
+            QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(import.AMT_Cancel, Qt::LeftButton);
+    });
+    gate.HoldAtInfo(import.Work(), [](const QString& info) { return info == "IMPORTATION EN COURS"; });
     QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
-    cancel.timer.stop();
-    EXPECT_TRUE(cancel.pressed);
-    EXPECT_EQ(cancel.question, "IMPORTATION EN COURS");
+    ASSERT_TRUE(gate.Held());
+    EXPECT_EQ(question, "IMPORTATION EN COURS");
     EXPECT_NE(import.result(), QDialog::Accepted);
     EXPECT_TRUE(import.isVisible());
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
     EXPECT_TRUE(import.L_Info->text().startsWith(QString::fromUtf8("Importation arrêtée")))
         << import.L_Info->text().toStdString();
     EXPECT_EQ(import.ProgressBar->value(), import.ProgressBar->minimum()); // no rows count now
+}
+
+// The application exiting during a run (every loop of the GUI thread ends) asks the work to stop:
+// the GUI thread waits for the work's next safe point, not for the end of the run.
+TEST_F(CalculationPages, AnExitDuringWorkStopsTheWork)
+{
+    QWidget page;
+    QProgressBar bar(&page);
+    QLabel info(&page);
+    PageWork work(&page, &bar, &info, { "WORK", "WORK" }, { "Stop?", "Stop ?" });
+    bool askedToStop = false;
+    test::WorkGate gate([] { QCoreApplication::exit(0); });
+    gate.HoldAtInfo(work, [](const QString& text) { return text == "under way"; });
+    const PageWork::End end = work.Run(
+        [&] {
+            work.progress().SetInfo("under way");
+            // Runs until asked to stop, or for a minute at most when nobody asks.
+            const QDeadlineTimer bound(60000);
+            while (!work.progress().CancelRequested() && !bound.hasExpired())
+                QThread::msleep(5);
+            askedToStop = work.progress().CancelRequested();
+            work.progress().ThrowIfCancelled(1);
+        },
+        {});
+    EXPECT_TRUE(gate.Held());
+    EXPECT_TRUE(askedToStop);
+    EXPECT_EQ(end, PageWork::End::Stopped);
+    // The exit was the test's own: the loops of the tests after this one must run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Work that fails half-way leaves the bar at its start: the rows it had read count for nothing.
@@ -337,22 +345,17 @@ TEST_F(CalculationPages, ClosingTheWindowDuringAnImportAsksWhetherToStopIt)
         import.ES_Fichier->setValue(kSample);
         QString question;
         bool closedAtOnce = true;
-        QTimer closer;
-        closer.setInterval(5);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (!import.Work().Running())
-                return;
-            closer.stop();
-            OnNextModal([&](QWidget* w) {
+        test::WorkGate gate([&] {
+            OnNextModal("TFMetroMessage", [&](QWidget* w) {
                 question = w->findChild<QLabel*>("L_Titre")->text();
                 QTest::mouseClick(
                     w->findChild<QPushButton*>(stop ? "AMB_Ok" : "AMB_Annuler"), Qt::LeftButton);
             });
             closedAtOnce = import.close();
         });
-        closer.start();
+        gate.HoldAtInfo(import.Work(), [](const QString& info) { return info == "IMPORT IN PROGRESS"; });
         QTest::mouseClick(import.AMT_Next, Qt::LeftButton);
-        closer.stop();
+        ASSERT_TRUE(gate.Held()) << stop;
         EXPECT_EQ(question, "IMPORT IN PROGRESS") << stop;
         EXPECT_FALSE(closedAtOnce) << stop; // the window waited for the answer
         EXPECT_FALSE(import.isVisible()) << stop; // accepted at the end, or closed once stopped
@@ -415,7 +418,7 @@ TEST_F(CalculationPages, ApplicabilityTestSaysWhyItCannotRunAndShowsNoVerdict)
     dm->Tbl_Import.SetString("TIMEMES", "00:00:00");
     dm->Tbl_Import.Post();
     QStringList shown;
-    OnNextModal([&](QWidget* w) {
+    OnNextModal("TFMetroMessage", [&](QWidget* w) {
         shown << w->findChild<QLabel*>("L_Titre")->text();
         QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton);
     });

@@ -11,6 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest-spi.h>
 
 using namespace nimbel;
 using namespace nimbel::gui;
@@ -36,7 +39,7 @@ TEST_F(MessageBoxes, ButtonsAndEscGiveOneOrSeven)
     };
     for (const Case& c : cases) {
         QString title;
-        OnNextModal([&](QWidget* w) {
+        OnNextModal("TFMetroMessage", [&](QWidget* w) {
             title = w->findChild<QLabel*>("L_Titre")->text();
             EXPECT_EQ(w->findChild<QPushButton*>("AMB_Ok")->text(), "Oui");
             c.act(w);
@@ -61,7 +64,7 @@ TEST_F(MessageBoxes, KindsSetTheColourAndTheSecondButton)
     EXPECT_EQ(TFMetroMessage::KindColor("other"), "");
     EXPECT_TRUE(info.windowFlags() & Qt::WindowStaysOnTopHint);
 
-    OnNextModal([](QWidget* w) {
+    OnNextModal("TFMetroMessage", [](QWidget* w) {
         EXPECT_FALSE(w->findChild<QPushButton*>("AMB_Annuler")->isVisible());
         EXPECT_EQ(w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText(), "Fichier de données inexistant");
         QTest::keyClick(w, Qt::Key_Escape);
@@ -99,7 +102,7 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
         dm->Langue = c.langue;
         QString dialog, title, text;
         QStringList buttons;
-        OnNextModal([&](QWidget* w) {
+        OnNextModal("QDialog", [&](QWidget* w) {
             dialog = w->objectName();
             title = w->windowTitle();
             text = w->findChild<QLabel*>("L_Text")->text();
@@ -124,12 +127,54 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
     }
 }
 
+// Counts the windows shown while it lives and ends each at once, so that a window that should not
+// open fails the test instead of blocking it.
+class WindowsShown : public QObject {
+public:
+    WindowsShown() { qApp->installEventFilter(this); }
+    ~WindowsShown() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && w && w->isWindow()) {
+            names << w->objectName();
+            QTimer::singleShot(0, w, [w] {
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->done(QDialog::Rejected);
+                else
+                    w->close();
+            });
+        }
+        return false;
+    }
+};
+
 TEST_F(MessageBoxes, PasDeMessageStopsSilently)
 {
-    // No dialog may open: a blocking one would hang the test.
+    WindowsShown shown;
     ReportException(Exception("PasDeMessage"));
     ReportException(EConvertError("  PasDeMessage "));
-    SUCCEED();
+    EXPECT_EQ(shown.names, QStringList());
+}
+
+// The helper of these tests: a dialog that does not open fails the test by its deadline, naming
+// the dialog waited for, and the window that opened instead is closed rather than left blocking.
+TEST_F(MessageBoxes, AWaitForADialogThatDoesNotOpenFailsByItsDeadline)
+{
+    int answer = -1;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            OnNextModal(
+                "TReportSetupForm", [](QWidget*) {}, std::chrono::milliseconds(300));
+            answer
+                = AskConfirmation("DATA FOUND", "Data already exists", "Oui", "Non"); // waits for an answer
+        },
+        "the dialog TReportSetupForm did not open within 300 ms; open instead: TFMetroMessage");
+    EXPECT_EQ(answer, QDialog::Rejected); // ended by the helper: neither button's answer
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(MessageBoxes, StandardErrorBoxAddsAFullStopAfterLettersOnly)
@@ -146,7 +191,7 @@ TEST_F(MessageBoxes, StandardErrorBoxAddsAFullStopAfterLettersOnly)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
     QObject::connect(&button, &QPushButton::clicked, [] { throw EDatabaseError("Table X: closed"); });
     QString title, text;
-    OnNextModal([&](QWidget* w) {
+    OnNextModal("QMessageBox", [&](QWidget* w) {
         title = w->windowTitle();
         text = static_cast<QMessageBox*>(w)->text();
         static_cast<QMessageBox*>(w)->accept();

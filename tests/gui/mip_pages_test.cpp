@@ -14,6 +14,7 @@
 #include "gui/tfgesvisumip.h"
 #include "gui/tfgetparmip.h"
 #include "gui_fixture.h"
+#include "work_gate.h"
 
 #include <QBoxPlotSeries>
 #include <QBoxSet>
@@ -210,7 +211,7 @@ TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpeni
 
         // The surface is still 0: the message names it and nothing runs.
         QString title, detail;
-        OnNextModal([&](QWidget* message) {
+        OnNextModal("TFMetroMessage", [&](QWidget* message) {
             title = message->findChild<QLabel*>("L_Titre")->text();
             detail = message->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
             QTest::keyClick(message, Qt::Key_Escape);
@@ -261,7 +262,7 @@ TEST_F(MipPages, ConcentrationsOutOfOrderAreRefusedAtNextNamingTheField)
     Type(g.EF_Cmed, "2,5");
     Type(g.EF_CMin, "5");
     QString detail;
-    OnNextModal([&](QWidget* message) {
+    OnNextModal("TFMetroMessage", [&](QWidget* message) {
         detail = message->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
         QTest::keyClick(message, Qt::Key_Escape);
     });
@@ -382,26 +383,18 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
                                    .toArray();
     ASSERT_EQ(printed.size(), 2);
 
-    // While the calculation runs: the bar moves as the page's own loop turns, "Next" is disabled,
-    // and Esc asks whether to stop (answered "No" here: the calculation goes on).
-    std::set<int> barPositions;
-    int turns = 0;
-    bool tried = false;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!page.Running())
-            return;
-        ++turns;
-        barPositions.insert(page.ProgressBar->value());
-        if (!tried) {
-            tried = true;
-            EXPECT_FALSE(page.AMT_Next->isEnabled());
-            EXPECT_TRUE(page.AMT_Cancel->isVisible());
-            QTest::keyClick(&page, Qt::Key_Escape);
-        }
+    // While the calculation runs (held at the bar's first move): the bar shows it as the page's own
+    // loop turns, "Next" is disabled, and Esc asks whether to stop (answered "No" below: the
+    // calculation goes on).
+    int heldAt = -1;
+    test::WorkGate running([&] {
+        heldAt = page.ProgressBar->value();
+        EXPECT_TRUE(page.Running());
+        EXPECT_FALSE(page.AMT_Next->isEnabled());
+        EXPECT_TRUE(page.AMT_Cancel->isVisible());
+        QTest::keyClick(&page, Qt::Key_Escape);
     });
-    watch.start();
+    running.HoldAtPosition(page.Work(), [](int position) { return position > 0; });
 
     struct Shown {
         QStringList tabs;
@@ -446,11 +439,10 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
     });
     answer.start();
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
-    watch.stop();
     answer.stop();
 
-    EXPECT_GT(turns, 0);
-    EXPECT_GE(barPositions.size(), 3u) << "the bar moved while the page's loop turned";
+    ASSERT_TRUE(running.Held());
+    EXPECT_GT(heldAt, 0);
     EXPECT_EQ(refusals, QStringList({ "CALCULATION IN PROGRESS" }));
     EXPECT_TRUE(page.isVisible()); // "Previous" of the results page comes back here
     EXPECT_EQ(page.ProgressBar->value(), 0);
@@ -498,7 +490,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
 
     // Once more, stopped with "Cancel" and "Yes" as soon as it runs: no results page, MESMIP and
     // RESMIP empty, and the page says the calculation was stopped.
-    bool asked = false, resultsShown = false;
+    bool resultsShown = false;
     std::set<QWidget*> answered;
     QTimer yes; // a timer of its own for the question, as above
     yes.setInterval(10);
@@ -513,18 +505,11 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         }
     });
     yes.start();
-    QTimer stop;
-    stop.setInterval(0);
-    QObject::connect(&stop, &QTimer::timeout, [&] {
-        if (!asked && page.Running()) {
-            asked = true;
-            page.AMT_Cancel->click();
-        }
-    });
-    stop.start();
+    test::WorkGate stopping([&] { page.AMT_Cancel->click(); });
+    stopping.HoldAtInfo(page.Work(), [](const QString& info) { return info == "CALCULATION IN PROGRESS"; });
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
-    stop.stop();
     yes.stop();
+    const bool asked = stopping.Held();
     EXPECT_TRUE(asked);
     EXPECT_FALSE(resultsShown);
     EXPECT_FALSE(page.Running());

@@ -92,7 +92,7 @@ TEST_F(MipReport, ExportWritesTheParametersChartsHistoryAndMassBalanceOfEachMicr
     TFGesVisuMIP page(nullptr, TwoMicropollutants(), 1, dm->ExportPath);
     EXPECT_FALSE(page.AMT_Export->isHidden());
     const QString pdf = root.file("micro");
-    OnNextModal([&](QWidget* modal) {
+    OnNextModal("TReportSetupForm", [&](QWidget* modal) {
         auto* setup = qobject_cast<TReportSetupForm*>(modal);
         ASSERT_NE(setup, nullptr);
         setup->RB_File->setChecked(true);
@@ -120,7 +120,8 @@ TEST_F(MipReport, PreviewProposesADescriptiveNameInTheExportFolder)
 {
     dm->Langue = 0;
     TFGesVisuMIP page(nullptr, TwoMicropollutants(), 0, dm->ExportPath);
-    OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }); // the set-up, preview
+    OnNextModal("TReportSetupForm",
+        [](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }); // the set-up, preview
     int pages = -1;
     QString proposed;
     const QString saved = root.file("depuis-apercu.pdf");
@@ -128,7 +129,7 @@ TEST_F(MipReport, PreviewProposesADescriptiveNameInTheExportFolder)
         page.ReportSystem, &ReportSystem::PreviewOpened, &page, [&](QPrintPreviewDialog* preview) {
             QTimer::singleShot(0, preview, [&, preview] {
                 pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-                OnNextModal([&](QWidget* modal) {
+                OnNextModal("QFileDialog", [&](QWidget* modal) {
                     auto* files = qobject_cast<QFileDialog*>(modal);
                     ASSERT_NE(files, nullptr);
                     proposed = files->selectedFiles().value(0);

@@ -40,7 +40,7 @@ protected:
     // Closes the home window as the window manager would, answering the exit question.
     static void CloseHome(TFPrincipal& home)
     {
-        OnNextModal(
+        OnNextModal("TFMetroMessage",
             [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); });
         home.close();
     }
@@ -60,7 +60,7 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
         EXPECT_EQ(dm->CaptionYes, "Yes");
 
         // Visit the own-dataset page and come back with "Previous".
-        OnNextModal([](QWidget* page) {
+        OnNextModal("TFGesCalcul", [](QWidget* page) {
             EXPECT_EQ(page->objectName(), "TFGesCalcul");
             QTest::mouseClick(page->findChild<TMetroTile*>("AMT_Prev"), Qt::LeftButton);
         });
@@ -69,12 +69,12 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
         EXPECT_TRUE(home.AMT_Fermer->isVisible());
 
         // "No" at the exit question keeps every window.
-        OnNextModal(
+        OnNextModal("TFMetroMessage",
             [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
         QTest::mouseClick(home.AMT_Fermer, Qt::LeftButton);
         EXPECT_TRUE(home.isVisible());
 
-        OnNextModal([](QWidget* w) {
+        OnNextModal("TFMetroMessage", [](QWidget* w) {
             EXPECT_EQ(w->findChild<QPushButton*>("AMB_Ok")->text(), "Yes");
             QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton);
         });
@@ -127,7 +127,7 @@ TEST_F(Pages, ADataFolderThatCannotBeOpenedIsReportedAndTheHomePageStaysUsable)
     }
     StartUp();
     QString title, detail;
-    OnNextModal([&](QWidget* w) {
+    OnNextModal("TFMetroMessage", [&](QWidget* w) {
         title = w->findChild<QLabel*>("L_Titre")->text();
         detail = w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
         QTest::keyClick(w, Qt::Key_Escape);
@@ -289,7 +289,7 @@ TEST_F(Pages, ClosingTheHomeWindowAsksAsExitDoes)
     home.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     QString question;
-    OnNextModal([&](QWidget* w) {
+    OnNextModal("TFMetroMessage", [&](QWidget* w) {
         question = w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
         QTest::keyClick(w, Qt::Key_Escape); // "No"
     });

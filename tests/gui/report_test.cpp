@@ -416,7 +416,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
     ASSERT_TRUE(page.AMT_Export->isEnabled());
 
     bool setUp = false;
-    OnNextModal([&](QWidget* modal) {
+    OnNextModal("TReportSetupForm", [&](QWidget* modal) {
         auto* setup = qobject_cast<TReportSetupForm*>(modal);
         ASSERT_NE(setup, nullptr);
         setUp = true;
@@ -440,7 +440,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
                 during = printer.pageLayout().orientation();
                 maximized = preview->windowState().testFlag(Qt::WindowMaximized);
                 // "Save as PDF..." in the preview: the file dialog gets the name.
-                OnNextModal([&](QWidget* modal) {
+                OnNextModal("QFileDialog", [&](QWidget* modal) {
                     auto* files = qobject_cast<QFileDialog*>(modal);
                     ASSERT_NE(files, nullptr);
                     proposed = files->selectedFiles().value(0);
@@ -473,7 +473,7 @@ TEST_F(Report, ExportToAFileChosenInTheFrenchSetUpWritesTheFrenchReport)
     dm->Langue = 0;
     TFGesVisuOD page(nullptr, tables, record);
     const QString pdf = root.file("rapport");
-    OnNextModal([&](QWidget* modal) {
+    OnNextModal("TReportSetupForm", [&](QWidget* modal) {
         auto* setup = qobject_cast<TReportSetupForm*>(modal);
         ASSERT_NE(setup, nullptr);
         EXPECT_EQ(setup->windowTitle(), QString::fromUtf8("Configuration de l'état"));

@@ -8,6 +8,8 @@
 #include "gui/charts/result_chart_view.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
+#include "gui/page_work.h"
+#include "gui/queued_progress.h"
 #include "gui/report/report_system.h"
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesvisuod.h"
@@ -16,11 +18,15 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -306,7 +312,7 @@ TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
     QStringList shown;
     int charts = 0;
     // "Data already exists ... new import?": the second button (Esc) keeps the imported series.
-    OnNextModal([](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
+    OnNextModal("TFMetroMessage", [](QWidget* question) { QTest::keyClick(question, Qt::Key_Escape); });
     // The results page once the study has run; its "Next" opens the micropollutant page, whose
     // "Previous" comes back to the results, whose "Previous" ends the chain.
     // A click that opens a modal page must not run inside the timer's own slot: the timer does
@@ -361,7 +367,7 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
     page.XlsxWriter = QStringLiteral(NIMBEL_XLSX_WRITER);
     // Once written, the page says where.
     QString said;
-    OnNextModal([&](QWidget* box) {
+    OnNextModal("TFMetroMessage", [&](QWidget* box) {
         said = box->findChild<QLabel*>("L_Titre")->text() + ": "
             + box->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
         box->close();
@@ -390,7 +396,7 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
     // Without its writer: the error box names the file, and the earlier workbook stays.
     page.XlsxWriter.clear();
     QString shown;
-    OnNextModal([&](QWidget* box) {
+    OnNextModal("ErrorOrQuitDialog", [&](QWidget* box) {
         shown = box->findChild<QLabel*>("L_Text")->text();
         box->close();
     });
@@ -402,4 +408,65 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
     // A page that shows a model alone has no tables to write from.
     TFGesVisuOD alone(nullptr, page.Model());
     EXPECT_FALSE(alone.AMT_Excel->isEnabled());
+}
+
+// The workbook is written off the GUI thread, the bar busy and the tiles disabled meanwhile; a stop
+// ends the writer and leaves no file, not even its part.
+TEST_F(ResultsPage, ExcelCanBeStoppedWhileTheWorkbookIsWritten)
+{
+    dm->Langue = 1;
+    tables::CalcPageTables tables;
+    const calc::StudyRecord record = Study(tables);
+    TFGesVisuOD page(nullptr, tables, record);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QDir(root.path()).mkpath("out");
+    const QString file = root.file("out/results.xlsx");
+    page.ChooseWorkbookFile = [&](QWidget*, const QString&) { return file; };
+    // A writer that takes the sheets, says it has started and never ends on its own.
+    const QString started = root.file("writer-started");
+    page.XlsxWriter = root.file("endless-writer");
+    {
+        QFile script(page.XlsxWriter);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\ncat > /dev/null\ntouch '" + started + "'\nexec sleep 600\n").toUtf8());
+    }
+    QFile::setPermissions(page.XlsxWriter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    bool busy = false, locked = false, pressed = false;
+    QString info, question;
+    auto* queued = dynamic_cast<QueuedProgress*>(&page.Work().progress());
+    ASSERT_NE(queued, nullptr);
+    QObject::connect(queued, &QueuedProgress::infoChanged, &page, [&] {
+        if (pressed)
+            return;
+        pressed = true;
+        // Once the writer runs: then only a stop can end the work.
+        const QDeadlineTimer due(30000);
+        while (!QFile::exists(started) && !due.hasExpired())
+            QTest::qWait(10);
+        EXPECT_TRUE(QFile::exists(started));
+        info = page.L_Info->text();
+        busy = page.ProgressBar->maximum() == 0;
+        locked = !page.AMT_Excel->isEnabled() && !page.AMT_Prev->isEnabled() && !page.AMT_Next->isEnabled();
+        OnNextModal("TFMetroMessage", [&](QWidget* w) {
+            question = w->findChild<QLabel*>("L_Titre")->text();
+            QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.AMT_Cancel, Qt::LeftButton);
+    });
+    page.AMT_Excel->click();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(info, "WRITING THE RESULTS WORKBOOK");
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(question, "WORKBOOK BEING WRITTEN");
+    EXPECT_EQ(page.L_Info->text(),
+        "Workbook " + QDir::toNativeSeparators(file)
+            + " not written: stopped. Press \"Excel\" to write it again.");
+    EXPECT_EQ(QDir(root.file("out")).entryList(QDir::Files), QStringList()); // neither the file nor a part
+    EXPECT_EQ(page.ProgressBar->maximum(), 100);
+    EXPECT_EQ(page.ProgressBar->value(), 0);
+    EXPECT_TRUE(page.AMT_Excel->isEnabled());
+    EXPECT_FALSE(page.AMT_Cancel->isVisible());
 }

@@ -89,17 +89,21 @@ public:
     bool Stopped() const { return stop_.load(); }
     void Stop() { stop_ = true; }
 
-    // Waits until run `run` is done or the study failed; reports the runs done meanwhile.
+    // Waits until run `run` is done or the study failed; reports the runs done meanwhile. The
+    // report is made with the board unlocked: a slow one must not hold up the runs that finish.
     template <typename Report> std::optional<engine::RunResult> Take(std::size_t run, Report&& report)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            report(done_);
+            const std::size_t done = done_;
+            lock.unlock();
+            report(done);
+            lock.lock();
             if (results_[run])
                 break;
             if (error_)
                 return std::nullopt;
-            changed_.wait(lock);
+            changed_.wait(lock, [&] { return done_ != done || error_; });
         }
         std::optional<engine::RunResult> result = std::move(results_[run]);
         results_[run].reset();

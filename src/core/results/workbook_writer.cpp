@@ -3,6 +3,7 @@
 #include "core/app/replacing_file.h"
 #include "core/bilingual.h"
 #include "core/exceptions.h"
+#include "core/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ namespace nimbel::results {
 namespace {
 
 const char* const kWriterName = "nimbel-xlsx-writer";
+// How often a wait for the writer looks whether the user asked to stop.
+constexpr int kCancelPollMs = 100;
 
 const Bilingual kWriterMissing {
     "The workbook %1 cannot be written: the program nimbel-xlsx-writer is missing (looked "
@@ -67,6 +70,13 @@ QString FindXlsxWriter(const QString& programFolder)
 void WriteWorkbook(
     const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, int langue)
 {
+    WriteWorkbook(sheets, fileName, writer, langue, NoProgress());
+}
+
+void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer,
+    int langue, const Progress& cancel)
+{
+    cancel.ThrowIfCancelled(langue);
     const QFileInfo target(fileName);
     const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
     if (writer.isEmpty() || !QFileInfo(writer).isExecutable())
@@ -91,7 +101,14 @@ void WriteWorkbook(
         throw EInOutError(kWriterMissing.in(langue).arg(shown, writer));
     process.write(WorkbookScript(sheets));
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    // Waited for in slices, so that a stop ends the writer; its part file goes with `part`.
+    while (!process.waitForFinished(kCancelPollMs) && process.state() != QProcess::NotRunning) {
+        if (cancel.CancelRequested()) {
+            process.kill();
+            process.waitForFinished();
+            ThrowCancelled(langue);
+        }
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         QString cause = QString::fromUtf8(process.readAllStandardError()).trimmed();
         if (cause.isEmpty())

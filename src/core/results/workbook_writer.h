@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace nimbel {
+class Progress;
+}
+
 namespace nimbel::results {
 
 // The places nimbel-xlsx-writer is looked for, in order: beside the program (`programFolder`,
@@ -23,5 +27,9 @@ QString FindXlsxWriter(const QString& programFolder);
 // or fails or the folder cannot be written; an existing file then stays as it was.
 void WriteWorkbook(
     const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, int langue);
+// The same, stopped when `cancel` asks (before the writer starts, or by ending it): raises EAbort
+// and leaves no file behind, an existing one as it was.
+void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer,
+    int langue, const Progress& cancel);
 
 } // namespace nimbel::results

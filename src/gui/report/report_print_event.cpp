@@ -104,6 +104,9 @@ void RunResultsReport(ReportProject& project, ChartPictures& pictures,
         throw EInvalidOperation(kNoReport.in(langue).arg(reportName));
 
     project.Open();
+    // The charts are drawn here, on the GUI thread, and so is the report that shows them: charts
+    // are graphics items, which Qt lays out and paints on that thread only. `pictures` is asked
+    // for one chart at a time, so that a page can keep its windows painting in between.
     {
         PictureWriter writer(langue);
         for (std::size_t i = 0; i < links.size(); ++i) {

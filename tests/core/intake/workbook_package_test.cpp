@@ -5,7 +5,6 @@
 #include "series_fixtures.h"
 #include "test_workbooks.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace nimbel;
@@ -199,11 +198,9 @@ TEST_F(WorkbookPackage, AWorksheetThatExpandsBeyondTheCapIsRefusedWithoutHanging
         rows += row;
     test::WriteZip(Book(), test::HandMadeWorkbook(rows));
     ASSERT_LT(QFileInfo(Book()).size(), 200 * 1024);
-    QElapsedTimer timer;
-    timer.start();
+    // How soon it is refused is measured by intake_bench; a hang meets the test's timeout.
     const QString message = ImportError({ .maxExpandedBytes = 1024 * 1024 });
     EXPECT_EQ(message, "The workbook series.xlsx expands beyond 1 MB once decompressed: it is not read.");
-    EXPECT_LT(timer.elapsed(), 5000); // a guard against a hang, not a speed figure
 
     // Elements nested without end are refused long before they reach the cap.
     QByteArray nested;
