@@ -196,11 +196,13 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
     OnNextModal("TFMetroMessage",
         [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); });
     QString info, question;
-    int shownPosition = -1;
-    // Held once the bar has moved: the page's loop turns meanwhile (the action runs in it).
+    int shownPosition = 0;
+    QObject::connect(page.ProgressBar, &QProgressBar::valueChanged,
+        [&](int value) { shownPosition = std::max(shownPosition, value); });
+    // Held once the runs have started: the page's loop turns meanwhile (the action runs in it).
+    static const QRegularExpression runs("^CALCULATION IN PROGRESS [1-9]\\d*/\\d+$");
     test::WorkGate gate([&] {
         info = page.L_Info->text();
-        shownPosition = page.ProgressBar->value();
         EXPECT_TRUE(page.AMT_Cancel->isVisible());
         EXPECT_FALSE(page.AMT_Next->isEnabled()); // the tables are the worker's meanwhile
         EXPECT_FALSE(page.EF_A_land->isEnabled());
@@ -210,13 +212,12 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
         });
         QTest::mouseClick(page.AMT_Cancel, Qt::LeftButton);
     });
-    gate.HoldAtPosition(page.Work(), [](int position) { return position > 0; });
+    gate.HoldAtInfo(page.Work(), [](const QString& text) { return runs.match(text).hasMatch(); });
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
     ASSERT_TRUE(gate.Held());
     EXPECT_EQ(question, "CALCULATION IN PROGRESS");
-    EXPECT_TRUE(QRegularExpression("^CALCULATION IN PROGRESS [1-9]\\d*/\\d+$").match(info).hasMatch())
-        << info.toStdString();
-    EXPECT_GT(shownPosition, 0);
+    EXPECT_TRUE(runs.match(info).hasMatch()) << info.toStdString(); // shown while the work was held
+    EXPECT_GT(shownPosition, 0); // the bar had moved
     EXPECT_EQ(page.Tables().Tbl_Resultat.RecordCount(), 0u);
     EXPECT_EQ(page.Tables().Tbl_Resultatb.RecordCount(), 0u);
     EXPECT_EQ(page.Tables().Tbl_EvInf.RecordCount(), 0u);
