@@ -457,8 +457,14 @@ void TFGesVisuOD::AMT_ExportClick()
             L_Info->setText(kDrawingCharts.in(langue_));
             ProgressBar->setRange(0, static_cast<int>(report::ResultsReportPictures().size()));
             ProgressBar->setValue(0);
+            // The charts drawn, the pages go with the report system's own windows.
+            const report::ReportRunner output
+                = [this, &run](const report::Report& report, const report::ReportParameters& parameters) {
+                      ShowBarIdle();
+                      run(report, parameters);
+                  };
             report::RunResultsReport(*RvProject, pictures,
-                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, run);
+                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, output);
         });
     } catch (const Exception& e) {
         ShowBarIdle();
