@@ -265,9 +265,9 @@ void TFGesVisuMIP::AMT_ExportClick()
 {
     const LandscapeExport landscape(*ReportSystem);
     try {
-        ReportSystem->Execute([this](const report::ReportRunner& run) {
+        ReportSystem->Execute([this](const report::ReportRunner& runner) {
             const std::unique_ptr<report::Report> report = report::MakeMipReport(content_, langue_);
-            run(*report, report::ReportParameters());
+            runner.run(*report, report::ReportParameters());
         });
     } catch (const Exception& e) {
         ReportException(e, QString(), this);

@@ -16,7 +16,7 @@
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
-#include "gui/report/chart_pictures.h"
+#include "gui/report/chart_source.h"
 #include "gui/report/report_system.h"
 #include "gui/report/results_report.h"
 #include "gui/report_exception.h"
@@ -365,10 +365,10 @@ void TFGesVisuOD::AMT_ExportClick()
     } state(*ReportSystem);
     ReportSystem->SetOrientation(QPageLayout::Landscape);
     try {
-        ReportSystem->Execute([this](const report::ReportRunner& run) {
-            report::ModelChartPictures pictures(model_, langue_);
-            report::RunResultsReport(*RvProject, pictures,
-                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, run);
+        ReportSystem->Execute([this](const report::ReportRunner& runner) {
+            report::ModelChartSource charts(model_, langue_);
+            report::RunResultsReport(*RvProject, charts,
+                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, runner);
         });
     } catch (const Exception& e) {
         ReportException(e, QString(), this);
