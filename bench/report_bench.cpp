@@ -2,7 +2,7 @@
 // areas, 120 runs): the 45 charts built offscreen from the results' records and linked to their
 // slots, then the 37 pages written as a PDF file with the charts as vectors, or printed (on a
 // printer that writes PDF) from the charts' pictures saved as JPEG files, as the printer and the
-// preview get them.
+// preview get them. `--hourly` takes the study of the hourly sample instead.
 #include "core/app/program_format.h"
 #include "core/results/report_parameters.h"
 #include "core/results/results_model.h"
@@ -75,12 +75,13 @@ BENCHMARK(PrintReportFromPictures)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
+    const bool hourly = bench::TakeHourlyOption(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     gui::report::UseProgramFonts();
     benchmark::Initialize(&argc, argv);
     auto sample = std::make_unique<bench::SampleStudy>();
-    if (!sample->Run()) {
+    if (!sample->Run(hourly)) {
         std::fprintf(stderr, "The sample study did not run: build the sample workbook first.\n");
         return 1;
     }

@@ -237,9 +237,13 @@ const char* const kTexts[][2] = {
         "--threads %1 : cette machine a %2 cœurs, l'étude tourne sur %2 fils de calcul" },
     // SeriesSteps
     { "The series: %1", "La série : %1" },
+    // WorkedRows
+    { "the series is logged every %1 h; the runs work on %2 rows of %3 h per logged row",
+        "la série est enregistrée toutes les %1 h ; les calculs portent sur %2 lignes de %3 h par ligne "
+        "enregistrée" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::SeriesSteps) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows) + 1, "one row per text");
 
 } // namespace
 

@@ -65,6 +65,7 @@ enum class CliText {
     MipNoSection,
     ThreadsCapped,
     SeriesSteps,
+    WorkedRows,
 };
 
 // The text in the language `langue` (1 English, 0 French).

@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace nimbel::cli {
 
 namespace {
@@ -51,6 +53,7 @@ QJsonObject SummaryJson(const StudySummary& s)
     QJsonObject json;
     json.insert(QStringLiteral("mode"), r.mode);
     json.insert(QStringLiteral("tstep"), r.constants.tstep);
+    json.insert(QStringLiteral("tstep_logged"), r.tstep_logged);
     json.insert(QStringLiteral("Drought_days"), r.Drought_days);
     json.insert(QStringLiteral("SelectedYearStart"), IsoDate(r.SelectedYearStart));
     json.insert(QStringLiteral("SelectedYearEnd"), IsoDate(r.SelectedYearEnd));
@@ -113,7 +116,17 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };
     const auto date = [&](const QDate& d) { return d.isValid() ? format.DateToStr(d) : QStringLiteral("-"); };
     out << Tr(r.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
-    out << "  tstep = " << number(r.constants.tstep, 4) << " h\n";
+    out << "  tstep = " << number(r.constants.tstep, 4) << " h";
+    if (r.tstep_logged != r.constants.tstep && r.constants.tstep > 0) {
+        const long long rows = std::llround(r.tstep_logged / r.constants.tstep);
+        out << " ("
+            << Tr(CliText::WorkedRows, l)
+                   .arg(number(r.tstep_logged, 4))
+                   .arg(rows)
+                   .arg(number(r.constants.tstep, 4))
+            << ')';
+    }
+    out << '\n';
     out << "  Drought_days = " << r.Drought_days << '\n';
     out << "  " << Tr(CliText::SelectedYear, l) << ": " << date(r.SelectedYearStart) << " - "
         << date(r.SelectedYearEnd) << '\n';

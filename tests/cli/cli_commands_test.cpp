@@ -136,11 +136,12 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     QJsonParseError parseError;
     const QJsonObject json = QJsonDocument::fromJson(english.out, &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << english.out.toStdString();
-    for (const char* key : { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd",
+    for (const char* key : { "tstep", "tstep_logged", "Drought_days", "SelectedYearStart", "SelectedYearEnd",
              "HighestLoadWindows", "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs",
              "continuity_error_percent", "Thresholds", "RESULTAT" })
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_DOUBLE_EQ(json["tstep"].toDouble(), 0.1);
+    EXPECT_EQ(json["tstep_logged"].toDouble(), json["tstep"].toDouble()); // 6 minutes: worked as logged
     // The worst run's water continuity on the sample's year: closed to rounding.
     EXPECT_LE(std::abs(json["continuity_error_percent"].toDouble()), 1e-9);
     EXPECT_TRUE(QDate::fromString(json["SelectedYearStart"].toString(), "yyyy-MM-dd").isValid());

@@ -89,6 +89,8 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
         byName[cells["A" + QString::number(row)].toObject()["value"].toString()]
             = cells["B" + QString::number(row)].toObject();
     EXPECT_EQ(byName["Time step (tstep)"]["value"].toDouble(), summary["tstep"].toDouble());
+    EXPECT_EQ(
+        byName["Time step of the series as logged"]["value"].toDouble(), summary["tstep_logged"].toDouble());
     EXPECT_EQ(byName["Drought days"]["value"].toDouble(), summary["Drought_days"].toDouble());
     EXPECT_EQ(byName["Selected year, first day"]["type"].toString(), "date");
     EXPECT_EQ(

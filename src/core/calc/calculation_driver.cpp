@@ -10,6 +10,7 @@
 #include "core/exceptions.h"
 #include "core/intake/daily_series.h"
 #include "core/intake/reference_series.h"
+#include "core/intake/worked_step.h"
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
@@ -364,6 +365,11 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     intake::BuildDailySeries(dm_.Tbl_Import, tables_.Tbl_MesJour, r.constants.tstep, Drought_days, context);
     log.Integer(QStringLiteral("Drought_days = "), Drought_days);
     r.Drought_days = Drought_days;
+    // The daily series and the critical year come from the logged rows; the runs work on rows of
+    // at most 6 minutes, which the copy of the critical year makes.
+    const intake::WorkedStep worked = intake::WorkedStepOf(r.constants.tstep);
+    r.tstep_logged = worked.logged;
+    r.constants.tstep = worked.worked;
 
     step();
     const QDate x = intake::SelectHighestLoadWindow(
@@ -401,7 +407,7 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     // MESURE.DBF is rewritten now: the saved study no longer describes it.
     dm_.Tbl_Mesure.RequireReplaceable();
     RemoveSavedStudy(dm_.DataFolderPath());
-    intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context);
+    intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context, worked);
     r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
     return PreparationStop::None;
 }

@@ -63,6 +63,7 @@ struct StudyRecord {
     bool Prepared = false; // the series preparation went through
     PreparationStop preparationStop = PreparationStop::None; // where it stopped otherwise
     int Drought_days = 0; // days, as the page had raised it by this study
+    double tstep_logged = 0; // h, time step of the series as logged; the runs work at constants.tstep
     SeriesFingerprint series; // taken when the study completed; its IMPORT part gives the
                               // series' row count and first and last date and time
     QDate SelectedYearStart;
@@ -70,7 +71,8 @@ struct StudyRecord {
     intake::HighestLoadWindows HighestLoadWindows {};
 
     // The run constants as every run of the study read them (tstep and LongestDryPeriod come
-    // from the series, hD from the region and the drought days, the others from the parameters).
+    // from the series, tstep being the worked step of at most 6 minutes, hD from the region and
+    // the drought days, the others from the parameters).
     QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
     app::EngineConstants constants;
     QString Coderegion; // CODE of the REGION.DBF row the runs read

@@ -103,6 +103,8 @@ WorkbookSheet StudySheet(const calc::StudyRecord& r, int langue)
     line.Number({ "Divisions of the area range", "Nombre de divisions" }, p.NbDiv, kWholeFormat);
     line.Number({ "Area step", "Pas de surface" }, p.Precision, kWholeFormat, "m2");
     line.Number({ "Custom percentile", "Percentile choisi" }, p.CustomPer, kWholeFormat, "%");
+    line.Number({ "Time step of the series as logged", "Pas de temps de la série enregistrée" },
+        r.tstep_logged, kSixDecimals, "h");
     line.Number({ "Time step (tstep)", "Pas de temps (tstep)" }, r.constants.tstep, kSixDecimals, "h");
     line.Number({ "Drought days", "Jours de sécheresse" }, r.Drought_days, kWholeFormat, "d");
     line.Date({ "Selected year, first day", "Année retenue, premier jour" }, r.SelectedYearStart);
