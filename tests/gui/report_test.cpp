@@ -23,8 +23,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
