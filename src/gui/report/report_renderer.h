@@ -34,10 +34,11 @@ int RenderReport(const Report& report, const ReportParameters& parameters, QPage
 // The resolution of the pictures and of the PDF files, dots per inch.
 constexpr int kReportDpi = 300;
 
-// The report as a PDF file, A4 landscape, its charts as vectors whatever `options` says of picture
-// files, replacing `path` whole once complete (see app/replacing_file.h). Throws EInOutError naming the file
-// and the cause when it cannot be written (in the language `langue`); the earlier file of that name then
-// stays, as it does when `pageStarted` stops the report. Returns false when stopped.
+// The report as a PDF file, A4 landscape, its charts as vectors whatever `options` says of
+// picture files, replacing `path` whole once complete (see app/replacing_file.h). Throws
+// EInOutError naming the file and the cause when it cannot be written (in the language `langue`);
+// the earlier file of that name then stays, as it does when `pageStarted` stops the report.
+// Returns false when stopped.
 bool WriteReportPdf(const Report& report, const ReportParameters& parameters, const QString& path, int langue,
     const RenderOptions& options = {});
 
