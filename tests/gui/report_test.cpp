@@ -18,6 +18,7 @@
 #include "gui/report/results_report.h"
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
+#include "support/keep_series.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -43,16 +44,6 @@ using namespace nimbel::gui::report;
 namespace {
 
 const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
-
-class KeepSeries : public Prompt {
-public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-};
 
 // The text of pages `first` to `last` of a PDF, as pdftotext lays it out.
 QString PdfText(const QString& pdf, int first, int last)
@@ -96,7 +87,7 @@ protected:
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
-        KeepSeries keep;
+        test::KeepSeries keep;
         calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
