@@ -19,6 +19,7 @@
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
 #include "pdf_probe.h"
+#include "support/keep_series.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -45,16 +46,6 @@ namespace {
 
 const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
 
-class KeepSeries : public Prompt {
-public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-};
-
 using test::PdfPages;
 using test::PdfPictures;
 using test::PdfText;
@@ -78,7 +69,7 @@ protected:
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
-        KeepSeries keep;
+        test::KeepSeries keep;
         calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
