@@ -1,8 +1,8 @@
 #pragma once
-// A table filled or rewritten in bulk for the length of a step: the rows reach the file in one
-// write when the step ends, however it ends. A step that stops on an error keeps the rows it
-// wrote before. A table rebuilt whole (TableReplace) keeps its previous rows instead until the
-// new ones are complete.
+// A table filled or rewritten in bulk for the length of a step: appended rows reach the file in
+// blocks and the last of them when the step ends, edited rows together when it ends, however it
+// ends. A step that stops on an error keeps the rows it wrote before. A table rebuilt whole
+// (TableReplace) keeps its previous rows instead until the new ones are complete.
 
 #include "core/store/table.h"
 

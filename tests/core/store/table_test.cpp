@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -509,6 +510,7 @@ TEST_F(TableTest, ZapEmptiesRowsAndTagsAndRestoresTheCallersSharing)
     EXPECT_TRUE(t.IsEmpty());
     AddImportRow(t, QDate(2024, 5, 1), "00:00:00", 1);
     EXPECT_TRUE(t.Seek(QStringLiteral("2024050100:00:00")));
+    t.Flush();
     EXPECT_EQ(QFile(dir.file("IMPORT.DBF")).size(), 32 + 7 * 32 + 2 + 1 + 1 * (1 + 8 + 8 + 5 * 20));
 
     t.Close();
@@ -582,21 +584,54 @@ TEST_F(TableTest, DeleteTableRemovesEveryCompanionFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(TableTest, PostedRowsAreInTheFileAtOnce)
+// Appended rows reach the file in blocks. Whenever another program reads it, the file is whole:
+// the header counts exactly the rows present, followed by the end-of-file mark.
+TEST_F(TableTest, AppendedRowsReachTheFileInBlocksAndTheFileIsAlwaysWhole)
 {
     Table t;
     MakeImport(t);
-    AddImportRow(t, QDate(2024, 1, 1), "00:00:00", 1.5);
-    AddImportRow(t, QDate(2024, 1, 1), "00:06:00", 2.5);
-    // Read the file behind the open table's back, as another program would.
+    const int header = 32 + 7 * 32 + 2;
+    const int record = 1 + 8 + 8 + 5 * 20;
+    const auto perBlock = static_cast<std::uint32_t>(DbfFile::kAppendBlockBytes / record);
+    // The record count in the header, the size and the last byte, read behind the open table's
+    // back as another program would.
+    struct OnDisk {
+        std::uint32_t count = 0;
+        qint64 size = 0;
+        char last = 0;
+    };
+    const auto onDisk = [&] {
+        QFile f(dir.file("IMPORT.DBF"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        OnDisk found;
+        const QByteArray head = f.read(8);
+        for (int i = 7; i >= 4; --i)
+            found.count = found.count << 8 | static_cast<unsigned char>(head[i]);
+        found.size = f.size();
+        f.seek(found.size - 1);
+        found.last = f.read(1).at(0);
+        return found;
+    };
+    const QDate day(2024, 1, 1);
+    const int rows = static_cast<int>(2 * perBlock + perBlock / 2);
+    for (int n = 0; n < rows; ++n) {
+        const QByteArray time = QTime(0, 0).addSecs(n % 240 * 360).toString(u"hh:mm:ss").toLatin1();
+        AddImportRow(t, day.addDays(n / 240), time.constData(), n);
+        const OnDisk file = onDisk();
+        // A full block goes to the file when the next row does not fit in it.
+        ASSERT_EQ(file.count, static_cast<std::uint32_t>(n) / perBlock * perBlock) << "after row " << n + 1;
+        ASSERT_EQ(file.size, header + static_cast<qint64>(file.count) * record + 1);
+        ASSERT_EQ(file.last, '\x1a');
+    }
+    EXPECT_EQ(t.RecordCount(), static_cast<std::uint32_t>(rows)); // the table sees every row at once
+
+    t.Flush();
+    EXPECT_EQ(onDisk().count, static_cast<std::uint32_t>(rows));
     QFile f(dir.file("IMPORT.DBF"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    const int header = 32 + 7 * 32 + 2;
-    const int record = 1 + 8 + 8 + 5 * 20;
-    ASSERT_EQ(bytes.size(), header + 2 * record + 1);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 2); // record count
-    EXPECT_EQ(bytes.at(bytes.size() - 1), '\x1a');
+    ASSERT_EQ(bytes.size(), header + rows * record + 1);
+    EXPECT_EQ(bytes.back(), '\x1a');
     EXPECT_EQ(bytes.mid(header + record + 1, 16), QByteArray("2024010100:06:00"));
     EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x03); // Windows-1252
 }
