@@ -8,6 +8,11 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 using namespace nimbel;
@@ -634,6 +639,57 @@ TEST_F(TableTest, AppendedRowsReachTheFileInBlocksAndTheFileIsAlwaysWhole)
     EXPECT_EQ(bytes.back(), '\x1a');
     EXPECT_EQ(bytes.mid(header + record + 1, 16), QByteArray("2024010100:06:00"));
     EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x03); // Windows-1252
+}
+
+// A block the disk does not take (here a file size limit in a child process): the post that
+// would write it fails, naming the table and the system's reason; that row is not posted, and the
+// file left behind is whole, with the rows its header counts.
+TEST_F(TableTest, ABlockThatCannotBeWrittenFailsItsPostAndLeavesTheFileWhole)
+{
+    Table::CreateTable(dir.file("IMPORT.DBF"), ImportLayout());
+    const int header = 32 + 7 * 32 + 2;
+    const int record = 1 + 8 + 8 + 5 * 20;
+    int message[2];
+    ASSERT_EQ(pipe(message), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = header + 100 * record + 50; // the block is cut within a row
+        const rlimit limit { size, size };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray text = "no error";
+        Table t(&db, "IMPORT.DBF");
+        t.setExclusive(true);
+        t.Open();
+        int posted = 0;
+        try {
+            for (; posted < 2000; ++posted)
+                AddImportRow(t, QDate(2024, 1, 1).addDays(posted), "00:00:00", posted);
+        } catch (const EDatabaseError& e) {
+            text = e.message().toUtf8() + " / " + QByteArray::number(posted) + " / "
+                + QByteArray::number(t.RecordCount());
+        }
+        const bool sent
+            = write(message[1], text.constData(), static_cast<std::size_t>(text.size())) == text.size();
+        _exit(sent ? 0 : 2);
+    }
+    close(message[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto perBlock = DbfFile::kAppendBlockBytes / record;
+    EXPECT_EQ(text.toStdString(),
+        (QByteArray("Table ") + QFile::encodeName(dir.file("IMPORT.DBF")) + ": write failed (File too large) / "
+            + QByteArray::number(perBlock) + " / " + QByteArray::number(perBlock))
+            .toStdString());
+
+    Table t(&db, "IMPORT.DBF");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 0u);
 }
 
 // ----- damaged tables
