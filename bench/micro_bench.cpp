@@ -1,6 +1,7 @@
 // The micropollutant calculation for three micropollutants over a leap year of 6-minute rows:
 // from MESURE.DBF to MESMIP and RESMIP written, with the copy, the flow frequencies, the inlet
-// concentrations and the three fate runs.
+// concentrations and the three fate runs; and the same after the study of the hourly sample
+// workbook, whose critical year is worked at 6 minutes.
 #include "core/app/tdm.h"
 #include "core/calc/study_record.h"
 #include "core/micro/mip_calculation.h"
@@ -8,6 +9,7 @@
 #include "core/micro/mip_tables.h"
 #include "core/progress.h"
 #include "core/store/bulk_writes.h"
+#include "sample_study.h"
 #include "synthetic_year.h"
 
 #include <QDir>
@@ -90,8 +92,34 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
     dm.CloseDataFolder();
 }
 
+void FateAfterTheHourlySample(benchmark::State& state)
+{
+    SampleStudy sample;
+    if (!sample.Run(true)) {
+        state.SkipWithError("build the hourly sample workbook first");
+        return;
+    }
+    micro::MipTables tables;
+    tables.Create(sample.dm.DB_Dossier.dataPath(), 0, 1);
+    const micro::MipParameters p = ThreeMicropollutants();
+    NoProgress progress;
+    for (auto _ : state) {
+        const QString problem
+            = micro::RunMipCalculation(sample.dm, sample.record, tables, p, progress).problem;
+        if (!problem.isEmpty()) {
+            const std::string why = problem.toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+    }
+    state.counters["rows"] = tables.Tbl_MesMip.RecordCount();
+    state.counters["events"] = tables.Tbl_ResMip.RecordCount();
+    tables.Remove();
+}
+
 } // namespace
 
+BENCHMARK(FateAfterTheHourlySample)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK_CAPTURE(FateOfThreeMicropollutants, SS, "SS")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -1,6 +1,7 @@
 // The printed results report of the sample workbook's study (two years of 6-minute rows, 12
 // areas, 120 runs) written as a 37-page PDF: the 45 charts built offscreen from the results'
 // records and drawn at 300 dpi, saved as JPEG files, linked to their slots and drawn on the pages.
+// `--hourly` takes the study of the hourly sample instead.
 #include "core/app/program_format.h"
 #include "core/results/report_parameters.h"
 #include "core/results/results_model.h"
@@ -48,12 +49,13 @@ BENCHMARK(WriteReportPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 int main(int argc, char** argv)
 {
+    const bool hourly = bench::TakeHourlyOption(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     gui::report::UseProgramFonts();
     benchmark::Initialize(&argc, argv);
     auto sample = std::make_unique<bench::SampleStudy>();
-    if (!sample->Run()) {
+    if (!sample->Run(hourly)) {
         std::fprintf(stderr, "The sample study did not run: build the sample workbook first.\n");
         return 1;
     }

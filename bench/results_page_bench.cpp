@@ -1,6 +1,7 @@
 // The own-dataset results page built offscreen for the sample workbook's study (two years of
 // 6-minute rows, 12 areas: 120 runs): the model read from the page tables, the 45 charts, the
-// legends and the ranking table; and the same shown and painted once.
+// legends and the ranking table; and the same shown and painted once. `--hourly` takes the study
+// of the hourly sample instead.
 #include "gui/dm.h"
 #include "gui/tfgesvisuod.h"
 #include "sample_study.h"
@@ -46,11 +47,12 @@ BENCHMARK(ShowResultsPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 
 int main(int argc, char** argv)
 {
+    const bool hourly = bench::TakeHourlyOption(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto sample = std::make_unique<bench::SampleStudy>();
-    if (!sample->Run()) {
+    if (!sample->Run(hourly)) {
         std::fprintf(stderr, "The sample study did not run: build the sample workbook first.\n");
         return 1;
     }

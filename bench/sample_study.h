@@ -1,6 +1,7 @@
 #pragma once
-// The sample workbook's own-dataset study (two years of 6-minute rows, 12 areas, 120 runs), run
-// once in temporary folders for the benchmarks that start from its results.
+// The sample workbook's own-dataset study (two years of 6-minute rows, 12 areas, 120 runs), or
+// that of its hourly variant (the same storms logged every hour, worked at 6 minutes), run once in
+// temporary folders for the benchmarks that start from its results.
 
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
@@ -23,16 +24,38 @@ public:
     bool RunImport() override { return false; }
 };
 
+// The sample workbooks the build writes.
+inline QString SampleWorkbook(bool hourly)
+{
+    return hourly ? QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset_hourly.xlsx")
+                  : QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+}
+
+// True when the program's arguments hold `--hourly`, which is then taken out of them (before the
+// benchmark library reads the rest).
+inline bool TakeHourlyOption(int& argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) != "--hourly")
+            continue;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        return true;
+    }
+    return false;
+}
+
 struct SampleStudy {
     QTemporaryDir root;
     app::TDM dm;
     tables::CalcPageTables tables;
     calc::StudyRecord record;
 
-    // False when the sample workbook is missing or the study did not reach its results.
-    bool Run()
+    // Imports the sample workbook and prepares the folders for its study.
+    bool Import(bool hourly)
     {
-        const QString sample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+        const QString sample = SampleWorkbook(hourly);
         if (!QFile::exists(sample))
             return false;
         for (const char* folder : { "program", "etc", "tmp" })
@@ -52,6 +75,15 @@ struct SampleStudy {
         import.langue = dm.Langue;
         intake::ImportWorkbook(dm.Tbl_Import, import, quiet);
         tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+        return true;
+    }
+
+    // False when the sample workbook is missing or the study did not reach its results.
+    bool Run(bool hourly = false)
+    {
+        if (!Import(hourly))
+            return false;
+        NoProgress quiet;
         KeepData keep;
         calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
         record = driver.Next(calc::ProjectParameters {});

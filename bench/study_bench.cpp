@@ -1,6 +1,8 @@
 // A whole own-dataset study over a leap year of 6-minute rows (4 materials x 11 areas: 110 runs,
-// tables and result rows included), on one thread and on every core; and an applicability test
-// on a shipped reference series, from the file to the verdict.
+// tables and result rows included), on one thread and on every core; the sample workbook's study
+// from its imported series (daily series, critical year, the grid and its tables), logged every
+// 6 minutes and every hour; and an applicability test on a shipped reference series, from the
+// file to the verdict.
 #include "core/app/run_log.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
@@ -9,6 +11,7 @@
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
 #include "core/tables/reference_data.h"
+#include "sample_study.h"
 #include "synthetic_year.h"
 
 #include <QDir>
@@ -61,11 +64,34 @@ void OwnDatasetStudy(benchmark::State& state)
     }
 }
 
-class KeepData : public Prompt {
+// The sample workbook's study on two threads, from the series in IMPORT.DBF to the result tables:
+// argument 0 the 6-minute sample, 1 the same storms logged every hour (worked at 6 minutes).
+void SampleWorkbookStudy(benchmark::State& state)
+{
+    const bool hourly = state.range(0) == 1;
+    SampleStudy sample;
+    if (!sample.Import(hourly)) {
+        state.SkipWithError("build the sample workbooks first");
+        return;
+    }
+    bench::KeepData keep;
+    NoProgress progress;
+    for (auto _ : state) {
+        calc::CalculationDriver driver(sample.dm, sample.tables, QStringLiteral("OD"), keep, progress);
+        driver.threads = 2;
+        const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
+        if (study.runs == 0) {
+            const std::string why = ("the study did not run: " + study.notice.text).toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.counters["runs"] = study.runs;
+        state.counters["rows"] = sample.dm.Tbl_Mesure.RecordCount();
+    }
+}
+
+class ReplaceData : public KeepData {
 public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString&, const QString&) override { }
-    bool RunImport() override { return false; }
     // The reference series the previous iteration left in IMPORT.DBF is replaced.
     bool AskToGoOn(const QString&, const QString&, const QString&, const QString&) override { return true; }
 };
@@ -92,7 +118,7 @@ void ApplicabilityTest(benchmark::State& state)
     dm.OpenDataFolder();
     tables::CalcPageTables tables;
     tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
-    KeepData prompt;
+    ReplaceData prompt;
     NoProgress progress;
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet
     for (auto _ : state) {
@@ -112,5 +138,6 @@ void ApplicabilityTest(benchmark::State& state)
 } // namespace
 
 BENCHMARK(OwnDatasetStudy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(SampleWorkbookStudy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(ApplicabilityTest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK_MAIN();

@@ -76,6 +76,12 @@ void CheckDestinations(const app::TDM& dm, const CliOptions& o)
     }
 }
 
+// The language of a message said before the settings are read: --lang, else the user's locale.
+int LocaleLanguage()
+{
+    return app::LanguageOfLocale(app::MessagesLocaleOfProcess());
+}
+
 // Start-up as the desktop program makes it, with the folders the command line names. With
 // --base the folder is taken as the program's own: its nimbel.ini is the settings file (an
 // "InstallPath" there is followed, as for the program's folder), and the central installation
@@ -89,7 +95,7 @@ void StartUp(app::TDM& dm, const CliOptions& o, QTextStream& err)
         const QString base = QDir(o.base).absolutePath();
         QDir().mkpath(base);
         if (!QFileInfo(base).isWritable())
-            throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(1)).arg(base));
+            throw EInOutError(Tr(CliText::BaseNotWritable, o.langue.value_or(LocaleLanguage())).arg(base));
         environment.ProgramFilePath = base + QStringLiteral("/nimbel");
         environment.WindowsFolder = base;
         // The named folder is the base even for an installed program, whose reference series
@@ -97,9 +103,11 @@ void StartUp(app::TDM& dm, const CliOptions& o, QTextStream& err)
         environment.SystemProgramFolder = false;
     }
     dm.StartUp(environment);
-    dm.ReadLanguage();
+    const bool chosen = dm.ReadLanguage();
     if (o.langue)
         dm.Langue = *o.langue; // for this run only: the stored language stays
+    else if (!chosen)
+        dm.Langue = app::LanguageOfLocale(environment.MessagesLocale); // nobody chose: the user's locale
     dm.ApplyButtonCaptions();
     if (o.debug)
         dm.Debug = true;
@@ -162,7 +170,7 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
     {
         const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
         std::vector<app::SettingProblem> problems;
-        p = calc::ReadProjectParameters(settings, dm.UserSection(), &problems);
+        p = calc::ReadModeParameters(settings, dm.UserSection(), o.mode, &problems);
         dm.LogSettingProblems(problems);
     }
     // The applicability page opens on the combined sewer overflow; --params may still change it.
@@ -362,7 +370,7 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     app::TDM dm;
-    int langue = o.langue.value_or(1);
+    int langue = o.langue.value_or(LocaleLanguage());
     try {
         StartUp(dm, o, err);
         langue = dm.Langue;

@@ -23,13 +23,15 @@ struct Given {
 };
 
 // The language asked for, looked up first so that every later message can use it.
-int UsageLanguage(const std::vector<Given>& given)
+int UsageLanguage(const std::vector<Given>& given, int fallback)
 {
     for (const Given& g : given) {
         if (g.name == QLatin1String("--lang") && g.value == QLatin1String("fr"))
             return 0;
+        if (g.name == QLatin1String("--lang") && g.value == QLatin1String("en"))
+            return 1;
     }
-    return 1;
+    return fallback;
 }
 
 bool ParseColumns(const QString& text, intake::ImportColumns& columns)
@@ -58,7 +60,7 @@ bool ReportAvailable()
 #endif
 }
 
-ParseResult ParseCommandLine(const QStringList& arguments)
+ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue)
 {
     ParseResult result;
     std::vector<Given> given;
@@ -87,7 +89,7 @@ ParseResult ParseCommandLine(const QStringList& arguments)
         }
     }
 
-    const int l = UsageLanguage(given);
+    const int l = UsageLanguage(given, localeLangue);
     result.usageLangue = l;
     const auto fail = [&](CliText text, const QString& arg = QString()) {
         result.kind = ParseResult::Kind::Error;

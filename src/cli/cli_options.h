@@ -42,13 +42,14 @@ struct ParseResult {
     enum class Kind { Run, Help, Version, Error } kind = Kind::Error;
     CliOptions options;
     QString error; // Kind::Error: what is wrong
-    // Language of the usage text and of `error`: --lang when given, English otherwise (the
-    // settings that hold the user's language are not read before the command line is valid).
+    // Language of the usage text and of `error`: --lang when given, the user's locale otherwise
+    // (the settings that hold the user's language are not read before the command line is valid).
     int usageLangue = 1;
 };
 
-// `arguments` without the program name.
-ParseResult ParseCommandLine(const QStringList& arguments);
+// `arguments` without the program name; `localeLangue` is the language of the user's locale (1
+// English, 0 French).
+ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue = 1);
 
 // Whether this nimbel-cli can write the printed report (it was built with the desktop program's
 // libraries).

@@ -1,5 +1,7 @@
 #include "cli/cli_texts.h"
 
+#include "core/calc/project_parameters.h"
+
 #include <iterator>
 
 namespace nimbel::cli {
@@ -39,7 +41,8 @@ const char* const kTexts[][2] = {
       "  --data DIR          data folder (default: the one of the settings)\n"
       "  --params FILE       INI file whose section [Parameters] overrides the stored parameters\n"
       "                      (decimal comma or point)\n"
-      "  --lang en|fr        language of the messages (default: the one of the settings)\n"
+      "  --lang en|fr        language of the messages (default: the one of the settings, else that of\n"
+      "                      the locale, LC_ALL, LC_MESSAGES or LANG)\n"
       "  --threads N         engine threads of the study (default: every core)\n"
       "  --debug             write the run log (nimbel.log in the base folder)\n"
       "  --yes               answer yes: import replaces the series already imported; study goes on\n"
@@ -84,7 +87,8 @@ const char* const kTexts[][2] = {
         "  --data DOSSIER      dossier de données (par défaut : celui des paramètres)\n"
         "  --params FICHIER    fichier INI dont la section [Parameters] remplace les paramètres enregistrés\n"
         "                      (virgule ou point décimal)\n"
-        "  --lang en|fr        langue des messages (par défaut : celle des paramètres)\n"
+        "  --lang en|fr        langue des messages (par défaut : celle des paramètres, sinon celle de la\n"
+        "                      locale, LC_ALL, LC_MESSAGES ou LANG)\n"
         "  --threads N         fils de calcul de l'étude (par défaut : tous les cœurs)\n"
         "  --debug             écrit le journal de calcul (nimbel.log dans le dossier de base)\n"
         "  --yes               répond oui : import remplace la série déjà importée ; study continue\n"
@@ -191,7 +195,7 @@ const char* const kTexts[][2] = {
     // MipMissing
     { "The micropollutant file %1 cannot be read", "Le fichier de micropolluants %1 ne peut pas être lu" },
     // MicroTitle
-    { "Micropollutants - results", "Micropolluants - resultats" },
+    { "Micropollutants - results", "Micropolluants - résultats" },
     // MicroEvents
     { "events", "événements" },
     // MicroOutletPeak
@@ -233,15 +237,34 @@ const char* const kTexts[][2] = {
         "--threads %1 : cette machine a %2 cœurs, l'étude tourne sur %2 fils de calcul" },
     // SeriesSteps
     { "The series: %1", "La série : %1" },
+    // WorkedRows
+    { "the series is logged every %1 h; the runs work on %2 rows of %3 h per logged row",
+        "la série est enregistrée toutes les %1 h ; les calculs portent sur %2 lignes de %3 h par ligne "
+        "enregistrée" },
 };
 
-static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::SeriesSteps) + 1, "one row per text");
+static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows) + 1, "one row per text");
 
 } // namespace
 
 QString Tr(CliText text, int langue)
 {
     return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == 1 ? 0 : 1]);
+}
+
+QString UsageText(int langue)
+{
+    QString keys = langue == 1
+        ? QStringLiteral("Keys of the section [Parameters] of --params (unit, default):\n")
+        : QStringLiteral("Clés de la section [Parameters] de --params (unité, défaut) :\n");
+    for (const calc::ParameterKey& k : calc::ParameterKeys(langue)) {
+        keys += QStringLiteral("  ") + k.key.leftJustified(20) + k.unit.leftJustified(6)
+            + k.defaultValue.leftJustified(7) + k.caption + QLatin1Char('\n');
+    }
+    QString usage = Tr(CliText::Usage, langue);
+    // Before the last paragraph, the exit statuses.
+    const qsizetype last = usage.lastIndexOf(QLatin1String("\n\n"));
+    return usage.insert(last + 2, keys + QLatin1Char('\n'));
 }
 
 } // namespace nimbel::cli

@@ -65,9 +65,14 @@ enum class CliText {
     MipNoSection,
     ThreadsCapped,
     SeriesSteps,
+    WorkedRows,
 };
 
 // The text in the language `langue` (1 English, 0 French).
 QString Tr(CliText text, int langue);
+
+// The usage (--help): Tr(CliText::Usage) with the keys that --params takes, their units and
+// defaults, before the exit statuses.
+QString UsageText(int langue);
 
 } // namespace nimbel::cli

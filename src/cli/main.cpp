@@ -3,6 +3,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
+#include "core/app/start_up_environment.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const ParseResult parsed = ParseCommandLine(arguments);
+    const ParseResult parsed
+        = ParseCommandLine(arguments, nimbel::app::LanguageOfLocale(nimbel::app::MessagesLocaleOfProcess()));
     const std::unique_ptr<QCoreApplication> app = MakeApplication(
         argc, argv, parsed.kind == ParseResult::Kind::Run && !parsed.options.report.isEmpty());
     QCoreApplication::setApplicationName(QStringLiteral("nimbel-cli"));
@@ -24,13 +26,13 @@ int main(int argc, char** argv)
 
     switch (parsed.kind) {
     case ParseResult::Kind::Help:
-        out << Tr(CliText::Usage, parsed.usageLangue);
+        out << UsageText(parsed.usageLangue);
         return kSuccess;
     case ParseResult::Kind::Version:
         out << "nimbel-cli " << NIMBEL_VERSION << '\n';
         return kSuccess;
     case ParseResult::Kind::Error:
-        err << "nimbel-cli: " << parsed.error << "\n\n" << Tr(CliText::Usage, parsed.usageLangue);
+        err << "nimbel-cli: " << parsed.error << "\n\n" << UsageText(parsed.usageLangue);
         return kUsage;
     case ParseResult::Kind::Run:
         break;

@@ -9,6 +9,11 @@ QJsonValue Optional(const std::optional<double>& value)
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue OptionalArea(const std::optional<int>& area)
+{
+    return area ? QJsonValue(*area) : QJsonValue(QJsonValue::Null);
+}
+
 QString IsoDate(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -100,10 +105,16 @@ QJsonObject SmallestAreaJson(const results::ResultsModel& model)
 {
     QJsonObject answers;
     for (const results::SmallestArea& a : model.smallestAreas) {
+        QJsonArray failsAbove;
+        for (const results::FailingArea& f : a.failsAbove) {
+            failsAbove.append(QJsonObject { { QStringLiteral("area"), f.area },
+                { QStringLiteral("pollutants"), QJsonArray::fromStringList(f.pollutants) } });
+        }
         answers.insert(QString::number(a.material),
-            QJsonObject {
-                { QStringLiteral("grid"), a.grid ? QJsonValue(*a.grid) : QJsonValue(QJsonValue::Null) },
-                { QStringLiteral("interpolated"), Optional(a.interpolated) } });
+            QJsonObject { { QStringLiteral("grid"), OptionalArea(a.grid) },
+                { QStringLiteral("interpolated"), Optional(a.interpolated) },
+                { QStringLiteral("safe"), OptionalArea(a.safe) },
+                { QStringLiteral("fails_above"), failsAbove } });
     }
     return answers;
 }

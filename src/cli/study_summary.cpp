@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <cmath>
+
 namespace nimbel::cli {
 
 namespace {
@@ -51,6 +53,7 @@ QJsonObject SummaryJson(const StudySummary& s)
     QJsonObject json;
     json.insert(QStringLiteral("mode"), r.mode);
     json.insert(QStringLiteral("tstep"), r.constants.tstep);
+    json.insert(QStringLiteral("tstep_logged"), r.tstep_logged);
     json.insert(QStringLiteral("Drought_days"), r.Drought_days);
     json.insert(QStringLiteral("SelectedYearStart"), IsoDate(r.SelectedYearStart));
     json.insert(QStringLiteral("SelectedYearEnd"), IsoDate(r.SelectedYearEnd));
@@ -77,6 +80,11 @@ QJsonObject SummaryJson(const StudySummary& s)
     if (r.mode == QLatin1String("AT")) {
         json.insert(QStringLiteral("SolutionFound"), r.SolutionFound);
         json.insert(QStringLiteral("AreaFound"), r.AreaFound);
+        json.insert(QStringLiteral("material"),
+            r.SolutionFound ? QJsonValue(r.MaterialFound) : QJsonValue(QJsonValue::Null));
+        const QString governing = calc::GoverningLimitKey(r.governing);
+        json.insert(QStringLiteral("governing_limit"),
+            governing.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(governing));
         QJsonArray verdict { s.verdict.first };
         if (!s.verdict.second.isEmpty())
             verdict.append(s.verdict.second);
@@ -108,7 +116,17 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };
     const auto date = [&](const QDate& d) { return d.isValid() ? format.DateToStr(d) : QStringLiteral("-"); };
     out << Tr(r.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
-    out << "  tstep = " << number(r.constants.tstep, 4) << " h\n";
+    out << "  tstep = " << number(r.constants.tstep, 4) << " h";
+    if (r.tstep_logged != r.constants.tstep && r.constants.tstep > 0) {
+        const long long rows = std::llround(r.tstep_logged / r.constants.tstep);
+        out << " ("
+            << Tr(CliText::WorkedRows, l)
+                   .arg(number(r.tstep_logged, 4))
+                   .arg(rows)
+                   .arg(number(r.constants.tstep, 4))
+            << ')';
+    }
+    out << '\n';
     out << "  Drought_days = " << r.Drought_days << '\n';
     out << "  " << Tr(CliText::SelectedYear, l) << ": " << date(r.SelectedYearStart) << " - "
         << date(r.SelectedYearEnd) << '\n';
@@ -135,7 +153,10 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
             << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
         if (r.SolutionFound)
             out << " (AreaFound = " << number(r.AreaFound, 2) << " m2)";
-        out << '\n' << "  " << s.verdict.first << '\n';
+        out << '\n';
+        if (r.SolutionFound)
+            out << "  " << calc::VerdictAreaText(r, l) << '\n';
+        out << "  " << s.verdict.first << '\n';
         if (!s.verdict.second.isEmpty())
             out << "  " << s.verdict.second << '\n';
         return;
@@ -153,7 +174,7 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app:
     if (s.model) {
         out << "  " << results::SmallestAreaHeading(l) << ":\n";
         for (const results::SmallestArea& a : s.model->smallestAreas)
-            out << "    " << results::SmallestAreaLine(a, l, format) << '\n';
+            out << "    " << results::SmallestAreaLine(a, l) << '\n';
     }
 }
 

@@ -187,4 +187,10 @@ int ShowError(const QString& title, const QString& detail, QWidget* parent)
     return TFMetroMessage::ResultFirst;
 }
 
+void ShowInformation(const QString& title, const QString& detail, QWidget* parent)
+{
+    TFMetroMessage message(QStringLiteral("SUCCESS"), title, detail, parent);
+    message.exec();
+}
+
 } // namespace nimbel::gui

@@ -52,4 +52,7 @@ int AskConfirmation(const QString& title, const QString& detail, const QString& 
 // An error with one button (kind "ERREUR"); always 1.
 int ShowError(const QString& title, const QString& detail, QWidget* parent = nullptr);
 
+// What a completed action did, with one button (kind "SUCCESS").
+void ShowInformation(const QString& title, const QString& detail, QWidget* parent = nullptr);
+
 } // namespace nimbel::gui

@@ -98,7 +98,7 @@ const Bilingual kTipN { "n: exponent of the Freundlich isotherm (no unit; 0 is r
     "n : exposant de l'isotherme de Freundlich (sans unité ; 0 est refusé)" };
 const Bilingual kTipK { "Biodegradation kinetics of an organic micropollutant in dry weather (1/day)",
     "Cinétique de biodégradation d'un micropolluant organique par temps sec (1/jour)" };
-const Bilingual kKinds[] = { { "Metalic", "Metallique" }, { "Organic", "Organique" } };
+const Bilingual kKinds[] = { { "Metallic", "Metallique" }, { "Organic", "Organique" } };
 const Bilingual kMaterials[] = { { "Rainclean", "Rainclean" }, { "Other", "Autre" } };
 
 const QColor kDisabled(0xe0, 0xe0, 0xe0);

@@ -1,5 +1,6 @@
 #include "gui/nimbel_application.h"
 
+#include "core/app/program_version.h"
 #include "core/app/text_forms.h"
 #include "core/exceptions.h"
 
@@ -11,7 +12,9 @@ NimbelApplication::NimbelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("nimbel"));
-    setApplicationDisplayName(Title());
+    // Window titles end with the display name: the home window's caption is that name alone,
+    // and a page's title reads "<page> - Nimbel 3".
+    setApplicationDisplayName(app::AppCaptionOf(app::CompiledVersion()));
     setApplicationVersion(QStringLiteral(NIMBEL_VERSION));
 }
 

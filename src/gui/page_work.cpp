@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QProgressBar>
 #include <QThread>
 
 #include <exception>
@@ -57,6 +58,7 @@ PageWork::PageWork(
     QWidget* page, QProgressBar* bar, QLabel* info, Bilingual stopTitle, Bilingual stopQuestion)
     : QObject(page)
     , page_(page)
+    , bar_(bar)
     , progress_(std::make_unique<QueuedProgress>(bar, info))
     , cancel_(new TMetroTile(page))
     , stopTitle_(stopTitle)
@@ -111,6 +113,10 @@ PageWork::End PageWork::Run(const std::function<void()>& work, const QList<QWidg
     }
     if (!error)
         return End::Done;
+    // Work that failed or was stopped leaves no progress behind: the bar would tell of rows or
+    // runs that count for nothing.
+    if (bar_)
+        bar_->setValue(bar_->minimum());
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {

@@ -47,7 +47,8 @@ public:
     enum class End { Done, Stopped };
     // Runs `work` on a worker thread and returns once it has ended, the widgets `locked` disabled
     // meanwhile (and given back their state after). An EAbort of the work, the answer to a cancel,
-    // gives Stopped; any other exception of the work is raised again here.
+    // gives Stopped; any other exception of the work is raised again here. Either way the bar is
+    // back at its start.
     End Run(const std::function<void()>& work, const QList<QWidget*>& locked);
 
     // While work runs: asks whether to stop it, and on yes asks the work to stop. True on yes.
@@ -61,6 +62,7 @@ public:
 
 private:
     QWidget* page_;
+    QProgressBar* bar_;
     std::unique_ptr<QueuedProgress> progress_;
     TMetroTile* cancel_;
     Bilingual stopTitle_;

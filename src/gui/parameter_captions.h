@@ -22,7 +22,7 @@ inline constexpr Bilingual kImperviousness { "Imperviousness coefficient",
     "Coefficient d'imperméabilisation" };
 inline constexpr Bilingual kThresholds { "Legislative thresholds", "Objectifs épuratoire et hydraulique" };
 inline constexpr Bilingual kCod { "COD threshold", "Concentration du rejet en DCO du rejet" };
-inline constexpr Bilingual kNh4 { "NH4N-N threshold", "Concentration du rejet en N-NH4+" };
+inline constexpr Bilingual kNh4 { "NH4-N threshold", "Concentration du rejet en N-NH4+" };
 inline constexpr Bilingual kTss { "TSS threshold", "Concentration du rejet en TSS" };
 inline constexpr Bilingual kNo3 { "NO3-N threshold", "Concentration du rejet en N-NO3" };
 inline constexpr Bilingual kRelease { "Acceptable release rate into water",

@@ -276,7 +276,18 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
         written += Save(import, folder, QStringLiteral("import"));
     }
     {
-        TFGesVisuAT found(&home, 320, 500, true, 1);
+        // The default entries on a separate sewer outlet: met at A_min on the first material.
+        calc::StudyRecord study;
+        study.mode = QStringLiteral("AT");
+        study.SolutionFound = true;
+        study.parameters.V_design = 1140;
+        study.constants.hn = 0.6;
+        study.constants.h_max = 9.0;
+        study.AreaFound = study.parameters.V_design / (study.constants.por_F * study.constants.hn + 9.0);
+        study.MaterialFound = 1;
+        study.MaterialFoundName = QStringLiteral("Coarse sand");
+        study.governing = engine::GoverningLimit::DesignVolume;
+        TFGesVisuAT found(&home, study);
         written += Save(found, folder, QStringLiteral("verdict_solution"));
         TFGesVisuAT none(&home, 0, 500, false, 0);
         written += Save(none, folder, QStringLiteral("verdict_none"));

@@ -53,12 +53,12 @@ const Bilingual kCautionText {
     "unique. "
     "L'utilisateur doit intégrer les résultats générés avec les préconisations données dans le guide."
 };
-const Bilingual kSeparate { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" };
+const Bilingual kSeparate { "Separate sewer outlet", "Un rejet de réseau pluvial strict" };
 const Bilingual kCombined { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" };
 const Bilingual kLandUses[]
-    = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
-          { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
-          { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
+    = { { "Scattered houses", "Habitat dispersé" }, { "Residential area", "Zone résidentielle" },
+          { "Urban area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
+          { "Commercial area", "Zone commerciale" }, { "Streets/roads", "Voiries/routes" } };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
@@ -189,7 +189,7 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     driver_ = std::make_unique<calc::CalculationDriver>(dm, tables_, mode_, *prompt_, work_->progress());
     const app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
     std::vector<app::SettingProblem> problems;
-    ShowParameters(calc::ReadProjectParameters(settings, dm.UserSection(), &problems));
+    ShowParameters(calc::ReadModeParameters(settings, dm.UserSection(), mode_, &problems));
     dm.LogSettingProblems(problems); // the page shows the defaults it took instead
     if (mode_ == QLatin1String("AT"))
         SetWetlandType(1);
@@ -379,6 +379,9 @@ void TFGesCalcul::ApplyCaptions()
     labelRows(own, { kRegion, kLand, kOrifice }, l);
     GB_Population->setTitle(kPopulationGroup.in(l));
     labelRows(GB_Population, { kPopulation, kOverflow }, l);
+    // The French population's caption takes two lines rather than its field's room.
+    for (QLabel* label : GB_Population->findChildren<QLabel*>())
+        label->setWordWrap(true);
     GB_Catchment->setTitle(kCatchment.in(l));
     labelRows(GB_Catchment, { kCatchmentArea, kLandUse, kImperviousness }, l);
     auto* thresholds = findChild<QGroupBox*>(QStringLiteral("GB_Thresholds"));

@@ -93,6 +93,9 @@ const Bilingual kColumnWhat[] = { { "the date (day/month/year)", "de la date (jo
     { "COD (mg/l)", "de la DCO (mg/l)" }, { "NH4-N (mg/l)", "du N-NH4 (mg/l)" },
     { "TSS (mg/l)", "des MES (mg/l)" }, { "NO3-N (mg/l)", "du N-NO3 (mg/l)" } };
 
+// The folder of the last workbook chosen or imported, where the file dialog opens next time.
+constexpr const char* kImportFolderKey = "Import_folder";
+
 constexpr intake::InflowUnit kUnits[] = { intake::InflowUnit::PerStep, intake::InflowUnit::CubicMetresPerHour,
     intake::InflowUnit::LitresPerSecond };
 
@@ -115,6 +118,7 @@ intake::InflowUnit UnitAt(const QComboBox* units)
 TFGesImport::TFGesImport(QWidget* owner)
     : QDialog(owner)
 {
+    OpenFileDialog = [](QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     setObjectName(QStringLiteral("TFGesImport"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -250,14 +254,30 @@ void TFGesImport::ShowInflowUnit()
         + intake::InflowUnitText(UnitAt(CB_InflowUnit), l) + QLatin1Char(')'));
 }
 
+QString TFGesImport::StartFolder() const
+{
+    const QString typed = ES_Fichier->text().trimmed();
+    if (!typed.isEmpty())
+        return QFileInfo(typed).absolutePath();
+    const app::SettingsFile settings(DM().SettingsFileName(), DM().Format);
+    return settings.ReadString(DM().UserSection(), QLatin1String(kImportFolderKey), QString());
+}
+
+void TFGesImport::KeepFolder(const QString& file)
+{
+    app::SettingsFile settings(DM().SettingsFileName(), DM().Format);
+    settings.WriteString(DM().UserSection(), QLatin1String(kImportFolderKey), QFileInfo(file).absolutePath());
+}
+
 void TFGesImport::ChooseFile()
 {
-    QFileDialog dialog(
-        this, QString(), QFileInfo(ES_Fichier->text()).path(), QStringLiteral("Excel (*.xlsx)"));
+    QFileDialog dialog(this, QString(), StartFolder(), QStringLiteral("Excel (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (OpenFileDialog(dialog) && !dialog.selectedFiles().isEmpty()) {
         ES_Fichier->setValue(dialog.selectedFiles().front());
+        KeepFolder(dialog.selectedFiles().front());
+    }
 }
 
 void TFGesImport::NextClick()
@@ -297,6 +317,7 @@ void TFGesImport::NextClick()
         app::SettingsFile stored(DM().SettingsFileName(), DM().Format);
         intake::WriteInflowUnit(stored, DM().UserSection(), settings.inflowUnit);
     }
+    KeepFolder(file);
 
     PageWork::End end = PageWork::End::Done;
     intake::SeriesSteps steps;

@@ -5,7 +5,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,7 +45,11 @@ public:
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Next;
 
+    // The "..." button: a file dialog that opens in the folder of the workbook typed, or else of
+    // the last workbook chosen or imported (kept in the settings).
     void ChooseFile();
+    // Shows the file dialog of ChooseFile; true when a file was chosen.
+    std::function<bool(QFileDialog& dialog)> OpenFileDialog;
     void NextClick();
     PageWork& Work() { return *work_; }
     // "Previous" and Esc; while the import runs, Esc asks whether to stop it instead.
@@ -53,6 +60,8 @@ protected:
 
 private:
     void ShowInflowUnit();
+    QString StartFolder() const;
+    void KeepFolder(const QString& file);
 
     PageWork* work_ = nullptr;
     QWidget* entries_ = nullptr;

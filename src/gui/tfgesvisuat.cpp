@@ -30,18 +30,29 @@ TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* par
     return tile;
 }
 
-} // namespace
-
-TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
-    : TFGesVisuAT(
-        owner, study.AreaFound, study.parameters.A_land, study.SolutionFound, study.parameters.Wetland_type)
+calc::StudyRecord Verdict(double areaFound, double availableLand, bool solutionFound, int wetlandType)
 {
+    calc::StudyRecord study;
+    study.mode = QStringLiteral("AT");
+    study.AreaFound = areaFound;
+    study.parameters.A_land = availableLand;
+    study.SolutionFound = solutionFound;
+    study.parameters.Wetland_type = wetlandType;
+    return study;
 }
+
+} // namespace
 
 TFGesVisuAT::TFGesVisuAT(
     QWidget* owner, double areaFound, double availableLand, bool solutionFound, int wetlandType)
+    : TFGesVisuAT(owner, Verdict(areaFound, availableLand, solutionFound, wetlandType))
+{
+}
+
+TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
     : QDialog(owner)
 {
+    const bool solutionFound = study.SolutionFound;
     setObjectName(QStringLiteral("TFGesVisuAT"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -54,13 +65,20 @@ TFGesVisuAT::TFGesVisuAT(
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
     P_Titre->setStyleSheet(QStringLiteral(
         "background: #00a300; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
-    const calc::Verdict verdict
-        = calc::VerdictSentences(l, solutionFound, wetlandType, areaFound, availableLand);
+    const calc::Verdict verdict = calc::VerdictSentences(
+        l, solutionFound, study.parameters.Wetland_type, study.AreaFound, study.parameters.A_land);
     AMT_1 = VerdictTile(verdict.first, solutionFound ? QStringLiteral("green") : QStringLiteral("red"), this);
     AMT_1->setObjectName(QStringLiteral("AMT_1"));
     AMT_2 = VerdictTile(verdict.second, QStringLiteral("green"), this);
     AMT_2->setObjectName(QStringLiteral("AMT_2"));
     AMT_2->setVisible(solutionFound);
+    L_AreaFound = new QLabel(calc::VerdictAreaText(study, l), this);
+    L_AreaFound->setObjectName(QStringLiteral("L_AreaFound"));
+    L_AreaFound->setWordWrap(true);
+    L_AreaFound->setAlignment(Qt::AlignCenter);
+    L_AreaFound->setFixedWidth(AMT_1->width());
+    L_AreaFound->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI'; font-size: 18px;"));
+    L_AreaFound->setVisible(solutionFound);
     AMT_Fermer = new TMetroTile(this);
     AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
     AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
@@ -74,6 +92,8 @@ TFGesVisuAT::TFGesVisuAT(
     tiles->addWidget(AMT_1, 0, Qt::AlignHCenter);
     tiles->addSpacing(30);
     tiles->addWidget(AMT_2, 0, Qt::AlignHCenter);
+    tiles->addSpacing(30);
+    tiles->addWidget(L_AreaFound, 0, Qt::AlignHCenter);
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(24, 0, 24, 24);
     bottom->addWidget(AMT_Fermer);

@@ -1,6 +1,7 @@
 #pragma once
 // The verdict page of an applicability test: whether a reed-planted vertical filter is
-// suggested and, when it is, whether it fits on the available land with a margin.
+// suggested and, when it is, whether it fits on the available land with a margin, the area found,
+// its material and what set it.
 
 #include <QDialog>
 
@@ -24,6 +25,7 @@ public:
     QLabel* P_Titre;
     TMetroTile* AMT_1;
     TMetroTile* AMT_2;
+    QLabel* L_AreaFound; // the area found, its material and the limit that set it
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
 };

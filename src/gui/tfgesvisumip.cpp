@@ -30,7 +30,7 @@ namespace {
 
 using micro::MipBoxColumn;
 
-const Bilingual kTitle { " Micropollutants - results", " Micropolluants - resultats" };
+const Bilingual kTitle { " Micropollutants - results", " Micropolluants - résultats" };
 const Bilingual kHistory { "History", "Historique" };
 const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
@@ -192,9 +192,7 @@ void TFGesVisuMIP::BuildTabs()
         for (const auto& [column, name] : kCharts) {
             QChart* chart = charts::BuildMipBoxChart(charts::MipBox(r, column), column, langue_, top);
             chart->setObjectName(QString::fromLatin1(name).arg(r.n));
-            charts->addWidget(
-                new charts::ResultChartView(chart, charts::ResultChartView::CrossHair::Value, langue_, tab),
-                1);
+            charts->addWidget(new charts::ResultChartView(chart, langue_, tab), 1);
         }
         AOP->addTab(tab, QStringLiteral("%1 : %2").arg(r.n).arg(r.name));
     }

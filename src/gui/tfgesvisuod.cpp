@@ -9,9 +9,11 @@
 #include "core/results/results_workbook.h"
 #include "core/results/workbook_writer.h"
 #include "core/tables/calc_page_tables.h"
+#include "gui/charts/chart_texts.h"
 #include "gui/charts/result_chart_builders.h"
 #include "gui/charts/result_chart_view.h"
 #include "gui/dm.h"
+#include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
 #include "gui/report/chart_pictures.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,12 +42,12 @@ namespace nimbel::gui {
 
 namespace {
 
-const Bilingual kTitle { " Own dataset - results", " Dimensionnement sur jeu de données - resultats" };
+const Bilingual kTitle { " Own dataset - results", " Dimensionnement sur jeu de données - résultats" };
 const Bilingual kTabs[] = { { "NH4-N", "N-NH4+" }, { "COD", "DCO" }, { "TSS", "TSS" }, { "NO3-N", "N-NO3" },
     { "Flow volumes", "Charge hydraulique" }, { "History", "Chronique évènementielle" },
     { "Ranking Table", "Tableau de données pour les 5 évènements les plus chargés" } };
 const Bilingual kRankingHeads[] = { { "\n#", "\n#" }, { "\nBeginning", "\nDébut+\nd'évènement" },
-    { "\nEnd", "\nFin+\nd'évènement" }, { "TKN load\n[Kg]", "Masse N-NH4+\nrejetèe" },
+    { "\nEnd", "\nFin+\nd'évènement" }, { "TKN load\n[kg]", "Masse N-NH4+\nrejetèe" },
     { "Av. flow\n[m3 / day]", "Volume moyen\njournalier rejeté" },
     { "\nFalling in the selected year", "\nDans l'année\nsélectionnée" } };
 const Bilingual kYes { "Yes", "Oui" };
@@ -57,7 +60,8 @@ const Bilingual kExcelHint { "The results as an Excel workbook: study, pollutant
     "Les résultats dans un classeur Excel : étude, polluants, série journalière, classement" };
 const Bilingual kExcelTitle { "Save the results workbook", "Enregistrer le classeur de résultats" };
 const Bilingual kExcelFilter { "Excel workbook (*.xlsx)", "Classeur Excel (*.xlsx)" };
-const Bilingual kExcelName { "Nimbel results.xlsx", "Résultats Nimbel.xlsx" };
+const Bilingual kWorkbookWritten { "The results workbook was written to %1",
+    "Le classeur des résultats a été enregistré dans %1" };
 const Bilingual kMicropollutants { "(Micropollutants)", "(Micropolluants)" };
 const Bilingual kExportTip { "Preview, print or save the results report (37 pages)",
     "Aperçu, impression ou enregistrement du rapport des résultats (37 pages)" };
@@ -125,7 +129,10 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::Stud
     Build();
     RvProject = report::MakeResultsReportProject();
     ReportSystem = new report::ReportSystem(langue_, this);
-    ReportSystem->Setup().folder = DM().ExportPath; // the base folder's Export/, as the workbook
+    // The base folder's Export/, as the workbook, under a name that says what the report is.
+    ReportSystem->Setup().folder = DM().ExportPath;
+    ReportSystem->Setup().proposedName
+        = results::ResultsFileName(langue_, QDate::currentDate()) + QStringLiteral(".pdf");
 }
 
 TFGesVisuOD::~TFGesVisuOD() = default;
@@ -138,11 +145,16 @@ void TFGesVisuOD::Build()
     P_Titre->setStyleSheet(QStringLiteral(
         "background: #2d89ef; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
 
+    // A material whose larger areas fail again stands out: its first passing area is no answer.
     QStringList answers;
-    for (const results::SmallestArea& a : model_.smallestAreas)
-        answers << results::SmallestAreaLine(a, l, DM().Format);
+    for (const results::SmallestArea& a : model_.smallestAreas) {
+        const QString line = results::SmallestAreaLine(a, l).toHtmlEscaped();
+        answers << (a.failsAbove.empty()
+                ? line
+                : QStringLiteral("<span style=\"color: #b04a00;\">") + line + QStringLiteral("</span>"));
+    }
     L_SmallestArea = new QLabel(QStringLiteral("<b>") + results::SmallestAreaHeading(l).toHtmlEscaped()
-            + QStringLiteral(":</b> ") + answers.join(QStringLiteral(" \u2022 ")).toHtmlEscaped(),
+            + QStringLiteral(":</b> ") + answers.join(QStringLiteral(" \u2022 ")),
         this);
     L_SmallestArea->setObjectName(QStringLiteral("L_SmallestArea"));
     L_SmallestArea->setWordWrap(true);
@@ -157,6 +169,9 @@ void TFGesVisuOD::Build()
     AOP->addTab(BuildHistory(), kTabs[tab++].in(l));
     AOP->addTab(BuildRankingTable(), kTabs[tab++].in(l));
     AOP->setCurrentIndex(0);
+    // A chart saved goes where the report and the workbook go.
+    for (charts::ResultChartView* view : Charts())
+        view->SetPictureFolder(DM().ExportPath);
     BuildTiles();
 
     auto* bottom = new QHBoxLayout;
@@ -193,9 +208,11 @@ QWidget* TFGesVisuOD::BuildHistory()
     page->setObjectName(QStringLiteral("AOP_History"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(
-        new charts::ResultChartView(charts::BuildHistoryChart(model_.history, langue_, DM().Format),
-            charts::ResultChartView::CrossHair::ValueAndIndex, langue_));
+    auto* view = new charts::ResultChartView(
+        charts::BuildHistoryChart(model_.history, langue_, DM().Format), langue_);
+    view->SetPictureTitle(kTabs[5].in(langue_) + QStringLiteral(" - ")
+        + charts::HistoryAxisTitle(model_.history, langue_, DM().Format));
+    layout->addWidget(view);
     return page;
 }
 
@@ -306,7 +323,8 @@ void TFGesVisuOD::ExportWorkbook()
 {
     if (!tables_)
         return;
-    const QString file = ChooseWorkbookFile(this, DM().ExportPath + kExcelName.in(langue_));
+    const QString file = ChooseWorkbookFile(this,
+        DM().ExportPath + results::ResultsFileName(langue_, QDate::currentDate()) + QStringLiteral(".xlsx"));
     if (file.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -320,6 +338,8 @@ void TFGesVisuOD::ExportWorkbook()
         return;
     }
     QApplication::restoreOverrideCursor();
+    ShowInformation(QStringLiteral("Excel"),
+        kWorkbookWritten.in(langue_).arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())), this);
 }
 
 void TFGesVisuOD::AMT_ExportClick()

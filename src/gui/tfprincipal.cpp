@@ -96,8 +96,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     page->addStretch();
     page->addLayout(bottom);
 
-    connect(AMT_English, &QPushButton::clicked, this, [this] { SetLanguage(1); });
-    connect(AMT_French, &QPushButton::clicked, this, [this] { SetLanguage(0); });
+    connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(1); });
+    connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(0); });
     connect(AMT_Fermer, &QPushButton::clicked, this, &TFPrincipal::Act_AppFermer);
     connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
     connect(AMT_ApplicationTest, &QPushButton::clicked, this,
@@ -139,6 +139,16 @@ void TFPrincipal::SetLanguage(int langue)
     AMT_French->setEnabled(DM().Langue == 1);
     DM().ApplyButtonCaptions();
     ApplyTexts();
+}
+
+void TFPrincipal::ChooseLanguage(int langue)
+{
+    SetLanguage(langue);
+    // Kept at once: a program that is killed, or a session that ends, starts again in it.
+    DM().SaveLanguage();
+    // The chosen tile is now disabled, and the focus would move on to "Exit", which Enter would
+    // then press: it goes to the first way in instead.
+    AMT_OwnDataset->setFocus(Qt::OtherFocusReason);
 }
 
 void TFPrincipal::ApplyTexts()

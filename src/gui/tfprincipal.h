@@ -32,6 +32,9 @@ public:
     void Act_AppFermer();
     // Sets the language (1 English, 0 French) and every text.
     void SetLanguage(int langue);
+    // A language tile: the language is set, stored in the settings at once, and the focus goes
+    // to the first way in.
+    void ChooseLanguage(int langue);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "core/app/program_format.h"
 #include "gui/charts/chart_style.h"
+#include "gui/charts/chart_texts.h"
 #include "gui/charts/result_chart_builders.h"
 #include "gui/charts/result_chart_view.h"
 #include "gui/page_texts.h"
@@ -21,11 +22,9 @@ namespace nimbel::gui {
 namespace {
 
 const Bilingual kLegend { "Legend", "Légende" };
-// The COD and TSS legends have always read so in English.
-const Bilingual kAllMaterials { "All matérials", "Tous matériaux" };
+const Bilingual kAllMaterials { "All materials", "Tous matériaux" };
 const Bilingual kThreshold { "Threshold", "Niveau de rejet visé" };
 const Bilingual kLoad { "Load", "Charge hydraulique annuelle" };
-const Bilingual kShortCircuit { "%SC", "% Court circuit" };
 
 constexpr int kChartHeight = 400; // px, each chart of the columns
 constexpr int kLegendHeight = 115; // px
@@ -59,6 +58,8 @@ void AddLegendEntry(
     swatch->setPixmap(Swatch(colour, diamond));
     auto* label = new QLabel(text);
     label->setObjectName(name);
+    // A long entry (what % SC is) takes two lines rather than widening the page.
+    label->setWordWrap(true);
     label->setProperty("seriesColour", colour);
     grid->addWidget(swatch, at / kLegendColumns, 2 * (at % kLegendColumns));
     grid->addWidget(label, at / kLegendColumns, 2 * (at % kLegendColumns) + 1);
@@ -95,18 +96,24 @@ QGroupBox* Legend(const results::ResultsModel& model, const QString& p, int l)
     AddLegendEntry(
         grid, prefix + QStringLiteral("TH"), kThreshold.in(l), colour(SeriesKey::Threshold), false);
     AddLegendEntry(grid, prefix + QStringLiteral("L"), kLoad.in(l), colour(SeriesKey::Load), false);
-    AddLegendEntry(
-        grid, prefix + QStringLiteral("SC"), kShortCircuit.in(l), colour(SeriesKey::ShortCircuit), false);
+    AddLegendEntry(grid, prefix + QStringLiteral("SC"), charts::ShortCircuitLegend(l),
+        colour(SeriesKey::ShortCircuit), false);
     for (int column = 0; column < 2 * kLegendColumns; column += 2)
         grid->setColumnStretch(column + 1, 1);
     return box;
 }
 
+// A picture of a chart leaves the page and its tab behind: its title names the pollutant.
+QString PollutantTitle(const QString& pollutant, const QString& title, int l)
+{
+    return results::PollutantNames({ pollutant }, l) + QStringLiteral(" - ") + title;
+}
+
 charts::ResultChartView* CurveView(const results::ResultsModel& model, const QString& name, int l)
 {
     const results::CurveChart* chart = model.Curve(name);
-    auto* view = new charts::ResultChartView(charts::BuildCurveChart(*chart, model.areas, l),
-        charts::ResultChartView::CrossHair::ValueAndIndex, l);
+    auto* view = new charts::ResultChartView(charts::BuildCurveChart(*chart, model.areas, l), l);
+    view->SetPictureTitle(PollutantTitle(chart->pollutant, charts::CurveChartTitle(*chart, l), l));
     view->setFixedHeight(kChartHeight);
     return view;
 }
@@ -155,9 +162,11 @@ QWidget* Columns(const results::ResultsModel& model, const QString& p, int l)
 
 charts::ResultChartView* BoxChartView(const results::ResultsModel& model, const QString& name, int l)
 {
-    return new charts::ResultChartView(
-        charts::BuildBoxChart(*model.Box(name), l, app::ProgramFormat::Program()),
-        charts::ResultChartView::CrossHair::Value, l);
+    const results::BoxChart& box = *model.Box(name);
+    auto* view = new charts::ResultChartView(charts::BuildBoxChart(box, l, app::ProgramFormat::Program()), l);
+    if (box.quantity != QLatin1String("INFLOW"))
+        view->SetPictureTitle(PollutantTitle(box.quantity, charts::BoxChartTitle(box, l), l));
+    return view;
 }
 
 QWidget* BuildPollutantPage(const results::ResultsModel& model, const QString& p, int l)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -57,6 +59,42 @@ TEST(CliUsage, WrongCommandLinesGiveStatusTwoAndTheUsage)
     EXPECT_TRUE(help.out.contains("Usage : nimbel-cli"));
 }
 
+// Without --lang, the usage follows the locale; --help lists the keys of --params with their units
+// and defaults.
+TEST(CliUsage, HelpFollowsTheLocaleAndListsTheParameterKeys)
+{
+    const CliRun english = RunCli({ "--help" }, "en_GB.UTF-8");
+    EXPECT_TRUE(english.out.contains("Usage: nimbel-cli"));
+    const CliRun french = RunCli({ "--help" }, "fr_FR.UTF-8");
+    EXPECT_TRUE(french.out.contains("Usage : nimbel-cli"));
+    EXPECT_TRUE(RunCli({ "--help", "--lang", "en" }, "fr_FR.UTF-8").out.contains("Usage: nimbel-cli"));
+    const QString help = QString::fromUtf8(english.out);
+    for (const char* line : { "  F_out_max           m3/h  80     Acceptable release rate",
+             "  V_Design            m3    1140   Volume to be treated",
+             "  NH4_N_threshold     mg/L  10     NH4-N threshold", "  Imp_coef            %     25     ",
+             "  A_catch             ha    50     Catchment area", "  Nbdiv                     10     ",
+             "  CustomPer           %     20     Custom percentile" })
+        EXPECT_TRUE(help.contains(QLatin1String(line))) << line;
+    EXPECT_LT(help.indexOf("CustomPer"), help.indexOf("Exit status"));
+}
+
+// Where neither --lang nor the settings choose, the messages follow the user's locale; a language
+// chosen once on the home page (key Langue) wins over the locale.
+TEST_F(CliStudy, MessagesFollowTheLocaleUntilALanguageIsChosen)
+{
+    const QStringList missing = QStringList { "--base", root.file("base"), "--data", root.file("data") }
+        << "import" << root.file("nothere.xlsx");
+    EXPECT_TRUE(RunCli(missing, "fr_FR.UTF-8").err.contains(QString::fromUtf8("n'existe pas")));
+    EXPECT_TRUE(RunCli(missing, "en_US.UTF-8").err.contains("does not exist"));
+    EXPECT_TRUE(RunCli(missing, "C").err.contains("does not exist"));
+    QFile settings(root.file("base/nimbel.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    const QString section = "CN_" + QSysInfo::machineHostName().toUpper().left(15);
+    settings.write(("[" + section + "]\nLangue=1\n").toUtf8());
+    settings.close();
+    EXPECT_TRUE(RunCli(missing, "fr_FR.UTF-8").err.contains("does not exist"));
+}
+
 TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
 {
     const CliRun noData = RunCli(Global() << "--lang"
@@ -98,11 +136,12 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     QJsonParseError parseError;
     const QJsonObject json = QJsonDocument::fromJson(english.out, &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << english.out.toStdString();
-    for (const char* key : { "tstep", "Drought_days", "SelectedYearStart", "SelectedYearEnd",
+    for (const char* key : { "tstep", "tstep_logged", "Drought_days", "SelectedYearStart", "SelectedYearEnd",
              "HighestLoadWindows", "LongestDryPeriod", "hD", "hn", "A_min", "A_max", "AreaList", "runs",
              "continuity_error_percent", "Thresholds", "RESULTAT" })
         EXPECT_TRUE(json.contains(key)) << key;
     EXPECT_DOUBLE_EQ(json["tstep"].toDouble(), 0.1);
+    EXPECT_EQ(json["tstep_logged"].toDouble(), json["tstep"].toDouble()); // 6 minutes: worked as logged
     // The worst run's water continuity on the sample's year: closed to rounding.
     EXPECT_LE(std::abs(json["continuity_error_percent"].toDouble()), 1e-9);
     EXPECT_TRUE(QDate::fromString(json["SelectedYearStart"].toString(), "yyyy-MM-dd").isValid());
@@ -156,6 +195,38 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
     EXPECT_EQ(smallest.keys(), QStringList({ "1", "2", "3", "4" }));
     EXPECT_TRUE(smallest["1"].toObject().contains("grid"));
     EXPECT_TRUE(smallest["1"].toObject().contains("interpolated"));
+    // The answer worked out again from the RESULTAT rows: per material, the smallest area from which
+    // every larger one meets the four thresholds (nitrogen on its own rows, COD and TSS on material
+    // 1's), and the larger areas failing above the first that passes.
+    const QJsonObject limits = json["Thresholds"].toObject();
+    std::map<std::tuple<QString, int, int>, double> conc;
+    for (const QJsonValue& row : json["RESULTAT"].toArray()) {
+        const QJsonObject r = row.toObject();
+        conc[{ r["POL"].toString(), r["MAT"].toInt(), r["SUR"].toInt() }] = r["CONC"].toDouble();
+    }
+    for (int m = 1; m <= 4; ++m) {
+        std::vector<std::pair<int, bool>> passes;
+        for (const QJsonValue& area : json["AreaList"].toArray()) {
+            const int a = area.toInt();
+            passes.push_back({ a,
+                conc[{ "TKN", m, a }] <= limits["TKN"].toDouble()
+                    && conc[{ "NO3", m, a }] <= limits["NO3"].toDouble()
+                    && conc[{ "COD", 1, a }] <= limits["COD"].toDouble()
+                    && conc[{ "TSS", 1, a }] <= limits["TSS"].toDouble() });
+        }
+        QJsonValue safe = QJsonValue::Null;
+        for (auto it = passes.rbegin(); it != passes.rend() && it->second; ++it)
+            safe = it->first;
+        const QJsonObject answer = smallest[QString::number(m)].toObject();
+        EXPECT_EQ(answer["safe"], safe) << m;
+        int failing = 0;
+        bool passed = false;
+        for (const auto& [area, pass] : passes) {
+            failing += passed && !pass;
+            passed = passed || pass;
+        }
+        EXPECT_EQ(answer["fails_above"].toArray().size(), failing) << m;
+    }
 
     const QStringList tables = { "MESJOUR", "RESULTAT", "RESULTATB", "EVINF" };
     std::map<QString, QByteArray> first;
@@ -173,7 +244,10 @@ TEST_F(CliStudy, OwnDatasetStudyAnswersQuestionsAndGivesTheSameTablesAndLogOnOne
             QString::fromUtf8("Erreur de continuité de l'eau du pire calcul: 0,000000 %").toUtf8()))
             << run.out.toStdString();
         EXPECT_TRUE(
-            run.out.contains("Plus petite surface nette respectant tous les seuils:\n    Sable grossier"))
+            run.out.contains(QString::fromUtf8("Plus petite surface nette à partir de laquelle toutes les "
+                                               "surfaces étudiées respectent tous les seuils:\n    Sable "
+                                               "grossier")
+                                 .toUtf8()))
             << run.out.toStdString();
         for (const QString& table : tables) {
             for (const char* extension : { ".DBF", ".CDX" }) {
@@ -214,6 +288,9 @@ TEST_F(CliStudy, ApplicabilityTestOnTheReferenceSeriesGivesAVerdictAndEmptiesThe
     EXPECT_EQ(verdict[0].toString(), "Stormwater wetland suggested");
     EXPECT_EQ(json["AreaFound"].toDouble(), json["A_min"].toDouble());
     EXPECT_EQ(json["runs"].toInt(), 5);
+    // Found at A_min: the design volume sets the area, on the first material.
+    EXPECT_EQ(json["material"].toInt(), 1);
+    EXPECT_EQ(json["governing_limit"].toString(), "design_volume");
 
     // The reference series does not stay behind as an imported one.
     const CliRun after = RunCli(Global() << "--lang"
@@ -297,6 +374,10 @@ TEST_F(CliStudy, ApplicabilityTestAsksBeforeReplacingTheImportedSeries)
                                        << "--yes");
     EXPECT_EQ(yes.code, 0) << yes.err.toStdString();
     EXPECT_TRUE(yes.out.contains("Stormwater wetland suggested")) << yes.out.toStdString();
+    // The area with its material and what set it: 1140 / (0,33 x 0,6 + 9) = 123,94 m2.
+    EXPECT_TRUE(yes.out.contains("Area found: 123,94 m2 with Coarse sand. The design volume sets it: A_min = "
+                                 "V_design / (por_F x hn + h_max) = 1140,00 / (0,33 x 0,600 + 9,00) m2"))
+        << yes.out.toStdString();
 }
 
 // --inflow-unit m3h on 6-minute rows stores a tenth of the volumes of the default import.
@@ -443,7 +524,8 @@ TEST_F(CliStudy, MicroRunsTheFateAfterAStudyAndKeepsTheMicropollutantsForTheNext
                                         << "micro"
                                         << "--yes");
     ASSERT_EQ(text.code, 0) << text.err.toStdString();
-    EXPECT_TRUE(text.out.contains("Micropolluants - resultats")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains(QString::fromUtf8("Micropolluants - résultats").toUtf8()))
+        << text.out.toStdString();
     EXPECT_TRUE(text.out.contains(QString::fromUtf8("Concentration entrée - Médianne").toUtf8()));
     EXPECT_TRUE(
         text.out.contains(QString::fromUtf8("1 : As - bilan de masse sur l'année : entrée ").toUtf8()))

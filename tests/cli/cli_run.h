@@ -18,9 +18,16 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun RunCli(const QStringList& arguments)
+// The program under the messages locale `locale` (LANG, with LC_ALL and LC_MESSAGES unset), so
+// that what the user's own locale would choose does not change a test.
+inline CliRun RunCli(const QStringList& arguments, const QString& locale = QStringLiteral("C"))
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LANG"), locale);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(NIMBEL_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -58,7 +58,7 @@ TEST_F(CliChecks, FilesThatNameNothingAreRefusedBeforeAnythingIsStoredOrRun)
         { "Mip_1_Type=1000", "key Mip_1_Type: 1000 lies outside 0 to 1" },
         { "Mip_1_Nom=99", "key Mip_1_Nom: 99 lies outside 0 to 8" },
         { "Mip_Surface=0x10", "key Mip_Surface: '0x10' is not a whole number" },
-        { "Mip_1_CMed=$10", "key Mip_1_CMed: '$10' is not a whole number" },
+        { "Mip_1_CMed=$10", "key Mip_1_CMed: '$10' is not a number" },
     };
     for (const Case& c : mipCases) {
         QString file = root.file(QLatin1String(c.file));
@@ -187,16 +187,13 @@ TEST_F(CliChecks, TheDataFolderHeldElsewhereIsNamedAndADamagedSeriesIsSetAside)
             .arg(cores)))
         << study.err.toStdString();
 
-    // Coefficients that make the fate diverge are named with the date, not a field that overflows.
+    // Coefficients that once made the fate diverge run through: each exchange stops at what the
+    // water and the material hold.
     WriteText(root.file("kd.ini"),
         "[Micropollutants]\nMip_Surface=200\nMip_1_CMed=20\nMip_1_CMax=40\nMip_1_CMin=5\nMip_1_Math=50\n"
         "Mip_1_Mat=1\nMip_1_Kd=1000000000\n");
     const CliRun micro = Run({ "micro", "--mip", root.file("kd.ini") });
-    EXPECT_EQ(micro.code, 1);
-    EXPECT_TRUE(micro.err.contains("Micropollutant 1: its coefficients (K1 = 0,0116 l/min, Kd = 1000000000 "
-                                   "L/g, height 50 cm) make the fate "
-                                   "calculation diverge on "))
-        << micro.err.toStdString();
+    EXPECT_EQ(micro.code, 0) << micro.err.toStdString();
     EXPECT_FALSE(micro.err.contains("cannot be stored")) << micro.err.toStdString();
 }
 

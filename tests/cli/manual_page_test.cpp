@@ -4,6 +4,7 @@
 #include "cli/cli_texts.h"
 #include "cli/micro_summary.h"
 #include "cli/study_summary.h"
+#include "core/calc/project_parameters.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -89,7 +90,9 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     curve.series.push_back({ results::SeriesKey::Material, 1, QStringLiteral("Sand"), { { 100, 2.5 } } });
     model.curves.push_back(curve);
     model.ranking[0] = results::RankingRow { QDate(2020, 5, 1), QDate(2020, 5, 5), 1.5, 300, true };
-    model.smallestAreas.push_back(results::SmallestArea {});
+    results::SmallestArea answer;
+    answer.failsAbove.push_back({ 150, { QStringLiteral("NO3") } });
+    model.smallestAreas.push_back(answer);
     od.model = model;
     StudySummary at = od;
     at.study.mode = QStringLiteral("AT");
@@ -103,6 +106,10 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     EXPECT_GE(keys.size(), 40);
     for (const QString& key : keys)
         EXPECT_TRUE(bold.contains(key)) << "JSON key " << key.toStdString();
+
+    // The keys of --params, each with its entry.
+    for (const calc::ParameterKey& key : calc::ParameterKeys(1))
+        EXPECT_TRUE(bold.contains(key.key)) << "key " << key.key.toStdString();
 
     const qsizetype exitStatus = page.indexOf(QStringLiteral(".SH EXIT STATUS"));
     ASSERT_GE(exitStatus, 0);

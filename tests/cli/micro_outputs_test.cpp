@@ -104,7 +104,7 @@ TEST_F(CliStudy, MicroOnAShortFileNamingZincWritesItsWorkbookAndReport)
                           << "--yes"
                           << "--mip" << root.file("zn.ini") << "--report" << root.file("out"));
     EXPECT_EQ(failed.code, 1);
-    EXPECT_TRUE(failed.err.contains(QDir::toNativeSeparators(root.file("out")) + " is not a file"))
+    EXPECT_TRUE(failed.err.contains(QDir::toNativeSeparators(root.file("out")) + " exists and is not a file"))
         << failed.err.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
 }

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using nimbel::test::Cell;
@@ -73,8 +76,9 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
     QStringList names;
     for (const QJsonValue& sheet : book["sheets"].toArray())
         names << sheet.toObject()["name"].toString();
-    EXPECT_EQ(
-        names, QStringList({ "Study", "NH4-N", "COD", "TSS", "NO3-N", "Daily series", "Ranking Table" }));
+    EXPECT_EQ(names,
+        QStringList(
+            { "Study", "Smallest area", "NH4-N", "COD", "TSS", "NO3-N", "Daily series", "Ranking Table" }));
 
     // Study: the series facts, dates as dates, the windows beside them.
     const QJsonObject study = Sheet(book, "Study");
@@ -85,11 +89,19 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
         byName[cells["A" + QString::number(row)].toObject()["value"].toString()]
             = cells["B" + QString::number(row)].toObject();
     EXPECT_EQ(byName["Time step (tstep)"]["value"].toDouble(), summary["tstep"].toDouble());
+    EXPECT_EQ(
+        byName["Time step of the series as logged"]["value"].toDouble(), summary["tstep_logged"].toDouble());
     EXPECT_EQ(byName["Drought days"]["value"].toDouble(), summary["Drought_days"].toDouble());
     EXPECT_EQ(byName["Selected year, first day"]["type"].toString(), "date");
     EXPECT_EQ(
         byName["Selected year, first day"]["value"].toString(), summary["SelectedYearStart"].toString());
     EXPECT_EQ(byName["Selected year, last day"]["value"].toString(), summary["SelectedYearEnd"].toString());
+    EXPECT_EQ(byName["Available land"]["value"].toDouble(), 500);
+    // What the reference series of an applicability test is made from, an own-dataset study never
+    // reads: none of it is listed.
+    for (const char* unread :
+        { "Land use", "Imperviousness", "Catchment area", "Population equivalent", "Overflow threshold" })
+        EXPECT_EQ(byName.count(unread), 0u) << unread;
     const QJsonArray windows = summary["HighestLoadWindows"].toArray();
     ASSERT_EQ(windows.size(), 5);
     for (int w = 0; w < 5; ++w) {
@@ -106,12 +118,23 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
     resultat.setIndexOrder("PK");
     const std::pair<const char*, const char*> pollutants[]
         = { { "TKN", "NH4-N" }, { "COD", "COD" }, { "TSS", "TSS" }, { "NO3", "NO3-N" } };
+    // The shortcutting of each area, as every chart draws it: from the NH4-N run of material 1.
+    std::map<int, double> shortCircuit;
+    resultat.SetScope("TKN01", "TKN01");
+    for (resultat.First(); !resultat.Eof(); resultat.Next())
+        shortCircuit[static_cast<int>(resultat.AsInteger("SUR"))] = resultat.AsFloat("PSC");
+    resultat.ClearScope();
+    ASSERT_GT(std::max_element(shortCircuit.begin(), shortCircuit.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; })
+                  ->second,
+        0);
     int compared = 0;
     for (const auto& [code, name] : pollutants) {
         const QJsonObject sheet = Sheet(book, name);
         EXPECT_EQ(sheet["freeze"].toString(), "A2");
-        const QStringList heads = { "Material", "Material name", "Net filter area (m2)",
-            "Outflow concentration (mg/L)", "Flux (g/h)", "Hydraulic load (m)", "% SC" };
+        const QStringList heads
+            = { "Material", "Material name", "Net filter area (m2)", "Outflow concentration (mg/L)",
+                  "Flux (g/h)", "Hydraulic load (m)", "% SC: share of outflow steps with shortcutting (%)" };
         for (int c = 0; c < heads.size(); ++c) {
             EXPECT_EQ(Cell(sheet, Column(c) + "1")["value"].toString(), heads[c]);
             EXPECT_TRUE(Cell(sheet, Column(c) + "1")["bold"].toBool());
@@ -129,7 +152,16 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
             EXPECT_EQ(Cell(sheet, "D" + r)["value"].toDouble(), resultat.AsFloat("CONC")) << code << row;
             EXPECT_EQ(Cell(sheet, "E" + r)["value"].toDouble(), resultat.AsFloat("FLUX")) << code << row;
             EXPECT_EQ(Cell(sheet, "F" + r)["value"].toDouble(), resultat.AsFloat("LOAD")) << code << row;
-            EXPECT_EQ(Cell(sheet, "G" + r)["value"].toDouble(), resultat.AsFloat("PSC")) << code << row;
+            // COD and TSS runs count no shortcutting (their PSC is 0); the water of a filter is the
+            // same for every material, so the nitrogen runs count what the NH4-N run of material 1 does.
+            EXPECT_EQ(Cell(sheet, "G" + r)["value"].toDouble(),
+                shortCircuit.at(static_cast<int>(resultat.AsInteger("SUR"))))
+                << code << row;
+            if (code == std::string("TKN") || code == std::string("NO3")) {
+                EXPECT_EQ(resultat.AsFloat("PSC"), Cell(sheet, "G" + r)["value"].toDouble()) << code << row;
+            } else {
+                EXPECT_EQ(resultat.AsFloat("PSC"), 0) << code << row;
+            }
             EXPECT_EQ(Cell(sheet, "D" + r)["type"].toString(), "number");
             ++compared;
         }
@@ -138,6 +170,23 @@ TEST_F(ResultsWorkbook, HoldsTheStudyItsResultatRowsTheDailySeriesAndTheRanking)
         EXPECT_FALSE(sheet["cells"].toObject().contains("A" + QString::number(row))) << code;
     }
     EXPECT_EQ(compared, summary["RESULTAT"].toArray().size());
+
+    // The answer, as the summary gives it.
+    const QJsonObject answer = Sheet(book, "Smallest area");
+    EXPECT_EQ(
+        Cell(answer, "C1")["value"].toString(), "From (m2): every larger area studied meets every threshold");
+    const QJsonObject smallest = summary["smallest_area"].toObject();
+    for (int m = 1; m <= 4; ++m) {
+        const QString r = QString::number(m + 1);
+        const QJsonObject expected = smallest[QString::number(m)].toObject();
+        EXPECT_EQ(Cell(answer, "A" + r)["value"].toDouble(), m);
+        // An area that is not there (null) leaves its cell empty.
+        EXPECT_EQ(Cell(answer, "C" + r)["value"].toDouble(-1), expected["safe"].toDouble(-1)) << m;
+        EXPECT_EQ(Cell(answer, "E" + r)["value"].toDouble(-1), expected["grid"].toDouble(-1)) << m;
+        EXPECT_EQ(Cell(answer, "F" + r)["value"].toDouble(), expected["fails_above"].toArray().size()) << m;
+        EXPECT_TRUE(
+            Cell(answer, "I" + r)["value"].toString().startsWith(Cell(answer, "B" + r)["value"].toString()));
+    }
 
     // The daily series: every day of the selected year, dates as dates.
     const QJsonObject daily = Sheet(book, "Daily series");

@@ -1,6 +1,8 @@
 // The calculation from the pages: the import page, and an applicability test from the parameter
 // page to the verdict page on a shipped reference series.
 #include "core/app/run_log.h"
+#include "core/app/settings_file.h"
+#include "core/exceptions.h"
 #include "core/intake/reference_series.h"
 #include "core/progress.h"
 #include "gui/entry_fields.h"
@@ -13,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -35,33 +38,57 @@ const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset
 
 class CalculationPages : public test::GuiTest { };
 
+// The test's own entries are kept apart: back on "Own dataset", the user finds the own-dataset
+// parameters as they were, which had seeded the test's at first.
 TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
 {
     ASSERT_TRUE(QFile::exists(kReference));
     QDir(root.path()).mkpath("program/Source");
     ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
+    {
+        app::SettingsFile settings(dm->SettingsFileName(), dm->Format);
+        settings.WriteString(dm->UserSection(), "V_Design", "900");
+        settings.WriteString(dm->UserSection(), "A_land", "650");
+        settings.WriteString(dm->UserSection(), "PE", "3000");
+    }
     dm->Langue = 1;
     dm->OpenDataFolder();
     TFGesCalcul page("AT");
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    EXPECT_EQ(page.EF_V_design->Value(), 900); // seeded by the own-dataset set
     page.RB_Separate->click(); // a storm-water outlet: the shipped series as it is
+    page.EF_V_design->setValue(1140);
+    page.EF_A_land->setValue(500);
+    page.EI_PE->setValue(2000);
     QString first;
+    QString area;
     bool secondShown = false;
     OnNextModal([&](QWidget* verdict) {
         EXPECT_EQ(verdict->objectName(), "TFGesVisuAT");
         first = verdict->findChild<TMetroTile*>("AMT_1")->captionText();
         secondShown = verdict->findChild<TMetroTile*>("AMT_2")->isVisible();
+        area = verdict->findChild<QLabel*>("L_AreaFound")->text();
         QTest::mouseClick(verdict->findChild<TMetroTile*>("AMT_Prev"), Qt::LeftButton);
     });
     QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
-    EXPECT_TRUE(
-        first == "Stormwater wetland suggested" || first == "Reed planted vertical filter not suggested")
-        << first.toStdString();
-    EXPECT_EQ(secondShown, first != "Reed planted vertical filter not suggested");
+    // Source/125.csv with these entries: the first material meets the thresholds at A_min.
+    EXPECT_EQ(first, "Stormwater wetland suggested");
+    EXPECT_TRUE(secondShown);
+    EXPECT_TRUE(area.startsWith("Area found: 123,94 m2 with Coarse sand. The design volume sets it"))
+        << area.toStdString();
     EXPECT_EQ(page.result(), QDialog::Accepted); // the verdict closes the parameter page
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty()); // and empties the series
     EXPECT_GT(page.Study().runs, 0);
+
+    TFGesCalcul own("OD");
+    EXPECT_EQ(own.EF_V_design->Value(), 900);
+    EXPECT_EQ(own.EF_A_land->Value(), 650);
+    EXPECT_EQ(own.EI_PE->Value(), 3000);
+    EXPECT_EQ(own.RB_Separate->isChecked(), true);
+    TFGesCalcul again("AT");
+    EXPECT_EQ(again.EF_V_design->Value(), 1140);
+    EXPECT_EQ(again.EF_A_land->Value(), 500);
 }
 
 // A missing file is said once, with its path, and the page keeps what was typed; a file that is
@@ -247,6 +274,53 @@ TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty());
     EXPECT_TRUE(import.L_Info->text().startsWith(QString::fromUtf8("Importation arrêtée")))
         << import.L_Info->text().toStdString();
+    EXPECT_EQ(import.ProgressBar->value(), import.ProgressBar->minimum()); // no rows count now
+}
+
+// Work that fails half-way leaves the bar at its start: the rows it had read count for nothing.
+TEST_F(CalculationPages, WorkThatFailsPutsTheBarBack)
+{
+    QWidget page;
+    QProgressBar bar(&page);
+    QLabel info(&page);
+    PageWork work(&page, &bar, &info, { "WORK", "WORK" }, { "Stop?", "Stop ?" });
+    int shown = 0;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) { shown = std::max(shown, value); });
+    EXPECT_THROW(work.Run(
+                     [&] {
+                         work.progress().SetRange(0, 100);
+                         work.progress().SetPosition(60);
+                         throw EConvertError("Cell C1207: 'x' is not a number");
+                     },
+                     {}),
+        EConvertError);
+    EXPECT_EQ(shown, 60); // the bar had moved
+    EXPECT_EQ(bar.value(), bar.minimum());
+}
+
+// The file dialog of the import page opens where the last workbook was chosen or imported.
+TEST_F(CalculationPages, ImportPageOpensTheFolderOfTheLastWorkbook)
+{
+    dm->OpenDataFolder();
+    QDir(root.path()).mkpath("workbooks");
+    QString folder;
+    {
+        TFGesImport import;
+        import.OpenFileDialog = [&](QFileDialog & dialog) { folder = dialog.directory().absolutePath();
+        dialog.selectFile(root.file("workbooks/series.xlsx"));
+        return true;
+    };
+    import.ChooseFile();
+    EXPECT_EQ(import.ES_Fichier->text(), root.file("workbooks/series.xlsx"));
+}
+TFGesImport later;
+later.OpenFileDialog = [&](QFileDialog& dialog) {
+    folder = dialog.directory().absolutePath();
+    return false;
+};
+later.ChooseFile();
+EXPECT_EQ(folder, root.file("workbooks"));
+EXPECT_EQ(later.ES_Fichier->text(), "");
 }
 
 // Closing the window while the import runs asks first: "No" lets it go on (the window stays),

@@ -114,9 +114,9 @@ TEST_F(EntryFields, TextFieldLosesTrailingBlanksOnLeaving)
 TEST_F(EntryFields, ListKeepsValuesBehindItsTexts)
 {
     TListCombo list(&window);
-    list.setItems({ "Scattered houses", "Résidential area" }, { "1", "2" });
+    list.setItems({ "Scattered houses", "Residential area" }, { "1", "2" });
     list.setValue("2");
-    EXPECT_EQ(list.currentText(), "Résidential area");
+    EXPECT_EQ(list.currentText(), "Residential area");
     EXPECT_EQ(list.Value(), "2");
     TListCombo editable(&window);
     editable.setEditable(true);

@@ -88,7 +88,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     EXPECT_EQ(page->SE_Nb->value(), 1);
     EXPECT_TRUE(g.isVisible());
     EXPECT_FALSE(page->GB_Mip[1]->isVisible());
-    EXPECT_EQ(Items(g.CB_Type), QStringList({ "Metalic", "Organic" }));
+    EXPECT_EQ(Items(g.CB_Type), QStringList({ "Metallic", "Organic" }));
     EXPECT_EQ(g.CB_Nom->currentText(), "As");
     EXPECT_EQ(g.CB_Mat->currentText(), "Rainclean");
     EXPECT_EQ(g.EI_rhomat->text(), "950");
@@ -179,7 +179,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
     QTest::keyClick(page->AMT_Default, Qt::Key_Return);
     EXPECT_EQ(page->SE_Nb->value(), 1);
     EXPECT_FALSE(page->GB_Mip[1]->isVisible());
-    EXPECT_EQ(g.CB_Type->currentText(), "Metalic");
+    EXPECT_EQ(g.CB_Type->currentText(), "Metallic");
     EXPECT_EQ(g.CB_Nom->currentText(), "As");
     EXPECT_EQ(g.CB_Mat->currentText(), "Rainclean");
     EXPECT_EQ(g.EI_rhomat->text(), "950");
@@ -458,7 +458,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
 
     EXPECT_EQ(shown.tabs, QStringList({ "1 : As", "2 : BPA" }));
     EXPECT_EQ(shown.header0, "Inlet concentration");
-    EXPECT_EQ(shown.header14, "User deficed percentile");
+    EXPECT_EQ(shown.header14, "User defined percentile");
     EXPECT_TRUE(shown.exportShown);
     const char* const boxKeys[2][5]
         = { { "inlet_min", "inlet_p25", "inlet_median", "inlet_p75", "inlet_max" },

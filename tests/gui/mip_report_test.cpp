@@ -176,8 +176,7 @@ TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(
-        message.startsWith("The file " + QDir::toNativeSeparators(path) + " could not be written ("))
+    EXPECT_TRUE(message.startsWith("The file " + QDir::toNativeSeparators(path) + " could not be written ("))
         << message.toStdString();
     QFile earlier(path);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));

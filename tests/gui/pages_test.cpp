@@ -1,6 +1,7 @@
 // The home page, the parameter page and the verdict page, driven as a user would; how every
 // page fits a small screen.
 #include "core/app/settings_file.h"
+#include "core/calc/study_record.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
 #include "gui/tfgescalcul.h"
@@ -87,6 +88,32 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     EXPECT_EQ(dm->Langue, 1);
     EXPECT_EQ(home.AMT_ApplicationTest->captionText(), "Applicability tests");
+    CloseHome(home);
+}
+
+// A language tile keeps the choice at once, so that a program killed before "Exit" starts again
+// in it; the focus goes to the first way in, not to "Exit", which Enter would then press.
+TEST_F(Pages, ALanguageTileIsKeptAtOnceAndLeavesTheFocusOnTheFirstWayIn)
+{
+    TFPrincipal home;
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    home.activateWindow();
+    QTest::mouseClick(home.AMT_English, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), home.AMT_OwnDataset);
+    {
+        const app::SettingsFile settings(dm->SettingsFileName(), dm->Format);
+        EXPECT_EQ(settings.ReadInteger(dm->UserSection(), "Langue", 0), 1);
+    }
+    // The window is not closed: as though the program had been killed, the next start reads it.
+    StartUp();
+    EXPECT_TRUE(dm->ReadLanguage());
+    EXPECT_EQ(dm->Langue, 1);
+    QTest::mouseClick(home.AMT_French, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), home.AMT_OwnDataset);
+    EXPECT_TRUE(dm->ReadLanguage());
+    EXPECT_EQ(dm->Langue, 0);
     CloseHome(home);
 }
 
@@ -210,10 +237,49 @@ TEST_F(Pages, VerdictTexts)
         page.show();
         EXPECT_EQ(page.AMT_1->captionText(), QString::fromUtf8(c.first));
         EXPECT_EQ(page.AMT_2->isVisible(), c.found);
+        EXPECT_EQ(page.L_AreaFound->isVisible(), c.found);
         if (c.found) {
             EXPECT_EQ(page.AMT_2->captionText(), QString::fromUtf8(c.second));
         }
     }
+}
+
+// The verdict says the area found, its material and what set it: with the design volume, its
+// formula and figures, so that the engineer sees why every site gets the same area.
+TEST_F(Pages, VerdictSaysTheAreaItsMaterialAndTheLimitThatSetIt)
+{
+    calc::StudyRecord study;
+    study.mode = "AT";
+    study.SolutionFound = true;
+    study.AreaFound = 1140 / (0.33 * 0.6 + 9.0);
+    study.MaterialFound = 1;
+    study.MaterialFoundName = "Coarse sand";
+    study.parameters.V_design = 1140;
+    study.parameters.A_land = 500;
+    study.constants.hn = 0.6;
+    study.constants.h_max = 9.0;
+    study.governing = engine::GoverningLimit::DesignVolume;
+    dm->Langue = 1;
+    {
+        TFGesVisuAT page(nullptr, study);
+        EXPECT_EQ(page.L_AreaFound->text(),
+            "Area found: 123,94 m2 with Coarse sand. The design volume sets it: A_min = V_design / (por_F x "
+            "hn + "
+            "h_max) = 1140,00 / (0,33 x 0,600 + 9,00) m2, and the thresholds are met there already.");
+        EXPECT_EQ(page.AMT_1->captionText(), "Stormwater wetland suggested");
+    }
+    study.governing = engine::GoverningLimit::NH4Threshold;
+    study.AreaFound = 187.5;
+    study.A_min = 123.94;
+    study.T_NH4 = 10;
+    study.MaterialFound = 3;
+    study.MaterialFoundName = QString::fromUtf8("Sable avec 12 cm de zéolite");
+    dm->Langue = 0;
+    TFGesVisuAT page(nullptr, study);
+    EXPECT_EQ(page.L_AreaFound->text(),
+        QString::fromUtf8(
+            "Surface trouvée : 187,50 m2 avec Sable avec 12 cm de zéolite. Le seuil en N-NH4 (10,0 "
+            "mg/L) la fixe, au-dessus de A_min = 123,94 m2."));
 }
 
 // Closing the home window from the window manager (Alt+F4) asks as "Exit" does; "No" keeps it.

@@ -181,14 +181,18 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
     const Expected cases[] = {
         { 1,
             { "Nimbel Talmère", "Own Dataset - calculation export", "User input parameters", "NH4-N Results",
-                "Ranking table", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
-                "Seperate sewer outlet", "Montagnard (Embrun)", "NH4N-N threshold", "10,00 mg/L", "2 / 37" },
+                "Flow volumes", "Ranking table", "Smallest net area from which every larger area studied",
+                "Coarse sand: ", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
+                "Separate sewer outlet", "Montagnard (Embrun)", "NH4-N threshold", "10,00 mg/L", "2 / 37" },
             "Charts - Results - NH4-N", "Charts - Results - NO3-N", "Ranking table", "Charts - History",
             "Yes" },
         { 0,
             { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
-                "Paramètres saisis", "Résultats N-NH4+", "Surface disponible", "500,00 m2",
-                "Un rejet de réseau pluvial strict", "2 / 37" },
+                "Paramètres saisis", "Résultats N-NH4+", "Charge hydraulique",
+                "Coarse sand : ", // the study's materials were named in English
+                "Surface disponible", "500,00 m2", "Un rejet de réseau",
+                "pluvial strict", // its value takes two lines
+                "2 / 37" },
             "Graphiques - Résultats - N-NH4+", "Graphiques - Résultats - N-NO3",
             "Tableau de données pour les 5 évènements les plus chargés",
             "Graphiques - Chronique évènementielle", "Oui" },
@@ -208,6 +212,10 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
         const QString first = PdfText(pdf, 1, 2);
         for (const QString& text : c.firstPages)
             EXPECT_TRUE(first.contains(text)) << text.toStdString() << "\n" << first.toStdString();
+        // An own-dataset study reads no catchment, land use, population or overflow threshold.
+        for (const char* unread : { "Population equivalent", "Catchment area", "Land use", "Overflow occurs",
+                 "Surface totale", "Ocupation des sols", "Seuil de surverse" })
+            EXPECT_FALSE(first.contains(QString::fromUtf8(unread))) << unread;
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains(c.nh4Title));
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains("Coarse sand"));
         EXPECT_TRUE(PdfText(pdf, 4, 4).contains("90%")); // a material's page: the custom percentile

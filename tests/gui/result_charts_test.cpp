@@ -5,11 +5,15 @@
 #include "gui/charts/result_chart_view.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBoxPlotSeries>
 #include <QBoxSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QRegularExpression>
@@ -17,6 +21,7 @@
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace nimbel;
@@ -163,35 +168,183 @@ TEST(ResultCharts, HistoryHasABarForEveryDayOfTheYear)
     for (QAbstractAxis* axis : chart->axes(Qt::Horizontal))
         titled = titled || axis->titleText() == "Days from 27/02/2020 to 02/03/2020";
     EXPECT_TRUE(titled);
-    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "m 3");
+    EXPECT_EQ(chart->axes(Qt::Vertical).first()->titleText(), "m3");
 }
 
-TEST(ResultCharts, CrossHairSaysTheValueAndPointAndTheChartSavesAsPngAndSvg)
+// The point of the view over `value` (chart coordinates of `series`).
+QPointF Over(const ResultChartView& view, const QPointF& value, QAbstractSeries* series)
 {
-    ResultChartView view(
-        BuildCurveChart(AllMaterials(), kAreas, 1), ResultChartView::CrossHair::ValueAndIndex, 1);
+    QChart* chart = view.chart();
+    return view.mapFromScene(chart->mapToScene(chart->mapToPosition(value, series)));
+}
+
+// The cross-hair reads the data point nearest the cursor, whatever the cursor's height: its
+// series, the chart's pollutant, its value and unit, and its area or day.
+TEST(ResultCharts, CrossHairReadsTheNearestPointWithItsSeriesAndAreaOrDay)
+{
+    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, 1), 1);
     view.resize(600, 400);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.objectName(), "ACW_TKNCC");
-    const QRectF plot = view.chart()->plotArea();
-    // The right end of the plot is over the third area.
-    const QPointF right
-        = view.mapFromScene(view.chart()->mapToScene(QPointF(plot.right() - 2, plot.center().y())));
-    EXPECT_TRUE(QRegularExpression("^\\d+,\\d+ \\(3\\)$").match(view.CrossHairText(right)).hasMatch())
-        << view.CrossHairText(right).toStdString();
+    QLineSeries* sand = LineNamed(view.chart(), "Coarse sand");
+    // A little above the second point of "Coarse sand" (140 m2, 9 mg/l).
+    EXPECT_EQ(view.CrossHairText(Over(view, { 1, 9 }, sand) + QPointF(1, -1)),
+        "Coarse sand (NH4-N): 9,00 mg/l at 140 m2");
+    EXPECT_EQ(view.CrossHairText(Over(view, { 2, 10 }, sand)), "Threshold (NH4-N): 10,00 mg/l at 180 m2");
     EXPECT_EQ(view.CrossHairText(QPointF(1, 1)), "");
 
+    // A day without inflow reads 0, wherever the cursor stands over it.
+    results::HistoryChart history;
+    history.start = QDate(2023, 6, 10);
+    history.end = QDate(2023, 6, 12);
+    history.bars = { { QDate(2023, 6, 10), 811 }, { QDate(2023, 6, 12), 40 } };
+    ResultChartView days(BuildHistoryChart(history, 1, kFormat), 0);
+    days.resize(600, 400);
+    days.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&days));
+    QAbstractSeries* bars = days.chart()->series().first();
+    EXPECT_EQ(days.CrossHairText(Over(days, { 1, 700 }, bars)), "11/06/2023 : 0,00 m3");
+    EXPECT_EQ(days.CrossHairText(Over(days, { 0, 100 }, bars)), "10/06/2023 : 811,00 m3");
+
+    // A box: the value whose height is nearest.
+    results::BoxChart box { "ACW_INFWL", results::BoxKind::EventsWithinDesign, "INFLOW",
+        results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, 1140.0 };
+    ResultChartView boxes(BuildBoxChart(box, 1, kFormat), 1);
+    boxes.resize(300, 400);
+    boxes.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&boxes));
+    QAbstractSeries* boxSeries = boxes.chart()->series().first();
+    EXPECT_EQ(boxes.CrossHairText(Over(boxes, { 0, 1100 }, boxSeries)), "Volume to be treated: 1 140,00 m3");
+}
+
+// A fine grid (500 divisions) labels at most 12 of its areas, the first and the last among them;
+// scales of loads and volumes start at 0 and write plain numbers.
+TEST(ResultCharts, AFineGridLabelsAFewAreasAndScalesStartAtZeroWithPlainNumbers)
+{
+    std::vector<int> areas;
+    for (int a = 0; a <= 500; ++a)
+        areas.push_back(123 + a);
+    results::CurveChart chart = AllMaterials();
+    chart.series = { { SeriesKey::Material, 1, "Coarse sand", { { 123, 12 }, { 623, 4 } } } };
+    for (const std::size_t count :
+        { std::size_t { 3 }, std::size_t { 12 }, std::size_t { 13 }, areas.size() }) {
+        const std::vector<int> grid(areas.begin(), areas.begin() + static_cast<long>(count));
+        std::unique_ptr<QChart> curves(BuildCurveChart(chart, grid, 1));
+        auto* x = qobject_cast<QCategoryAxis*>(curves->axes(Qt::Horizontal).first());
+        ASSERT_NE(x, nullptr);
+        const QStringList labels = x->categoriesLabels();
+        EXPECT_LE(labels.size(), 12) << count;
+        EXPECT_GE(labels.size(), static_cast<qsizetype>(std::min<std::size_t>(count, 6))) << count;
+        EXPECT_EQ(labels.front(), QString::number(grid.front())) << count;
+        EXPECT_EQ(labels.back(), QString::number(grid.back())) << count;
+    }
+
+    // Volumes in the thousands: from 0, no scientific notation.
+    results::BoxChart box { "ACW_INFAE", results::BoxKind::AllEvents, "INFLOW",
+        results::BoxSummary { 310.0, 520.0, 980.0, 1210.0, 1450.0, 55, 10 }, 1140.0 };
+    std::unique_ptr<QChart> volumes(BuildBoxChart(box, 1, kFormat));
+    const auto* y = qobject_cast<QValueAxis*>(volumes->axes(Qt::Vertical).first());
+    EXPECT_EQ(y->min(), 0);
+    EXPECT_GE(y->max(), 1450);
+    EXPECT_EQ(y->labelFormat(), "%.0f");
+}
+
+// A short box chart (the page's row of boxes on a small screen) keeps as many ticks as leave each
+// label its room, at a round step, rather than labels cut to "...".
+TEST(ResultCharts, AShortAxisKeepsFewerTicksAtARoundStep)
+{
+    results::BoxChart volumes { "ACW_INFAE", results::BoxKind::AllEvents, "INFLOW",
+        results::BoxSummary { 310.0, 520.0, 980.0, 1210.0, 1450.0, 55, 10 }, std::nullopt };
+    for (const int height : { 120, 400 }) {
+        ResultChartView view(BuildBoxChart(volumes, 1, kFormat), 1);
+        view.resize(300, height);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        const auto* y = qobject_cast<QValueAxis*>(view.chart()->axes(Qt::Vertical).first());
+        ASSERT_EQ(y->tickType(), QValueAxis::TicksDynamic) << height;
+        const double ticks = std::floor((y->max() - y->min()) / y->tickInterval()) + 1;
+        const double line = QFontMetricsF(y->labelsFont()).height();
+        EXPECT_GE(ticks, 2) << height;
+        EXPECT_LE((ticks - 1) * 1.5 * line, view.chart()->plotArea().height()) << height;
+        const double power = std::pow(10.0, std::floor(std::log10(y->tickInterval())));
+        EXPECT_TRUE(QList<double>({ 1, 2, 2.5, 5 }).contains(y->tickInterval() / power)) << y->tickInterval();
+        EXPECT_EQ(y->labelFormat(), "%.0f");
+    }
+}
+
+// A chart saved or copied carries a title that says what it shows and the legend of its series;
+// saving proposes that title as the file's name.
+TEST(ResultCharts, PicturesCarryTheirTitleAndLegendAndAreSavedUnderTheirTitle)
+{
     test::TempDir dir;
-    ASSERT_TRUE(view.SavePicture(dir.file("chart.png")));
-    EXPECT_EQ(QImage(dir.file("chart.png")).size(), QSize(600, 400));
-    ASSERT_TRUE(view.SavePicture(dir.file("chart.svg")));
+    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, 1), 1);
+    view.SetPictureTitle("NH4-N - Outflow");
+    view.SetPictureFolder(dir.path());
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.ProposedPictureFile(), dir.file("NH4-N - Outflow.png"));
+    QString shown;
+    bool legend = false;
+    // What the chart shows while the picture is taken, seen as its plot area makes room.
+    QObject::connect(view.chart(), &QChart::plotAreaChanged, [&] {
+        if (shown.isEmpty())
+            shown = view.chart()->title();
+        legend = legend || view.chart()->legend()->isVisible();
+    });
+    const QImage picture = view.Picture();
+    EXPECT_EQ(picture.size(), QSize(600, 400));
+    EXPECT_EQ(shown, "NH4-N - Outflow");
+    EXPECT_TRUE(legend);
+    EXPECT_EQ(view.chart()->title(), "Outflow"); // back as the page shows it
+    EXPECT_FALSE(view.chart()->legend()->isVisible());
+
+    QString offered;
+    view.ChoosePictureFile = [&](QWidget*, const QString& proposed) {
+        offered = proposed;
+        return dir.file("chart.svg");
+    };
+    view.SaveAs();
+    EXPECT_EQ(offered, dir.file("NH4-N - Outflow.png"));
     QFile svg(dir.file("chart.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     const QByteArray drawing = svg.readAll();
     EXPECT_TRUE(drawing.contains("<svg"));
-    EXPECT_TRUE(drawing.contains("Outflow"));
+    EXPECT_TRUE(drawing.contains("NH4-N - Outflow"));
+    EXPECT_TRUE(drawing.contains("Coarse sand")); // the legend
+    ASSERT_TRUE(view.SavePicture(dir.file("chart.png")));
+    EXPECT_EQ(QImage(dir.file("chart.png")).size(), QSize(600, 400));
     EXPECT_FALSE(view.SavePicture(dir.file("missing/folder/chart.png")));
+
+    // A title with a slash, as the French daily volumes have, makes no folder of the name.
+    ResultChartView daily(
+        BuildBoxChart({ "ACW_INFWY", results::BoxKind::SelectedYear, "INFLOW",
+                          results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt },
+            0, kFormat),
+        0);
+    EXPECT_EQ(QFileInfo(daily.ProposedPictureFile()).fileName(),
+        QString::fromUtf8("Volume traité-jour (m3) - année retenue pour le dimensionnement.png"));
+}
+
+// On a narrow chart (a third of a 1024 pixels wide page) the title goes on more lines instead of
+// ending in an ellipsis.
+TEST(ResultCharts, ANarrowChartBreaksItsTitleRatherThanCuttingIt)
+{
+    results::BoxChart year { "ACW_TKNWY", results::BoxKind::SelectedYear, "TKN",
+        results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt };
+    ResultChartView view(BuildBoxChart(year, 0, kFormat), 0);
+    view.resize(330, 250);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QString title = view.chart()->title();
+    EXPECT_TRUE(title.contains("<br>")) << title.toStdString();
+    const QFontMetricsF metrics(view.chart()->titleFont());
+    for (const QString& line : title.split("<br>"))
+        EXPECT_LE(metrics.horizontalAdvance(line), 330) << line.toStdString();
+    EXPECT_EQ(title.split("<br>").join(' ').replace(" - ", " "),
+        QString::fromUtf8("Charge/jour (g) sur l'année retenue pour le dimensionnement").toHtmlEscaped());
 }
 
 } // namespace

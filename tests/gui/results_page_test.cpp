@@ -8,6 +8,7 @@
 #include "gui/charts/result_chart_view.h"
 #include "gui/entry_fields.h"
 #include "gui/metro_tile.h"
+#include "gui/report/report_system.h"
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -153,10 +155,11 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
             history->barSets().first()->count(), record.SelectedYearStart.daysTo(record.SelectedYearEnd) + 1);
 
         EXPECT_EQ(Text(page, "L_LTKN2"), "Sand with 7cm zeolite");
-        EXPECT_EQ(Text(page, "L_LCOD1"), QString::fromUtf8("All matérials"));
+        EXPECT_EQ(Text(page, "L_LCOD1"), "All materials");
         EXPECT_EQ(Text(page, "L_LNO3C"), "90%");
-        EXPECT_EQ(Text(page, "L_LTSSSC"), "%SC");
-        EXPECT_TRUE(page.L_SmallestArea->text().contains("Smallest net area meeting every threshold"));
+        EXPECT_EQ(Text(page, "L_LTSSSC"), "% SC: share of outflow steps with shortcutting");
+        EXPECT_TRUE(page.L_SmallestArea->text().contains(
+            "Smallest net area from which every larger area studied meets every threshold"));
         EXPECT_TRUE(page.L_SmallestArea->text().contains("Coarse sand: "));
 
         EXPECT_TRUE(page.AMT_Prev->isEnabled());
@@ -166,17 +169,49 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
     }
     dm->Langue = 0;
     TFGesVisuOD page(nullptr, tables, record);
-    EXPECT_EQ(page.P_Titre->text(), QString::fromUtf8(" Dimensionnement sur jeu de données - resultats"));
+    EXPECT_EQ(page.P_Titre->text(), QString::fromUtf8(" Dimensionnement sur jeu de données - résultats"));
     EXPECT_EQ(Tabs(page),
         QStringList({ "N-NH4+", "DCO", "TSS", "N-NO3", "Charge hydraulique",
             QString::fromUtf8("Chronique évènementielle"),
             QString::fromUtf8("Tableau de données pour les 5 évènements les plus chargés") }));
     EXPECT_EQ(page.Chart("ACW_NO35D")->chart()->title(), "Charges en N-NO3 (g) les plus contraignantes");
     EXPECT_EQ(page.Chart("ACW_TKNCC")->chart()->title(), "Concentrations de sortie");
-    EXPECT_EQ(SeriesNames(page, "ACW_CODCC").last(), "% Court cirtuit");
+    EXPECT_EQ(SeriesNames(page, "ACW_CODCC").last(), "% Court circuit");
     EXPECT_EQ(Text(page, "L_LTKNTH"), QString::fromUtf8("Niveau de rejet visé"));
     EXPECT_EQ(Text(page, "L_LCOD1"), QString::fromUtf8("Tous matériaux"));
     EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropolluants)"));
+}
+
+// A material whose curves meet the thresholds at a small area and fail again above it: the
+// headline answers with the area from which every larger one meets them, and says where and for
+// what it failed again, set apart from the others.
+TEST_F(ResultsPage, TheHeadlineSaysALargerAreaFailingAgain)
+{
+    dm->Langue = 1;
+    tables::CalcPageTables tables;
+    const calc::StudyRecord record = Study(tables);
+    results::ResultsModel model;
+    {
+        TFGesVisuOD page(nullptr, tables, record);
+        model = page.Model();
+    }
+    ASSERT_EQ(model.smallestAreas.size(), 4u);
+    results::SmallestArea& zeolite = model.smallestAreas[3];
+    zeolite.grid = 217;
+    zeolite.safe = 449;
+    zeolite.belowSafe = 444;
+    zeolite.failsAbove = { { 293, { "NO3" } }, { 444, { "NO3" } } };
+    model.smallestAreas[2].grid = std::nullopt;
+    model.smallestAreas[2].safe = std::nullopt;
+    TFGesVisuOD page(nullptr, model, record);
+    const QString headline = page.L_SmallestArea->text();
+    EXPECT_TRUE(headline.contains("Sand with 18 cm zeolite: 449 m2 (the limits are crossed between 444 and "
+                                  "449 m2); meets every threshold "
+                                  "at 217 m2, fails again from 293 m2 (NO3-N)"))
+        << headline.toStdString();
+    EXPECT_TRUE(headline.contains("<span style=\"color: #b04a00;\">Sand with 18 cm zeolite:"));
+    EXPECT_TRUE(headline.contains("Sand with 12 cm zeolite: no area studied meets every threshold"));
+    EXPECT_FALSE(headline.contains("<span style=\"color: #b04a00;\">Coarse sand"));
 }
 
 TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfTheYear)
@@ -204,7 +239,7 @@ TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfThe
         EXPECT_EQ(grid->item(0, 1)->text(),
             langue == 1 ? "\nBeginning" : QString::fromUtf8("\nDébut+\nd'évènement"));
         EXPECT_EQ(grid->item(0, 3)->text(),
-            langue == 1 ? "TKN load\n[Kg]" : QString::fromUtf8("Masse N-NH4+\nrejetèe"));
+            langue == 1 ? "TKN load\n[kg]" : QString::fromUtf8("Masse N-NH4+\nrejetèe"));
     }
 }
 
@@ -324,15 +359,29 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
         return file;
     };
     page.XlsxWriter = QStringLiteral(NIMBEL_XLSX_WRITER);
+    // Once written, the page says where.
+    QString said;
+    OnNextModal([&](QWidget* box) {
+        said = box->findChild<QLabel*>("L_Titre")->text() + ": "
+            + box->findChild<QPlainTextEdit*>("M_Detail")->toPlainText();
+        box->close();
+    });
     page.AMT_Excel->click();
-    EXPECT_EQ(proposed, dm->ExportPath + QString::fromUtf8("Résultats Nimbel.xlsx"));
+    EXPECT_EQ(proposed,
+        dm->ExportPath + QString::fromUtf8("Jeu de données - ") + QDate::currentDate().toString(Qt::ISODate)
+            + ".xlsx");
+    EXPECT_EQ(said, QString::fromUtf8("Excel: Le classeur des résultats a été enregistré dans ") + file);
+    // The report's PDF is proposed alike: in Export/, named for what it is and when.
+    EXPECT_EQ(page.ReportSystem->Setup().ProposedFile("GesVisuOD0"),
+        dm->ExportPath + QString::fromUtf8("Jeu de données - ") + QDate::currentDate().toString(Qt::ISODate)
+            + ".pdf");
     const QJsonObject book = test::ReadWorkbook(file);
     QStringList names;
     for (const QJsonValue& sheet : book["sheets"].toArray())
         names << sheet.toObject()["name"].toString();
     EXPECT_EQ(names,
-        QStringList({ "Etude", "N-NH4+", "DCO", "TSS", "N-NO3", QString::fromUtf8("Série journalière"),
-            "Classement" }));
+        QStringList({ "Etude", "Surface minimale", "N-NH4+", "DCO", "TSS", "N-NO3",
+            QString::fromUtf8("Série journalière"), "Classement" }));
     const QJsonObject nitrogen = test::Sheet(book, "N-NH4+");
     EXPECT_EQ(test::Cell(nitrogen, "D1")["value"].toString(), "Concentration de sortie (mg/L)");
     EXPECT_EQ(test::Cell(nitrogen, "N1")["value"].toString(),
@@ -348,7 +397,7 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
     page.AMT_Excel->click();
     EXPECT_TRUE(shown.contains(file)) << shown.toStdString();
     EXPECT_TRUE(shown.contains("nimbel-xlsx-writer")) << shown.toStdString();
-    EXPECT_EQ(test::ReadWorkbook(file)["sheets"].toArray().size(), 7);
+    EXPECT_EQ(test::ReadWorkbook(file)["sheets"].toArray().size(), 8);
 
     // A page that shows a model alone has no tables to write from.
     TFGesVisuOD alone(nullptr, page.Model());

@@ -22,9 +22,35 @@ const TownNormals& SampleTown()
     return RegionTowns().front();
 }
 
+// One logged row: the volume of its steps and their flow-weighted concentrations (the plain mean
+// over steps without runoff, whose concentrations the models leave at 0).
+struct LoggedRow {
+    double m3 = 0; // m3 at 100 % imperviousness
+    Quality quality {}; // mg/l: TSS, COD, NH4-N, NO3
+};
+
+LoggedRow LogRow(const StormWater& water, std::size_t first, int steps)
+{
+    if (steps == 1)
+        return { water.fullyImperviousM3[first], water.quality[first] };
+    LoggedRow row;
+    Quality mass {};
+    Quality plain {};
+    for (std::size_t i = first; i < first + static_cast<std::size_t>(steps); ++i) {
+        row.m3 += water.fullyImperviousM3[i];
+        for (std::size_t k = 0; k < mass.size(); ++k) {
+            mass[k] += water.quality[i][k] * water.fullyImperviousM3[i];
+            plain[k] += water.quality[i][k] / steps;
+        }
+    }
+    for (std::size_t k = 0; k < mass.size(); ++k)
+        row.quality[k] = row.m3 > 0 ? mass[k] / row.m3 : plain[k];
+    return row;
+}
+
 } // namespace
 
-bool WriteSampleWorkbook(const std::filesystem::path& path, int years)
+bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow, int years)
 {
     const TownNormals& town = SampleTown();
     // Seeds of their own: the sample is not a copy of the region's reference year.
@@ -59,23 +85,26 @@ bool WriteSampleWorkbook(const std::filesystem::path& path, int years)
     worksheet_set_column(sheet, 2, 6, 14, nullptr);
 
     const double share = kSampleImperviousness / 100.0;
+    const int rowsPerDay = kStepsPerDay / stepsPerRow;
     CivilDate date { kSampleFirstYear, 1, 1 };
     constexpr std::size_t kSheetRows = 1048576; // the header row included
-    for (std::size_t i = 0; i < rain.size(); ++i) {
+    const std::size_t rows = rain.size() / static_cast<std::size_t>(stepsPerRow);
+    for (std::size_t i = 0; i < rows; ++i) {
         if (i + 1 >= kSheetRows) {
-            std::fprintf(stderr, "nimbel-refgen: %zu of %zu steps fit in a worksheet; the rest is left out\n",
-                i, rain.size());
+            std::fprintf(stderr, "nimbel-refgen: %zu of %zu rows fit in a worksheet; the rest is left out\n",
+                i, rows);
             break;
         }
-        if (i > 0 && i % kStepsPerDay == 0)
+        if (i > 0 && i % static_cast<std::size_t>(rowsPerDay) == 0)
             date = date.Next();
         const auto row = static_cast<lxw_row_t>(i + 1);
-        const double timeOfDay = static_cast<double>(i % kStepsPerDay) / kStepsPerDay;
+        const double timeOfDay = static_cast<double>(i % static_cast<std::size_t>(rowsPerDay)) / rowsPerDay;
         worksheet_write_number(sheet, row, 0, static_cast<double>(DaySerial(date)), dateFormat);
         worksheet_write_number(sheet, row, 1, timeOfDay, timeFormat);
         // Values as a logger would give them: a few decimals.
-        const Quality& q = water.quality[i]; // TSS, COD, NH4-N, NO3
-        worksheet_write_number(sheet, row, 2, Rounded(water.fullyImperviousM3[i] * share, 4), nullptr);
+        const LoggedRow logged = LogRow(water, i * static_cast<std::size_t>(stepsPerRow), stepsPerRow);
+        const Quality& q = logged.quality; // TSS, COD, NH4-N, NO3
+        worksheet_write_number(sheet, row, 2, Rounded(logged.m3 * share, 4), nullptr);
         worksheet_write_number(sheet, row, 3, Rounded(q[1], 1), nullptr);
         worksheet_write_number(sheet, row, 4, Rounded(q[2], 2), nullptr);
         worksheet_write_number(sheet, row, 5, Rounded(q[0], 1), nullptr);

@@ -24,6 +24,14 @@ VersionTexts VersionTextsFrom(const QString& version)
     return { QStringLiteral(" Version : ") + number, number };
 }
 
+QString AppCaptionOf(const QString& version)
+{
+    const VersionTexts texts = VersionTextsFrom(version);
+    if (texts.VersionNumber == QLatin1String("0.0.0.0"))
+        return QStringLiteral("Nimbel");
+    return QStringLiteral("Nimbel ") + texts.VersionNumber.section(QLatin1Char('.'), 0, 0);
+}
+
 QString CompiledVersion()
 {
 #ifdef NIMBEL_VERSION

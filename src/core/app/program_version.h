@@ -14,6 +14,10 @@ struct VersionTexts {
 // texts when `version` is not such a text.
 VersionTexts VersionTextsFrom(const QString& version);
 
+// The program's name with the major number of `version` ("Nimbel 3"), as its windows are titled;
+// "Nimbel" alone when `version` is no version.
+QString AppCaptionOf(const QString& version);
+
 // The version the build compiled in (the project version of CMake).
 QString CompiledVersion();
 

@@ -14,6 +14,7 @@ StartUpEnvironment StartUpEnvironment::FromSystem(const QString& programName)
     environment.ProgramFilePath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + programName;
     environment.WindowsFolder = QStringLiteral("/etc");
     environment.HostName = QSysInfo::machineHostName();
+    environment.MessagesLocale = MessagesLocaleOfProcess();
     environment.UserDataFolder
         = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nimbel/");
 #ifdef NIMBEL_DATA_FROM_BIN
@@ -25,6 +26,21 @@ StartUpEnvironment StartUpEnvironment::FromSystem(const QString& programName)
     }
 #endif
     return environment;
+}
+
+QString MessagesLocaleOfProcess()
+{
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const QString value = QString::fromLocal8Bit(qgetenv(name));
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+int LanguageOfLocale(const QString& locale)
+{
+    return locale.startsWith(QLatin1String("fr"), Qt::CaseInsensitive) ? 0 : 1;
 }
 
 } // namespace nimbel::app

@@ -17,6 +17,9 @@ struct StartUpEnvironment {
     // The program's folder belongs to the system (/usr/bin): never the base folder, even where
     // it happens to be writable (by root), so settings and tables go to the per-user folder.
     bool SystemProgramFolder = false;
+    // The locale of messages, as the C library takes it: LC_ALL, else LC_MESSAGES, else LANG
+    // ("fr_FR.UTF-8"); empty when none is set.
+    QString MessagesLocale;
 
     // The running machine. `programName` names the desktop program whose settings file every
     // front end shares, so the command-line program finds the same settings. The program counts
@@ -25,5 +28,12 @@ struct StartUpEnvironment {
     // root is found too).
     static StartUpEnvironment FromSystem(const QString& programName = QStringLiteral("nimbel"));
 };
+
+// The locale of messages of this process, as StartUpEnvironment::MessagesLocale.
+QString MessagesLocaleOfProcess();
+
+// The language a locale asks for: French (0) for a French locale ("fr", "fr_CA.UTF-8"), English (1)
+// for any other, "C" and none included.
+int LanguageOfLocale(const QString& locale);
 
 } // namespace nimbel::app

@@ -52,8 +52,8 @@ void TDM::StartUp(const StartUpEnvironment& environment)
     // Step 4.
     DB_Dossier.CloseAll();
 
-    // Step 5.
-    AppCaption = QStringLiteral("Nimbel 2");
+    // Step 5: the major number of this version, which the window title once gave as "2".
+    AppCaption = AppCaptionOf(CompiledVersion());
 
     // Step 6.
     const VersionTexts version = VersionTextsFrom(CompiledVersion());
@@ -128,12 +128,13 @@ QString TDM::LogFileName() const
     return BasePath + ProgramName + QStringLiteral(".log");
 }
 
-void TDM::ReadLanguage()
+bool TDM::ReadLanguage()
 {
     const SettingsFile settings(SettingsFileName(), Format);
     CheckedSettings user(settings, UserSection());
     Langue = user.Whole(QStringLiteral("Langue"), 0, 0, 1);
     LogSettingProblems(user.problems());
+    return settings.ValueExists(UserSection(), QStringLiteral("Langue"));
 }
 
 void TDM::SaveLanguage() noexcept

@@ -70,7 +70,8 @@ public:
     void StartUp(const StartUpEnvironment& environment);
 
     // Key "Langue" of the user's section (default 0, French), read when the home page first shows.
-    void ReadLanguage();
+    // True when the settings hold the key (a language was chosen once).
+    bool ReadLanguage();
     // Written when the home page closes; an error while writing is not shown.
     void SaveLanguage() noexcept;
 

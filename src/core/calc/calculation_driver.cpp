@@ -10,6 +10,7 @@
 #include "core/exceptions.h"
 #include "core/intake/daily_series.h"
 #include "core/intake/reference_series.h"
+#include "core/intake/worked_step.h"
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/store/bulk_writes.h"
@@ -62,7 +63,7 @@ const char* const kTexts[][2] = {
         "Le pas entre les surfaces de filtre doit être d'au moins 1 m2 : saisissez une précision supérieure "
         "à 0, ou "
         "moins de divisions pour cette plage de surfaces" },
-    { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
+    { "Separate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" },
     { "The data folder holds an imported series (IMPORT.DBF: %1 rows, from %2 to %3). The applicability "
       "test replaces it with the reference series of the region, which is not kept afterwards. Do you want "
@@ -298,7 +299,7 @@ StudyRecord CalculationDriver::RunAdmitted(const ProjectParameters& p)
     r.Coderegion = dm_.Tbl_Region.AsString("CODE").trimmed();
     {
         app::SettingsFile settings(dm_.SettingsFileName(), dm_.Format);
-        WriteProjectParameters(settings, dm_.UserSection(), p);
+        WriteProjectParameters(settings, ParametersSection(dm_.UserSection(), mode_), p);
     }
     app::RunLog log(dm_.LogFileName(), dm_.Debug, dm_.Format);
     const RunEnd end { progress_, log };
@@ -385,17 +386,25 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     intake::BuildDailySeries(dm_.Tbl_Import, tables_.Tbl_MesJour, r.constants.tstep, Drought_days, context);
     log.Integer(QStringLiteral("Drought_days = "), Drought_days);
     r.Drought_days = Drought_days;
+    // The daily series and the critical year come from the logged rows; the runs work on rows of
+    // at most 6 minutes, which the copy of the critical year makes.
+    const intake::WorkedStep worked = intake::WorkedStepOf(r.constants.tstep);
+    r.tstep_logged = worked.logged;
+    r.constants.tstep = worked.worked;
 
     step();
     const QDate x = intake::SelectHighestLoadWindow(
         tables_.Tbl_MesJour, intake::kLoadWindowDays, r.HighestLoadWindows, context);
-    if (!x.isValid())
+    if (!x.isValid()) {
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoLoadedWindow;
+    }
     step();
     const QDate s = intake::SelectWettestYear(tables_.Tbl_MesJour, x, intake::kLoadWindowDays, context);
     if (!s.isValid()) {
         facts.from = x;
         facts.to = x.addDays(intake::kLoadWindowDays - 1);
+        CountWholeDays(tables_.Tbl_MesJour, facts);
         return PreparationStop::NoYearWindow;
     }
     QDate start = s;
@@ -419,7 +428,7 @@ PreparationStop CalculationDriver::PrepareSeries(StudyRecord& r, app::RunLog& lo
     // MESURE.DBF is rewritten now: the saved study no longer describes it.
     dm_.Tbl_Mesure.RequireReplaceable();
     RemoveSavedStudy(dm_.DataFolderPath());
-    intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context);
+    intake::CropCriticalYear(dm_.Tbl_Import, dm_.Tbl_Mesure, start, end, d, context, worked);
     r.constants.hD = DrainageDepth(dm_.Tbl_Region.AsFloat("MAXET"), Drought_days);
     return PreparationStop::None;
 }
@@ -492,6 +501,11 @@ void CalculationDriver::RunSearch(StudyRecord& r, app::RunLog& log)
     peaks = study.peaks;
     r.SolutionFound = outcome.SolutionFound;
     r.AreaFound = outcome.AreaFound;
+    r.governing = outcome.governing;
+    if (outcome.SolutionFound && outcome.material < materials.size()) {
+        r.MaterialFound = materials[outcome.material].CODE;
+        r.MaterialFoundName = materials[outcome.material].NOM.trimmed();
+    }
     r.runs = study.run_index - 1;
     r.continuity_error_percent = study.water.continuity_error_percent;
     // The material table stays on the material the search ended on (past its end when none).

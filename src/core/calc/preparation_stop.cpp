@@ -2,6 +2,8 @@
 
 #include "core/app/program_format.h"
 #include "core/bilingual.h"
+#include "core/store/table.h"
+#include "core/store/table_order.h"
 
 namespace nimbel::calc {
 
@@ -60,6 +62,18 @@ const Bilingual kNoYear {
     "Importez une série d'au moins 5 jours entiers (ses premier et dernier jours sont partiels et ne "
     "comptent pas)."
 };
+const Bilingual kWholeDays { " The series holds %1 whole days, from %2 to %3.",
+    " La série compte %1 jours entiers, du %2 au %3." };
+const Bilingual kOneWholeDay { " The series holds 1 whole day, %1.",
+    " La série compte 1 jour entier, le %1." };
+const Bilingual kNoWholeDay {
+    "The series preparation stopped at the most loaded 5 days: the series holds no whole day, as it "
+    "covers two calendar days at most (its first and last days are partial and do not count). Import a "
+    "series of at least 5 whole days.",
+    "La préparation de la série s'est arrêtée aux 5 jours les plus chargés : la série ne compte aucun jour "
+    "entier, car elle couvre deux jours calendaires au plus (ses premier et dernier jours sont partiels et "
+    "ne comptent pas). Importez une série d'au moins 5 jours entiers."
+};
 const Bilingual kNoDry {
     "The series preparation stopped at the dry period: the selected year, from %1 to %2, has no dry day "
     "(a day without any inflow) before its last wet day, so the simulation has no dry spell to start from.",
@@ -91,6 +105,14 @@ QString Day(const QDate& date)
     return app::ProgramFormat::Program().DateToStr(date);
 }
 
+// How long the series is in whole days, for a series too short to be sized on.
+QString WholeDaysText(const PreparationFacts& facts, int langue)
+{
+    if (facts.wholeDays == 1)
+        return kOneWholeDay.in(langue).arg(Day(facts.firstWholeDay));
+    return kWholeDays.in(langue).arg(facts.wholeDays).arg(Day(facts.firstWholeDay), Day(facts.lastWholeDay));
+}
+
 } // namespace
 
 QString PreparationStopTitle(PreparationStop stop, int langue)
@@ -113,9 +135,12 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
     case PreparationStop::ReferenceSeries:
         return kReferenceLeft.in(langue).arg(facts.file);
     case PreparationStop::NoLoadedWindow:
+        // A series without a whole day has no day to carry a load: that is what to change.
+        if (facts.wholeDays <= 0)
+            return kNoWholeDay.in(langue);
         return kNoLoad.in(langue) + (at ? kNoLoadAT : kNoLoadOD).in(langue);
     case PreparationStop::NoYearWindow:
-        return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to));
+        return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to)) + WholeDaysText(facts, langue);
     case PreparationStop::NoDryPeriod: {
         const Bilingual& hint = !at ? kNoDryOD : facts.Wetland_type == 1 ? kNoDryCS : kNoDrySS;
         return kNoDry.in(langue).arg(Day(facts.from), Day(facts.to)) + hint.in(langue);
@@ -129,6 +154,18 @@ QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow
     if (mode != QLatin1String("AT") || Wetland_type != 1 || Flow_ret > 0)
         return {};
     return kOverflowZero.in(langue);
+}
+
+void CountWholeDays(store::Table& mesJour, PreparationFacts& facts)
+{
+    const store::TableOrder order(mesJour, QStringLiteral("PK"));
+    facts.wholeDays = static_cast<int>(mesJour.RecordCount());
+    if (facts.wholeDays == 0)
+        return;
+    mesJour.First();
+    facts.firstWholeDay = mesJour.AsDate("DATEMES");
+    mesJour.Last();
+    facts.lastWholeDay = mesJour.AsDate("DATEMES");
 }
 
 } // namespace nimbel::calc

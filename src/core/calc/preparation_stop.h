@@ -6,6 +6,10 @@
 #include <QDate>
 #include <QString>
 
+namespace nimbel::store {
+class Table;
+}
+
 namespace nimbel::calc {
 
 enum class PreparationStop {
@@ -26,7 +30,15 @@ struct PreparationFacts {
     QString file; // the reference file (applicability test, or the one left in IMPORT.DBF)
     QString detail; // why the reference file does not read, naming it and the line
     QDate from, to; // the most loaded days (NoYearWindow) or the selected year (NoDryPeriod)
+    // The whole days of the series (the daily series, without its partial first and last days):
+    // how many, and the first and last (NoYearWindow, NoLoadedWindow).
+    int wholeDays = 0;
+    QDate firstWholeDay, lastWholeDay;
 };
+
+// The whole days of the series into `facts`: the rows of its daily series MESJOUR (the first and
+// last days of a series are partial and have none), the first and last by date.
+void CountWholeDays(store::Table& mesJour, PreparationFacts& facts);
 
 // The message's title and text in the language `langue` (1 English, 0 French); dates as the
 // program writes them.

@@ -117,10 +117,10 @@ double AsFieldHolds(double value, int decimals)
     return format.StrToFloat(format.FormatFixed(value, decimals));
 }
 
-ProjectParameters ReadProjectParameters(
-    const app::SettingsFile& s, const QString& section, std::vector<app::SettingProblem>* problems)
+ProjectParameters ReadProjectParameters(const app::SettingsFile& s, const QString& section,
+    std::vector<app::SettingProblem>* problems, const ProjectParameters& defaults)
 {
-    ProjectParameters p;
+    ProjectParameters p = defaults;
     app::CheckedSettings checked(s, section);
     const auto decimal = [&](const char* key, double fallback, int decimals) {
         const FieldRule& rule = Rule(key);
@@ -148,7 +148,10 @@ ProjectParameters ReadProjectParameters(
     // a digit and a whole number, nothing that could lead out of that folder.
     p.Coderegion = checked.Choice(QStringLiteral("Coderegion"), p.Coderegion, kRegionCodes);
     p.Wetland_type = whole("Wetland_type", p.Wetland_type);
-    p.SetLand_use(text("Land_use", p.Land_use));
+    // A land use read anew rebuilds the imperviousness choices; the one of `defaults` keeps its
+    // imperviousness, which a set read over another one must not lose.
+    if (const QString landUse = text("Land_use", p.Land_use); landUse != p.Land_use)
+        p.SetLand_use(landUse);
     // Kept even when it is not among the choices.
     p.Imp_coef = checked.WholeText(QStringLiteral("Imp_coef"), p.Imp_coef, 0, 100);
     p.PE = whole("PE", p.PE);
@@ -159,6 +162,68 @@ ProjectParameters ReadProjectParameters(
     p.CustomPer = whole("CustomPer", p.CustomPer);
     if (problems)
         *problems = checked.problems();
+    return p;
+}
+
+std::vector<ParameterKey> ParameterKeys(int langue)
+{
+    const ProjectParameters d;
+    const app::ProgramFormat format = app::ProgramFormat::Program();
+    const auto number = [&format](double value) { return format.FloatToStr(value); };
+    const auto caption = [langue](const char* english, const char* french) {
+        return QString::fromUtf8(langue == 1 ? english : french);
+    };
+    // The field's caption without the unit it names in brackets.
+    const auto rule = [&](const char* key, const char* unit, const QString& value) {
+        const FieldRule& r = Rule(key);
+        const QString text = caption(r.english, r.french);
+        return ParameterKey { QLatin1String(key), QLatin1String(unit), value,
+            text.left(text.indexOf(QLatin1String(" ("))) };
+    };
+    return {
+        rule("F_out_max", "m3/h", number(d.F_out_max)),
+        rule("V_Design", "m3", number(d.V_design)),
+        rule("A_land", "m2", number(d.A_land)),
+        rule("A_ori_top_to_bottom", "", number(d.A_ori_top_to_bottom)),
+        rule("COD_threshold", "mg/L", QString::number(d.COD_threshold)),
+        rule("NH4_N_threshold", "mg/L", number(d.NH4_N_threshold)),
+        rule("TSS_threshold", "mg/L", QString::number(d.TSS_threshold)),
+        rule("NO3_threshold", "mg/L", number(d.NO3_threshold)),
+        { QStringLiteral("Coderegion"), QString(), d.Coderegion,
+            caption("Climate region, 1 to 5", "Région climatique, 1 à 5") },
+        { QStringLiteral("Wetland_type"), QString(), QString::number(d.Wetland_type),
+            caption("0 separate sewer outlet, 1 combined sewer overflow",
+                "0 rejet de réseau pluvial strict, 1 surverse de réseau unitaire") },
+        { QStringLiteral("Land_use"), QString(), d.Land_use,
+            caption("Land use of the catchment, 1 to 6", "Occupation des sols du bassin versant, 1 à 6") },
+        { QStringLiteral("Imp_coef"), QStringLiteral("%"), d.Imp_coef,
+            caption("Imperviousness coefficient", "Coefficient d'imperméabilisation") },
+        rule("PE", "", QString::number(d.PE)),
+        rule("Flow_ret", "m3/h", QString::number(d.Flow_ret)),
+        rule("A_catch", "ha", QString::number(d.A_catch)),
+        rule("Nbdiv", "", QString::number(d.NbDiv)),
+        rule("Precision", "m2", QString::number(d.Precision)),
+        rule("CustomPer", "%", QString::number(d.CustomPer)),
+    };
+}
+
+QString ParametersSection(const QString& userSection, const QString& mode)
+{
+    return mode == QLatin1String("AT") ? userSection + QStringLiteral("_AT") : userSection;
+}
+
+ProjectParameters ReadModeParameters(const app::SettingsFile& s, const QString& userSection,
+    const QString& mode, std::vector<app::SettingProblem>* problems)
+{
+    std::vector<app::SettingProblem> found;
+    ProjectParameters p = ReadProjectParameters(s, userSection, &found);
+    if (mode == QLatin1String("AT")) {
+        std::vector<app::SettingProblem> own;
+        p = ReadProjectParameters(s, ParametersSection(userSection, mode), &own, p);
+        found.insert(found.end(), own.begin(), own.end());
+    }
+    if (problems)
+        *problems = std::move(found);
     return p;
 }
 

@@ -64,10 +64,32 @@ double AsFieldHolds(double value, int decimals);
 
 // Reads the user's section in the page's order; a value that does not convert, a decimal text in
 // a whole-number key, a value outside its field's range or a choice that is not offered gives the
-// key's default, and is added to `problems` when given. Decimal values are rounded as their
-// fields show them.
+// key's default (that of `defaults`), and is added to `problems` when given. Decimal values are
+// rounded as their fields show them.
 ProjectParameters ReadProjectParameters(const app::SettingsFile& settings, const QString& section,
-    std::vector<app::SettingProblem>* problems = nullptr);
+    std::vector<app::SettingProblem>* problems = nullptr, const ProjectParameters& defaults = {});
+
+// The section that keeps the parameters of a mode ("OD" or "AT"): the own-dataset ones in the
+// user's section as they always were, those of the applicability tests in a section of their own
+// beside it, so that a test never changes the own-dataset entries.
+QString ParametersSection(const QString& userSection, const QString& mode);
+
+// The parameters of `mode`. The applicability set falls back, key by key, on the own-dataset set:
+// a settings file written while both modes shared one set gives it to both.
+ProjectParameters ReadModeParameters(const app::SettingsFile& settings, const QString& userSection,
+    const QString& mode, std::vector<app::SettingProblem>* problems = nullptr);
+
+// A key of the parameters as the settings and the section [Parameters] of nimbel-cli's --params
+// hold it: its unit ("m3/h"; empty for a ratio, a count or a choice), its default and what it is.
+struct ParameterKey {
+    QString key;
+    QString unit;
+    QString defaultValue; // as the settings write it (decimal comma)
+    QString caption; // in the language asked for
+};
+
+// Every key, in the order the page reads them, in the language `langue` (1 English, 0 French).
+std::vector<ParameterKey> ParameterKeys(int langue);
 
 // The first entry outside its field's range (a negative threshold, area, volume, flow or
 // population, say), worded for the user with the field and its key; empty when every entry fits.

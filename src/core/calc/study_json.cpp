@@ -115,6 +115,7 @@ const Member<app::EngineConstants, int> kConstantIntegers[] = {
 };
 
 const Member<StudyRecord, double> kRecordNumbers[] = {
+    { "tstep_logged", &StudyRecord::tstep_logged, 1.0 / 60, 24 },
     { "A_min", &StudyRecord::A_min, 0, 1e8 },
     { "A_max", &StudyRecord::A_max, 0, 1e8 },
     { "AreaFound", &StudyRecord::AreaFound, 0, 1e8 },

@@ -8,6 +8,7 @@
 #include "core/app/engine_constants.h"
 #include "core/calc/preparation_stop.h"
 #include "core/calc/project_parameters.h"
+#include "core/engine/governing_limit.h"
 #include "core/intake/critical_period.h"
 
 #include <QDate>
@@ -62,6 +63,7 @@ struct StudyRecord {
     bool Prepared = false; // the series preparation went through
     PreparationStop preparationStop = PreparationStop::None; // where it stopped otherwise
     int Drought_days = 0; // days, as the page had raised it by this study
+    double tstep_logged = 0; // h, time step of the series as logged; the runs work at constants.tstep
     SeriesFingerprint series; // taken when the study completed; its IMPORT part gives the
                               // series' row count and first and last date and time
     QDate SelectedYearStart;
@@ -69,7 +71,8 @@ struct StudyRecord {
     intake::HighestLoadWindows HighestLoadWindows {};
 
     // The run constants as every run of the study read them (tstep and LongestDryPeriod come
-    // from the series, hD from the region and the drought days, the others from the parameters).
+    // from the series, tstep being the worked step of at most 6 minutes, hD from the region and
+    // the drought days, the others from the parameters).
     QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
     app::EngineConstants constants;
     QString Coderegion; // CODE of the REGION.DBF row the runs read
@@ -79,6 +82,12 @@ struct StudyRecord {
     std::vector<int> AreaList; // m2, own-dataset grid
     double AreaFound = 0; // m2, applicability search
     bool SolutionFound = false;
+    // The material of the area found (CODE and NOM; 0 and empty without a solution) and what set
+    // that area. Said on the verdict page; not kept in STUDY.JSON, which serves the
+    // micropollutants of own-dataset studies.
+    int MaterialFound = 0;
+    QString MaterialFoundName;
+    engine::GoverningLimit governing = engine::GoverningLimit::None;
     int runs = 0; // engine runs made
     double continuity_error_percent = 0; // %, water continuity error of the run where it is largest
     // Copies as they were at "Next".

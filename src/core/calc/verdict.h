@@ -2,6 +2,8 @@
 // The verdict of an applicability test in words: the two sentences of the verdict page, which
 // the command-line program prints as well.
 
+#include "core/calc/study_record.h"
+
 #include <QString>
 
 namespace nimbel::calc {
@@ -15,5 +17,13 @@ struct Verdict {
 // area found takes at most 90 % of the available land.
 Verdict VerdictSentences(
     int langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
+
+// The area found, its material and what set it, in words and the program's number formats: with
+// the design volume the formula of A_min with its figures, so that the engineer sees that every
+// site whose thresholds are met at A_min gets the same area. Empty when no solution was found.
+QString VerdictAreaText(const StudyRecord& study, int langue);
+
+// "design_volume", the code of the pollutant whose threshold set the area ("TKN"), or empty.
+QString GoverningLimitKey(engine::GoverningLimit limit);
 
 } // namespace nimbel::calc

@@ -16,9 +16,11 @@ std::uint8_t SeasonIndex(const QDate& date)
     return 2;
 }
 
-void MesureSeries::AppendRow(const QDate& date, double inflow, double cod, double tkn, double tss, double no3)
+void MesureSeries::AppendRow(
+    const QDate& date, double inflow, double cod, double tkn, double tss, double no3, const QString& time)
 {
     DATEMES.push_back(date);
+    TIMEMES.push_back(time);
     INFLOW.push_back(inflow);
     COD.push_back(cod);
     TKN.push_back(tkn);
@@ -50,6 +52,7 @@ struct NitrogenFields {
 MesureSeries LoadMesureSeries(store::Table& t)
 {
     const int date = t.CheckedFieldNo("DATEMES");
+    const int time = t.CheckedFieldNo("TIMEMES");
     const int inflow = t.CheckedFieldNo("INFLOW");
     const int cod = t.CheckedFieldNo("COD");
     const int tkn = t.CheckedFieldNo("TKN");
@@ -60,7 +63,7 @@ MesureSeries LoadMesureSeries(store::Table& t)
     t.setIndexOrder({});
     for (t.First(); !t.Eof(); t.Next()) {
         s.AppendRow(t.AsDate(date), t.AsFloat(inflow), t.AsFloat(cod), t.AsFloat(tkn), t.AsFloat(tss),
-            t.AsFloat(no3));
+            t.AsFloat(no3), t.AsString(time));
         s.nitrogen.TKNNO3F1.back() = t.AsFloat(n.f1);
         s.nitrogen.TKNNO3F2.back() = t.AsFloat(n.f2);
         s.nitrogen.VDREMTOTF1.back() = t.AsFloat(n.r1);

@@ -3,6 +3,7 @@
 // each value as the table stores it. Loaded once and shared, read-only, by every run of a study.
 
 #include <QDate>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct NitrogenColumns {
 
 struct MesureSeries {
     std::vector<QDate> DATEMES;
+    std::vector<QString> TIMEMES; // "hh:mm:ss"; read only to say when a step diverged
     std::vector<double> INFLOW; // m3 entering the filter during the row's step
     std::vector<double> COD, TKN, TSS, NO3; // mg/l
     NitrogenColumns nitrogen;
@@ -37,7 +39,8 @@ struct MesureSeries {
 
     std::size_t size() const { return INFLOW.size(); }
     // Appends one row; the four nitrogen columns start at 0.
-    void AppendRow(const QDate& date, double inflow, double cod, double tkn, double tss, double no3);
+    void AppendRow(const QDate& date, double inflow, double cod, double tkn, double tss, double no3,
+        const QString& time = QString());
 };
 
 // Season index of a date as SeasonOfDate names it: 0 "CHAUD", 1 "INTER", 2 "FROID".

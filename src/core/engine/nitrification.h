@@ -3,6 +3,7 @@
 // it turned into nitrate in the row's working columns; the matching nitrate gain in an "NO3"
 // run, which reads them back.
 
+#include "core/engine/divergence.h"
 #include "core/engine/field_rounding.h"
 #include "core/engine/run_state.h"
 
@@ -49,6 +50,10 @@ inline void RecordNitrified(RunState& s, bool second)
 {
     NitrogenColumns& out = *s.nitrogenOut;
     const NitrifiedMasses m = Nitrify(second ? s.f2 : s.f1, s);
+    const int compartment = second ? 2 : 1;
+    const int langue = s.settings.Langue;
+    RequireHeld(m.TKNNO3, s.series, s.row, HeldQuantity::NitrifiedOnMaterial, compartment, langue);
+    RequireHeld(m.VDREMTOT, s.series, s.row, HeldQuantity::NitrifiedInDrainage, compartment, langue);
     if (second) {
         out.TKNNO3F2[s.row] = AsStoredN206(m.TKNNO3, "TKNNO3F2");
         out.VDREMTOTF2[s.row] = AsStoredN206(m.VDREMTOT, "VDREMTOTF2");

@@ -90,7 +90,12 @@ MaterialChoice ChooseMaterial(SearchContext& search, std::size_t first, double A
 // The TKN phase: A_min when it is clean enough already; otherwise the area that linear
 // interpolation between a too dirty and a clean area brings within the tolerance band, or,
 // after max_iterations runs without landing in it, the smallest area known to be clean.
-double TknPhase(SearchContext& search, const MaterialChoice& choice)
+struct TknArea {
+    double area = 0; // m2
+    bool atA_min = false; // clean enough at A_min: the design volume sets the area
+};
+
+TknArea TknPhase(SearchContext& search, const MaterialChoice& choice)
 {
     search.Log(QStringLiteral("Iteration of filter parameters based on TKN"));
     const double upper = search.UpperNH4();
@@ -100,7 +105,7 @@ double TknPhase(SearchContext& search, const MaterialChoice& choice)
     search.Log(QStringLiteral("Calculations for TKN A_Min (") + search.N(A_lo) + QStringLiteral(") : ")
         + search.N(C_lo));
     if (upper > C_lo)
-        return A_lo;
+        return { A_lo, true };
     double A_hi = choice.A_hi;
     double C_hi = choice.C_hi;
     double B = 1; // aim above the threshold after a clean run, below it after a dirty one
@@ -112,7 +117,7 @@ double TknPhase(SearchContext& search, const MaterialChoice& choice)
         search.Log(QStringLiteral("Calculations for TKN A_Int (") + search.N(A_int) + QStringLiteral(") : ")
             + search.N(s));
         if (lower <= s && s <= upper)
-            return A_int;
+            return { A_int, false };
         if (s >= upper) {
             A_lo = A_int;
             C_lo = s;
@@ -123,7 +128,12 @@ double TknPhase(SearchContext& search, const MaterialChoice& choice)
             B = 1;
         }
     }
-    return A_hi;
+    return { A_hi, false };
+}
+
+GoverningLimit Governing(const TknArea& tkn)
+{
+    return tkn.atA_min ? GoverningLimit::DesignVolume : GoverningLimit::NH4Threshold;
 }
 
 // The COD check of the TKN area, reducing it by interpolation when COD is met below it.
@@ -217,19 +227,22 @@ SearchOutcome SearchSolution(SearchStudy& study, const std::vector<MaterialValue
     out.material = first.material;
     if (!first.found)
         return out;
-    const double tknArea = TknPhase(search, first);
-    const CodOutcome cod = CodPhase(search, tknArea, first.material);
+    const TknArea tkn = TknPhase(search, first);
+    const CodOutcome cod = CodPhase(search, tkn.area, first.material);
     if (cod.kind == CodOutcome::Met) {
         out.SolutionFound = true;
         out.AreaFound = cod.area;
+        out.governing = Governing(tkn);
     } else if (cod.kind == CodOutcome::Reduced) {
         // The second pass: the same material on, from the COD-reduced area; its TKN area is
         // the solution.
         const MaterialChoice second = ChooseMaterial(search, first.material, cod.area);
         out.material = second.material;
         if (second.found) {
+            const TknArea secondTkn = TknPhase(search, second);
             out.SolutionFound = true;
-            out.AreaFound = TknPhase(search, second);
+            out.AreaFound = secondTkn.area;
+            out.governing = Governing(secondTkn);
         }
     }
     if (out.SolutionFound)

@@ -7,6 +7,7 @@
 
 #include "core/engine/engine_settings.h"
 #include "core/engine/filter_study.h"
+#include "core/engine/governing_limit.h"
 
 #include <QString>
 #include <vector>
@@ -32,6 +33,7 @@ struct SearchOutcome {
     // The material row the search ended on: the one that satisfied the TKN phase, or the
     // number of materials (past the last row) when none did.
     std::size_t material = 0;
+    GoverningLimit governing = GoverningLimit::None; // None when no solution was found
 };
 
 // What one evaluation of the search gives back.

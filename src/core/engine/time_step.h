@@ -3,6 +3,7 @@
 // pollutant through the water; the micropollutant model takes the water alone and does its own
 // chemistry on the volumes, so the pollutant stages that change no volume are left out for it.
 
+#include "core/engine/divergence.h"
 #include "core/engine/drainage_layer.h"
 #include "core/engine/engine_errors.h"
 #include "core/engine/nitrification.h"
@@ -22,6 +23,22 @@ struct StepReport {
     bool new_event = false; // the step opened an event after a long dry spell
     PondCase pond_case = PondCase::A_NoPond; // the case of step 13
 };
+
+// The values of a step that reach the statistics and the result rows: a step whose balances
+// diverged stops the run here, said in words with its date and time. The drainage layers come
+// first: their mass is where a long step's overshoot builds up before it reaches the outflow.
+inline void RequireStepHeld(const RunState& s, const StepOutflow& out)
+{
+    const int langue = s.settings.Langue;
+    const auto compartment = [&](const Compartment& f, int n) {
+        RequireHeld(f.M_Dw_n + f.M_Dr_n, s.series, s.row, HeldQuantity::DrainageMass, n, langue);
+        RequireHeld(f.C_D_n, s.series, s.row, HeldQuantity::DrainageConcentration, n, langue);
+    };
+    compartment(s.f1, 1);
+    compartment(s.f2, 2);
+    RequireHeld(out.C_out, s.series, s.row, HeldQuantity::OutflowConcentration, 0, langue);
+    RequireHeld(out.V_out * out.C_out / s.c.tstep, s.series, s.row, HeldQuantity::OutflowFlux, 0, langue);
+}
 
 // Values pass from one stage to a later one as named arguments and results, so that moving a
 // stage cannot silently change what another one reads; the compartments carry the volumes of
@@ -71,8 +88,7 @@ template <StepContent content> StepReport TimeStep(RunState& s)
             DrainageZones(f2, C_Dout_f2);
         NitrificationStep(s); // 21 (P6)
         const StepOutflow out = OutflowOfStep(s, C_Dout_f1, C_Dout_f2); // 22 (P7)
-        RequireFinite(out.C_out, "the outflow concentration C_out", s.RowNumber());
-        RequireFinite(f1.C_D_n + f2.C_D_n, "the drainage-layer concentration C_D", s.RowNumber());
+        RequireStepHeld(s, out);
         s.peak_C_out = std::max(out.C_out, s.peak_C_out);
         s.stats.AddStep(out.V_out, out.V_out * out.C_out);
     }

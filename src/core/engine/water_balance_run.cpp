@@ -1,5 +1,6 @@
 #include "core/engine/water_balance_run.h"
 
+#include "core/engine/divergence.h"
 #include "core/engine/run_setup.h"
 #include "core/engine/time_step.h"
 
@@ -25,6 +26,20 @@ void After(const Compartment& f, CompartmentWater& w)
     w.V_P_new = f.V_P;
     w.V_D_new = f.V_D;
     w.V_pond_new = f.V_pond;
+}
+
+// The volumes the caller keeps for every step: a step whose balances diverged stops here.
+void RequireWaterHeld(const RunState& s, const WaterStep& w)
+{
+    const int langue = s.settings.Langue;
+    const int compartments = s.k.network == NetworkKind::CS ? 2 : 1;
+    for (int n = 1; n <= compartments; ++n) {
+        const CompartmentWater& f = n == 1 ? w.f1 : w.f2;
+        RequireHeld(f.V_P_new, s.series, s.row, HeldQuantity::PoreWater, n, langue);
+        RequireHeld(f.V_D_new, s.series, s.row, HeldQuantity::DrainageWater, n, langue);
+        RequireHeld(f.V_pond_new, s.series, s.row, HeldQuantity::PondWater, n, langue);
+    }
+    RequireHeld(w.V_basin_new, s.series, s.row, HeldQuantity::BasinWater, 0, langue);
 }
 
 } // namespace
@@ -54,6 +69,7 @@ WaterStep WaterBalanceRun::Step(std::size_t row)
     w.V_basin_new = s_.V_basin;
     w.new_event = report.new_event;
     w.pond_case = report.pond_case;
+    RequireWaterHeld(s_, w);
     return w;
 }
 

@@ -6,6 +6,9 @@
 #include "core/intake/time_cell.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace nimbel::intake {
 
@@ -33,9 +36,25 @@ QDateTime IsoMoment(const QString& text)
     return moment;
 }
 
-// Day, month and year of four digits, split by the user's date separator.
+// A date written as ISO 8601 has it ("2023-01-31"): a four-digit year, then month and day of one
+// or two digits, split by "-". Spreadsheets and loggers write it whatever the user's formats.
+std::optional<QDate> IsoTextDate(const QString& text)
+{
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$"));
+    const QRegularExpressionMatch match = iso.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+}
+
+// Day, month and year of four digits, split by the user's date separator, or ISO 8601.
 QDate TextDate(const QString& text, const CellReading& reading)
 {
+    if (const std::optional<QDate> iso = IsoTextDate(text)) {
+        if (!iso->isValid())
+            Refuse(ImportText::NotADate, reading, text);
+        return *iso;
+    }
     const QStringList parts = text.split(reading.user.DateSeparator);
     bool ok = parts.size() == 3 && parts[2].trimmed().size() == 4;
     int values[3] = {};

@@ -6,6 +6,7 @@
 // returns the date 0 (an invalid QDate), which ends the preparation.
 
 #include "core/intake/preparation_context.h"
+#include "core/intake/worked_step.h"
 
 #include <QDate>
 
@@ -57,7 +58,10 @@ QDate FindLongestDryPeriod(store::Table& mesJour, const QDate& start, const QDat
 
 // Empties `mesure` (MESURE.DBF) and copies into it the rows of `import` (IMPORT.DBF) dated from
 // `lastDryDay` to `end`, then those from `start` to the day before `lastDryDay`, dates unchanged.
+// A series logged at a longer step than the engine works on (`step.Split()`) gets `step.rows`
+// rows per logged row, `step.worked` hours apart: the volume shared out (ShareVolume), the
+// concentrations kept; the run log says so once.
 void CropCriticalYear(store::Table& import, store::Table& mesure, const QDate& start, const QDate& end,
-    const QDate& lastDryDay, StepContext& context);
+    const QDate& lastDryDay, StepContext& context, const WorkedStep& step = {});
 
 } // namespace nimbel::intake

@@ -17,8 +17,10 @@ constexpr std::array kTexts {
     Bilingual { ImportText::InProgress, "IMPORT IN PROGRESS", "IMPORTATION EN COURS" },
     Bilingual { ImportText::CellFault, "Cell %1: %2", "Cellule %1 : %2" },
     Bilingual { ImportText::NotANumber, "'%1' is not a number", "'%1' n'est pas un nombre" },
-    Bilingual { ImportText::NotADate, "'%1' is not a date written day, month, year with four digits",
-        "'%1' n'est pas une date écrite jour, mois, année sur quatre chiffres" },
+    Bilingual { ImportText::NotADate,
+        "'%1' is not a date written day, month, year with four digits, or year-month-day (2023-01-31)",
+        "'%1' n'est pas une date écrite jour, mois, année sur quatre chiffres, ou année-mois-jour "
+        "(2023-01-31)" },
     Bilingual {
         ImportText::NumberNotADate, "the number %1 is not a date", "le nombre %1 n'est pas une date" },
     Bilingual { ImportText::NumberNotATime, "the number %1 is not a time of day",

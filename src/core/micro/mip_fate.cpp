@@ -1,5 +1,7 @@
 #include "core/micro/mip_fate.h"
 
+#include <algorithm>
+
 #include "core/engine/engine_errors.h"
 #include "core/engine/field_rounding.h"
 #include "core/engine/water_balance_run.h"
@@ -33,6 +35,9 @@ InitialState StartOfRun(const MipSeries& series, int n, const MipCoefficients& c
     double M0 = c.K1 * i.state.q_in * e.tstep * i.state.QMAT_u * 0.001;
     if (combined)
         M0 /= 2;
+    // Like every exchange, the first one takes at most what the first inflow brings (mg): a
+    // strongly sorbing substance would otherwise start the run with a negative concentration.
+    M0 = std::min(M0, std::max(i.C_first * Q0, 0.0));
     i.state.MSTOCK = M0;
     if (Q0 + V_D != 0)
         i.state.CDISS = (i.C_first * Q0 - M0) / (Q0 + V_D);
@@ -105,7 +110,7 @@ engine::MesureSeries WaterSeriesOf(const MipSeries& series)
 {
     engine::MesureSeries water;
     for (const std::size_t rec : series.byDate)
-        water.AppendRow(series.DATEMES[rec], series.INFLOW[rec], 0, 0, 0, 0);
+        water.AppendRow(series.DATEMES[rec], series.INFLOW[rec], 0, 0, 0, 0, series.TIMEMES[rec]);
     return water;
 }
 

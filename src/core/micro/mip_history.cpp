@@ -56,8 +56,6 @@ QStringList MipHistoryHeader(int row, int langue)
                                  : QStringList { "Min", "Max", "Médianne", "Moyenne", "25ième centile",
                                        "75ième centile", "Centile demandé par l'utilisateur" };
     QStringList h = stats + stats;
-    if (en)
-        h[13] = QStringLiteral("User deficed percentile"); // the outlet column's caption as users know it
     const QString yearly = en ? QStringLiteral("Yearly") : QStringLiteral("Par an");
     h << yearly << yearly << yearly;
     return h;

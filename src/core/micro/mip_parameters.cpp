@@ -170,9 +170,8 @@ void ReadGroup(
     const auto whole = [&](const char* name, int fallback, int min = 0, int max = kLargest) {
         return checked.Whole(Key(group, name), fallback, min, max);
     };
-    const auto choice = [&](const char* name, int items, int fallback = 0) {
-        return whole(name, fallback, 0, items - 1);
-    };
+    const auto choice
+        = [&](const char* name, int items, int fallback = 0) { return whole(name, fallback, 0, items - 1); };
     const auto text = [&](const char* name) { return s.ReadString(section, Key(group, name), QString()); };
     const auto decimal = [&](const char* name, double fallback, int decimals) {
         return AsMipFieldHolds(checked.Decimal(Key(group, name), fallback, 0, kLargest), decimals);

@@ -9,12 +9,12 @@ namespace nimbel::results {
 namespace {
 
 // The parameter page's choices, as its lists and radio group show them.
-const Bilingual kWetlandTypes[] = { { "Seperate sewer outlet", "Un rejet de réseau pluvial strict" },
+const Bilingual kWetlandTypes[] = { { "Separate sewer outlet", "Un rejet de réseau pluvial strict" },
     { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" } };
 const Bilingual kLandUses[]
-    = { { "Scattered houses", "Habitat dispersé" }, { "Résidential area", "Zone résidentielle" },
-          { "Urbane area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
-          { "Commercial area", "Zone commerciale" }, { "Streets/roades", "Voiries/routes" } };
+    = { { "Scattered houses", "Habitat dispersé" }, { "Residential area", "Zone résidentielle" },
+          { "Urban area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
+          { "Commercial area", "Zone commerciale" }, { "Streets/roads", "Voiries/routes" } };
 
 // What a date of the five windows reads when the window was never filled: the day 0 of the
 // program's dates.
@@ -28,6 +28,12 @@ constexpr int kEntryDecimals = 2;
 QString ReportName(int langue)
 {
     return langue == 1 ? QStringLiteral("GesVisuOD1") : QStringLiteral("GesVisuOD0");
+}
+
+QString ResultsFileName(int langue, const QDate& day)
+{
+    return (langue == 1 ? QStringLiteral("Own dataset - ") : QStringLiteral("Jeu de données - "))
+        + day.toString(Qt::ISODate);
 }
 
 QString ReportYesWord(int langue)
@@ -111,6 +117,10 @@ std::vector<ReportParameter> MakeReportParameters(
     for (int code = 1; code <= 4; ++code)
         list.push_back({ QStringLiteral("Mat") + QString::number(code), model.MaterialLabel(code) });
     list.push_back({ QStringLiteral("Customper"), QString::number(model.customPercent) + QLatin1Char('%') });
+    QStringList answers;
+    for (const SmallestArea& a : model.smallestAreas)
+        answers << SmallestAreaLine(a, l);
+    list.push_back({ QStringLiteral("SmallestArea"), answers.join(QLatin1Char('\n')) });
     return list;
 }
 

@@ -21,6 +21,9 @@ constexpr int kReportPictures = 45;
 
 // "GesVisuOD1" (English, `langue` 1) or "GesVisuOD0" (French).
 QString ReportName(int langue);
+// The name proposed for the files of a study's results (the report's PDF, the workbook), without
+// extension: what they are and the day they are made, "Own dataset - 2026-12-16".
+QString ResultsFileName(int langue, const QDate& day);
 // "Yes" / "No", or "Oui" / "Non".
 QString ReportYesWord(int langue);
 QString ReportNoWord(int langue);
@@ -43,8 +46,9 @@ struct ReportParameter {
 
 // Every parameter in the order they are set: WetlandType, CodeRegion, ALand, A_ori_top_to_bottom,
 // PE, FlowRet, ACatch, LandUse, ImpCoef, COD, NH4N, TSS, NO3, FOutMax, VDesign, then per window
-// i = 0..4 Begin<i>, End<i>, TKNLoad<i>, AvFlow<i>, SelYear<i>, then Mat1..Mat4 and Customper. An
-// empty window is written from its empty values: the date 0 and 0,000.
+// i = 0..4 Begin<i>, End<i>, TKNLoad<i>, AvFlow<i>, SelYear<i>, then Mat1..Mat4, Customper and
+// SmallestArea (the answer of each material, one per line). An empty window is written from its
+// empty values: the date 0 and 0,000.
 std::vector<ReportParameter> MakeReportParameters(
     const calc::StudyRecord& record, const ResultsModel& model, int langue, const app::ProgramFormat& format);
 

@@ -1,33 +1,24 @@
 #include "core/results/results_workbook.h"
 
 #include "core/bilingual.h"
+#include "core/results/study_sheets.h"
 #include "core/store/table.h"
 #include "core/store/table_order.h"
+
+#include <map>
 
 namespace nimbel::results {
 
 namespace {
 
-// Number formats: as many decimals as the quantity is entered or computed with.
-const QString kWhole = QStringLiteral("0");
-const QString kTwo = QStringLiteral("0.00");
-const QString kThree = QStringLiteral("0.000");
-const QString kSix = QStringLiteral("0.000000");
-
-const Bilingual kStudySheet { "Study", "Etude" };
 const Bilingual kDailySheet { "Daily series", "Série journalière" };
 const Bilingual kRankingSheet { "Ranking Table", "Classement" };
 // The pollutant sheets are named as the results page's tabs, in their order.
 const Bilingual kPollutantSheets[]
     = { { "NH4-N", "N-NH4+" }, { "COD", "DCO" }, { "TSS", "TSS" }, { "NO3-N", "N-NO3" } };
 
-const Bilingual kQuantity { "Quantity", "Grandeur" };
-const Bilingual kValue { "Value", "Valeur" };
-const Bilingual kUnit { "Unit", "Unité" };
 const Bilingual kBegin { "Beginning", "Début" };
 const Bilingual kEnd { "End", "Fin" };
-const Bilingual kWindowLoad { "Load (g)", "Charge (g)" };
-const Bilingual kMeanFlow { "Mean flow (m3/day)", "Débit moyen (m3/j)" };
 
 const Bilingual kMaterial { "Material", "Matériau" };
 const Bilingual kMaterialName { "Material name", "Nom du matériau" };
@@ -35,7 +26,10 @@ const Bilingual kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
 const Bilingual kConcentration { "Outflow concentration (mg/L)", "Concentration de sortie (mg/L)" };
 const Bilingual kFlux { "Flux (g/h)", "Flux (g/h)" };
 const Bilingual kHydraulicLoad { "Hydraulic load (m)", "Charge hydraulique (m)" };
-const Bilingual kShortCircuit { "% SC", "% Court circuit" };
+// What the results page's legend says of it: the shortcutting of the filter at that area, the
+// same for every pollutant (see ShortCircuitByArea).
+const Bilingual kShortCircuit { "% SC: share of outflow steps with shortcutting (%)",
+    "% Court circuit : part des pas de temps de rejet en court-circuit (%)" };
 const Bilingual kEventConcentration { "Event concentration %1 % (mg/L)",
     "Concentration des évènements %1 % (mg/L)" };
 const Bilingual kEventFlux { "Event flux %1 % (g/h)", "Flux des évènements %1 % (g/h)" };
@@ -53,112 +47,27 @@ const Bilingual kInYear { "Falling in the selected year", "Dans l'année sélect
 const Bilingual kYes { "Yes", "Oui" };
 const Bilingual kNo { "No", "Non" };
 
-void Headers(WorkbookSheet& sheet, int col, const std::vector<QString>& texts)
+// The share of outflow steps with shortcutting of each area, %, as every curve chart draws it:
+// from the NH4-N run of material 1. The water balance of a filter does not depend on its material
+// or pollutant, but only the nitrogen runs count the shortcutting steps (the PSC of a COD or TSS
+// row is 0 whatever the water did).
+std::map<int, double> ShortCircuitByArea(const ResultsModel& model)
 {
-    for (const QString& text : texts)
-        sheet.Header(0, col++, text);
-}
-
-// Quantity, value, unit: one line of the study sheet.
-class StudyLines {
-public:
-    StudyLines(WorkbookSheet& sheet, int langue)
-        : sheet_(sheet)
-        , langue_(langue)
-    {
-        Headers(sheet, 0, { kQuantity.in(langue), kValue.in(langue), kUnit.in(langue) });
+    std::map<int, double> shares;
+    const CurveChart* chart = model.curves.empty() ? nullptr : &model.curves.front();
+    if (const CurveSeries* series = chart ? chart->Series(SeriesKey::ShortCircuit) : nullptr) {
+        for (const CurvePoint& p : series->points)
+            shares[p.area] = p.value;
     }
-    void Number(const Bilingual& name, double value, const QString& format, const char* unit = "")
-    {
-        sheet_.Text(row_, 0, name.in(langue_));
-        sheet_.Number(row_, 1, value, format);
-        Unit(unit);
-    }
-    void Text(const Bilingual& name, const QString& value, const char* unit = "")
-    {
-        sheet_.Text(row_, 0, name.in(langue_));
-        sheet_.Text(row_, 1, value);
-        Unit(unit);
-    }
-    void Date(const Bilingual& name, const QDate& value)
-    {
-        sheet_.Text(row_, 0, name.in(langue_));
-        sheet_.Date(row_, 1, value);
-        ++row_;
-    }
-
-private:
-    void Unit(const char* unit)
-    {
-        if (*unit)
-            sheet_.Text(row_, 2, QString::fromUtf8(unit));
-        ++row_;
-    }
-    WorkbookSheet& sheet_;
-    int langue_;
-    int row_ = 1;
-};
-
-WorkbookSheet StudySheet(const calc::StudyRecord& r, int langue)
-{
-    WorkbookSheet sheet(kStudySheet.in(langue));
-    const calc::ProjectParameters& p = r.parameters;
-    StudyLines line(sheet, langue);
-    line.Text({ "Study", "Etude" }, r.mode);
-    line.Text({ "Network type", "Type de réseau" }, r.NetworkType);
-    line.Text({ "Climate region", "Région climatique" }, p.Coderegion);
-    line.Text({ "Land use", "Occupation du sol" }, p.Land_use);
-    line.Number({ "Imperviousness", "Imperméabilisation" }, p.Imp_coef.toDouble(), kWhole, "%");
-    line.Number({ "Catchment area", "Surface du bassin versant" }, p.A_catch, kWhole, "ha");
-    line.Number({ "Population equivalent", "Equivalent habitants" }, p.PE, kWhole);
-    line.Number({ "Overflow threshold", "Seuil de déversement" }, p.Flow_ret, kWhole, "m3/h");
-    line.Number({ "Acceptable release rate", "Débit de fuite admissible" }, p.F_out_max, kTwo, "m3/h");
-    line.Number({ "Design volume", "Volume à traiter" }, r.V_design, kTwo, "m3");
-    line.Number({ "Available land", "Surface disponible" }, p.A_land, kTwo, "m2");
-    line.Number(
-        { "Top to bottom orifice ratio", "Rapport des orifices haut/bas" }, p.A_ori_top_to_bottom, kTwo);
-    line.Number({ "COD threshold", "Seuil DCO" }, r.T_COD, kTwo, "mg/L");
-    line.Number({ "NH4-N threshold", "Seuil N-NH4+" }, r.T_NH4, kTwo, "mg/L");
-    line.Number({ "TSS threshold", "Seuil TSS" }, r.T_TSS, kTwo, "mg/L");
-    line.Number({ "NO3-N threshold", "Seuil N-NO3" }, r.T_NO3, kTwo, "mg/L");
-    line.Number({ "Divisions of the area range", "Nombre de divisions" }, p.NbDiv, kWhole);
-    line.Number({ "Area step", "Pas de surface" }, p.Precision, kWhole, "m2");
-    line.Number({ "Custom percentile", "Percentile choisi" }, p.CustomPer, kWhole, "%");
-    line.Number({ "Time step (tstep)", "Pas de temps (tstep)" }, r.constants.tstep, kSix, "h");
-    line.Number({ "Drought days", "Jours de sécheresse" }, r.Drought_days, kWhole, "d");
-    line.Date({ "Selected year, first day", "Année retenue, premier jour" }, r.SelectedYearStart);
-    line.Date({ "Selected year, last day", "Année retenue, dernier jour" }, r.SelectedYearEnd);
-    line.Number(
-        { "Longest dry period", "Plus longue période sèche" }, r.constants.LongestDryPeriod, kWhole, "d");
-    line.Number(
-        { "Drainage layer height (hD)", "Hauteur de la couche drainante (hD)" }, r.constants.hD, kThree, "m");
-    line.Number(
-        { "Filter material depth (hn)", "Epaisseur du matériau filtrant (hn)" }, r.constants.hn, kThree, "m");
-    line.Number({ "Smallest area (A_min)", "Surface minimale (A_min)" }, r.A_min, kTwo, "m2");
-    line.Number({ "Largest area (A_max)", "Surface maximale (A_max)" }, r.A_max, kTwo, "m2");
-    line.Number({ "Runs", "Calculs" }, r.runs, kWhole);
-
-    // The most loaded windows beside the list, under a heading row of their own.
-    Headers(sheet, 4, { kBegin.in(langue), kEnd.in(langue), kWindowLoad.in(langue), kMeanFlow.in(langue) });
-    int row = 1;
-    for (const intake::HighestLoadWindow& w : r.HighestLoadWindows) {
-        if (!w.Begin.isValid())
-            continue;
-        sheet.Date(row, 4, w.Begin);
-        sheet.Date(row, 5, w.End);
-        sheet.Number(row, 6, w.Load, kTwo);
-        sheet.Number(row, 7, w.MeanFlow, kTwo);
-        ++row;
-    }
-    sheet.Freeze(1);
-    return sheet;
+    return shares;
 }
 
 // RESULTAT rows of `pollutant` in the order of the charts (material, then area).
 void ResultatBlock(WorkbookSheet& sheet, store::Table& resultat, const ResultsModel& model,
     const QString& pollutant, int langue)
 {
-    Headers(sheet, 0,
+    const std::map<int, double> shortCircuit = ShortCircuitByArea(model);
+    HeaderRow(sheet, 0,
         { kMaterial.in(langue), kMaterialName.in(langue), kArea.in(langue), kConcentration.in(langue),
             kFlux.in(langue), kHydraulicLoad.in(langue), kShortCircuit.in(langue) });
     const store::TableOrder order(resultat, QStringLiteral("PK"));
@@ -166,13 +75,15 @@ void ResultatBlock(WorkbookSheet& sheet, store::Table& resultat, const ResultsMo
     int row = 1;
     for (resultat.First(); !resultat.Eof(); resultat.Next(), ++row) {
         const int material = static_cast<int>(resultat.AsInteger("MAT"));
-        sheet.Number(row, 0, material, kWhole);
+        sheet.Number(row, 0, material, kWholeFormat);
         sheet.Text(row, 1, model.MaterialLabel(material));
-        sheet.Number(row, 2, resultat.AsFloat("SUR"), kWhole);
-        sheet.Number(row, 3, resultat.AsFloat("CONC"), kThree);
-        sheet.Number(row, 4, resultat.AsFloat("FLUX"), kThree);
-        sheet.Number(row, 5, resultat.AsFloat("LOAD"), kTwo);
-        sheet.Number(row, 6, resultat.AsFloat("PSC"), kTwo);
+        sheet.Number(row, 2, resultat.AsFloat("SUR"), kWholeFormat);
+        sheet.Number(row, 3, resultat.AsFloat("CONC"), kThreeDecimals);
+        sheet.Number(row, 4, resultat.AsFloat("FLUX"), kThreeDecimals);
+        sheet.Number(row, 5, resultat.AsFloat("LOAD"), kTwoDecimals);
+        const auto share = shortCircuit.find(static_cast<int>(resultat.AsInteger("SUR")));
+        if (share != shortCircuit.end())
+            sheet.Number(row, 6, share->second, kTwoDecimals);
     }
 }
 
@@ -204,7 +115,7 @@ void PercentileBlock(WorkbookSheet& sheet, const ResultsModel& model, const QStr
         for (const QString& percent : percents)
             heads.push_back(words->in(langue).arg(percent));
     }
-    Headers(sheet, first, heads);
+    HeaderRow(sheet, first, heads);
 
     int row = 1;
     for (const CurveChart& chart : model.curves) {
@@ -217,14 +128,14 @@ void PercentileBlock(WorkbookSheet& sheet, const ResultsModel& model, const QStr
                 flux = &other;
         }
         for (const int area : model.areas) {
-            sheet.Number(row, first, chart.material, kWhole);
+            sheet.Number(row, first, chart.material, kWholeFormat);
             sheet.Text(row, first + 1, model.MaterialLabel(chart.material));
-            sheet.Number(row, first + 2, area, kWhole);
+            sheet.Number(row, first + 2, area, kWholeFormat);
             int col = first + 3;
             for (const CurveChart* c : { &chart, flux }) {
                 for (const SeriesKey key : keys) {
                     if (const std::optional<double> value = PointAt(c, key, area))
-                        sheet.Number(row, col, *value, kThree);
+                        sheet.Number(row, col, *value, kThreeDecimals);
                     ++col;
                 }
             }
@@ -239,7 +150,7 @@ WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int 
     std::vector<QString> heads { kDate.in(langue), kInflow.in(langue) };
     for (const Bilingual& load : kDailyLoads)
         heads.push_back(load.in(langue));
-    Headers(sheet, 0, heads);
+    HeaderRow(sheet, 0, heads);
     sheet.Freeze(1, 1);
     if (!r.SelectedYearStart.isValid() || !r.SelectedYearEnd.isValid())
         return sheet;
@@ -249,10 +160,10 @@ WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int 
     int row = 1;
     for (mesJour.First(); !mesJour.Eof(); mesJour.Next(), ++row) {
         sheet.Date(row, 0, mesJour.AsDate("DATEMES"));
-        sheet.Number(row, 1, mesJour.AsFloat("INFLOW"), kThree);
+        sheet.Number(row, 1, mesJour.AsFloat("INFLOW"), kThreeDecimals);
         int col = 2;
         for (const char* field : kDailyFields)
-            sheet.Number(row, col++, mesJour.AsFloat(field), kThree);
+            sheet.Number(row, col++, mesJour.AsFloat(field), kThreeDecimals);
     }
     return sheet;
 }
@@ -260,7 +171,7 @@ WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int 
 WorkbookSheet RankingSheet(const ResultsModel& model, int langue)
 {
     WorkbookSheet sheet(kRankingSheet.in(langue));
-    Headers(sheet, 0,
+    HeaderRow(sheet, 0,
         { kRank.in(langue), kBegin.in(langue), kEnd.in(langue), kRankLoad.in(langue), kRankFlow.in(langue),
             kInYear.in(langue) });
     int row = 1;
@@ -268,11 +179,11 @@ WorkbookSheet RankingSheet(const ResultsModel& model, int langue)
         const std::optional<RankingRow>& line = model.ranking[rank];
         if (!line)
             continue;
-        sheet.Number(row, 0, static_cast<double>(rank + 1), kWhole);
+        sheet.Number(row, 0, static_cast<double>(rank + 1), kWholeFormat);
         sheet.Date(row, 1, line->Begin);
         sheet.Date(row, 2, line->End);
-        sheet.Number(row, 3, line->LoadKg, kThree);
-        sheet.Number(row, 4, line->MeanFlow, kTwo);
+        sheet.Number(row, 3, line->LoadKg, kThreeDecimals);
+        sheet.Number(row, 4, line->MeanFlow, kTwoDecimals);
         sheet.Text(row, 5, (line->InSelectedYear ? kYes : kNo).in(langue));
         ++row;
     }
@@ -285,7 +196,7 @@ WorkbookSheet RankingSheet(const ResultsModel& model, int langue)
 std::vector<WorkbookSheet> ResultsWorkbookSheets(
     const ResultTables& tables, const calc::StudyRecord& record, const ResultsModel& model, int langue)
 {
-    std::vector<WorkbookSheet> sheets { StudySheet(record, langue) };
+    std::vector<WorkbookSheet> sheets { StudySheet(record, langue), AnswerSheet(model, langue) };
     for (std::size_t i = 0; i < std::size(kPollutantCodes); ++i) {
         const QString pollutant = QLatin1String(kPollutantCodes[i]);
         WorkbookSheet sheet(kPollutantSheets[i].in(langue));

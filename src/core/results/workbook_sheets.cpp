@@ -130,4 +130,10 @@ QByteArray WorkbookScript(const std::vector<WorkbookSheet>& sheets)
     return script;
 }
 
+void HeaderRow(WorkbookSheet& sheet, int col, const std::vector<QString>& texts)
+{
+    for (const QString& text : texts)
+        sheet.Header(0, col++, text);
+}
+
 } // namespace nimbel::results

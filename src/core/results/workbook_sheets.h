@@ -51,6 +51,16 @@ private:
     int freezeCols_ = 0;
 };
 
+// Number formats of the results workbook: as many decimals as the quantity is entered or
+// computed with.
+inline const QString kWholeFormat = QStringLiteral("0");
+inline const QString kTwoDecimals = QStringLiteral("0.00");
+inline const QString kThreeDecimals = QStringLiteral("0.000");
+inline const QString kSixDecimals = QStringLiteral("0.000000");
+
+// Headings along the first row of `sheet`, from column `col` on.
+void HeaderRow(WorkbookSheet& sheet, int col, const std::vector<QString>& texts);
+
 // The text nimbel-xlsx-writer reads (format in src/xlsx_writer/workbook_script.h).
 QByteArray WorkbookScript(const std::vector<WorkbookSheet>& sheets);
 

@@ -1,5 +1,6 @@
 #include "core/app/program_format.h"
 #include "gui/charts/chart_common.h"
+#include "gui/charts/chart_readout.h"
 #include "gui/charts/chart_style.h"
 #include "gui/charts/chart_texts.h"
 #include "gui/charts/result_chart_builders.h"
@@ -55,6 +56,29 @@ void AddNote(QChart* chart, const QString& text)
     place(chart->plotArea());
 }
 
+// What the cross-hair reads: the box's values by name, and the design volume.
+void AddBoxReadout(QChart* chart, const results::BoxChart& data, int langue)
+{
+    QStringList names;
+    std::vector<double> values;
+    if (data.box) {
+        const std::optional<double> box[] = { data.box->Maximum, data.box->UpperQuartile, data.box->Median,
+            data.box->LowerQuartile, data.box->Minimum };
+        for (std::size_t i = 0; i < std::size(box); ++i) {
+            if (box[i]) {
+                names << BoxValueName(i, langue);
+                values.push_back(*box[i]);
+            }
+        }
+    }
+    if (data.designVolume) {
+        names << DesignVolumeName(langue);
+        values.push_back(*data.designVolume);
+    }
+    SetBoxReadout(chart, names, values,
+        data.quantity == QLatin1String("INFLOW") ? QStringLiteral("m3") : QStringLiteral("g"));
+}
+
 } // namespace
 
 QChart* BuildBoxChart(const results::BoxChart& data, int langue, const app::ProgramFormat& format)
@@ -88,8 +112,10 @@ QChart* BuildBoxChart(const results::BoxChart& data, int langue, const app::Prog
         low = std::min(low, *data.designVolume);
         high = std::max(high, *data.designVolume);
     }
-    QValueAxis* y = AutomaticAxis(low, high);
+    // Loads and volumes are never negative: the scale starts at 0.
+    QValueAxis* y = ZeroBasedAxis(high);
     chart->addAxis(y, Qt::AlignLeft);
+    AddBoxReadout(chart, data, langue);
 
     const QColor colour = BoxColour();
     if (data.box && data.box->Complete()) {

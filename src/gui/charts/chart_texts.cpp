@@ -31,9 +31,12 @@ const Bilingual kOutflow { "Outflow", "Concentrations de sortie" };
 const Bilingual kAllMaterials { "All materials", "Tous matériaux" };
 const Bilingual kThreshold { "Threshold", "Niveau de rejet visé" };
 const Bilingual kLoad { "Load", "Charge hydraulique annuelle" };
-// The two charts have always spelt the French shortcut legend differently.
-const Bilingual kShortCircuitAll { "% SC", "% Court cirtuit" };
-const Bilingual kShortCircuitMaterial { "% SC", "% Court circuit" };
+const Bilingual kShortCircuit { "% SC", "% Court circuit" };
+// The shortcutting of the filter at each area, from the NH4-N run of material 1 on every chart:
+// the water balance is the same for every material and pollutant, and only the nitrogen runs
+// count the steps.
+const Bilingual kShortCircuitLegend { "% SC: share of outflow steps with shortcutting",
+    "% Court circuit : part des pas de temps de rejet en court-circuit" };
 const Bilingual kArea { "Net filter area (m2)", "Surface du filtre (m2)" };
 const Bilingual kLoadAxis { "Load (m)", "Charge (m)" };
 const Bilingual kNoWindow { "no loaded window", "aucune période chargée" };
@@ -41,6 +44,7 @@ const Bilingual kNoValue { "no value selected", "aucune valeur retenue" };
 const Bilingual kBoxValues[] = { { "Maximum", "Maximum" }, { "Upper quartile", "Quartile supérieur" },
     { "Median", "Médiane" }, { "Lower quartile", "Quartile inférieur" }, { "Minimum", "Minimum" } };
 const Bilingual kCount { "Values", "Valeurs" };
+const Bilingual kDesignVolume { "Volume to be treated", "Volume à traiter" };
 
 } // namespace
 
@@ -104,7 +108,7 @@ QString SeriesName(const results::CurveChart& chart, const results::CurveSeries&
     case SeriesKey::Load:
         return kLoad.in(langue);
     case SeriesKey::ShortCircuit:
-        return (chart.material == 0 ? kShortCircuitAll : kShortCircuitMaterial).in(langue);
+        return kShortCircuit.in(langue);
     }
     return {};
 }
@@ -124,6 +128,11 @@ QString LoadAxisTitle(int langue)
     return kLoadAxis.in(langue);
 }
 
+QString ShortCircuitLegend(int langue)
+{
+    return kShortCircuitLegend.in(langue);
+}
+
 QString ShortCircuitAxisTitle()
 {
     return QStringLiteral("% SC");
@@ -139,12 +148,22 @@ QString HistoryAxisTitle(const results::HistoryChart& history, int langue, const
 
 QString HistoryValueAxisTitle()
 {
-    return QStringLiteral("m 3");
+    return QStringLiteral("m3");
 }
 
 QString NoBoxNote(const results::BoxChart& chart, int langue)
 {
     return (chart.box ? kNoValue : kNoWindow).in(langue);
+}
+
+QString BoxValueName(std::size_t value, int langue)
+{
+    return value < std::size(kBoxValues) ? kBoxValues[value].in(langue) : QString();
+}
+
+QString DesignVolumeName(int langue)
+{
+    return kDesignVolume.in(langue);
 }
 
 QString BoxValuesText(const results::BoxSummary& box, int langue, const app::ProgramFormat& format)

@@ -1,4 +1,6 @@
+#include "core/results/smallest_area.h"
 #include "gui/charts/chart_common.h"
+#include "gui/charts/chart_readout.h"
 #include "gui/charts/chart_style.h"
 #include "gui/charts/chart_texts.h"
 #include "gui/charts/result_chart_builders.h"
@@ -31,20 +33,34 @@ bool WithMarkers(SeriesKey key)
     return key != SeriesKey::Threshold && !OnRightAxis(key);
 }
 
-// The areas as evenly spaced labels, one per grid point.
+// The areas evenly spaced, labelled at every `LabelStep` grid point from the first, and at the
+// last: a fine grid (500 divisions) would print its labels over each other.
 QCategoryAxis* AreaAxis(const std::vector<int>& areas, int langue)
 {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setStartValue(-1);
-    for (std::size_t i = 0; i < areas.size(); ++i)
-        axis->append(QString::number(areas[i]), static_cast<double>(i));
+    const std::size_t step = AreaLabelStep(areas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        const std::size_t beforeLast = areas.size() - 1 - i;
+        // The last area is always labelled; a label closer to it than three quarters of a step
+        // gives way, or the two would run into each other.
+        if (beforeLast == 0 || (i % step == 0 && 4 * beforeLast >= 3 * step))
+            axis->append(QString::number(areas[i]), static_cast<double>(i));
+    }
     const double last = areas.empty() ? 0.0 : static_cast<double>(areas.size() - 1);
     axis->setRange(-kEndRoom, last + kEndRoom);
-    if (areas.size() > 16)
-        axis->setLabelsAngle(-90);
     axis->setTitleText(AreaAxisTitle(langue));
     return axis;
+}
+
+QString UnitOf(const results::CurveChart& data, SeriesKey key)
+{
+    if (key == SeriesKey::Load)
+        return QStringLiteral("m");
+    if (key == SeriesKey::ShortCircuit)
+        return QStringLiteral("%");
+    return data.kind == results::CurveKind::Concentration ? QStringLiteral("mg/l") : QStringLiteral("g/h");
 }
 
 QLineSeries* Curve(
@@ -52,6 +68,7 @@ QLineSeries* Curve(
 {
     auto* series = new QLineSeries;
     series->setName(SeriesName(data, s, langue));
+    SetSeriesUnit(series, UnitOf(data, s.key));
     const QColor colour = SeriesColour(s);
     QPen pen(colour, s.key == SeriesKey::Threshold ? 1.5 : 2);
     if (s.key == SeriesKey::ShortCircuit && data.material != 0)
@@ -84,10 +101,20 @@ template <typename Counts> double Largest(const results::CurveChart& data, Count
 
 } // namespace
 
+std::size_t AreaLabelStep(std::size_t areas)
+{
+    // The first and then every step-th area up to the last: ceil((n - 1) / (labels - 1)).
+    return areas <= kMostAreaLabels ? 1 : (areas - 1 + kMostAreaLabels - 2) / (kMostAreaLabels - 1);
+}
+
 QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>& areas, int langue)
 {
     QChart* chart = NewChart(CurveChartTitle(data, langue));
     chart->setObjectName(data.name);
+    QString subject = results::PollutantNames({ data.pollutant }, langue);
+    if (!data.materialLabel.isEmpty())
+        subject += QStringLiteral(", ") + data.materialLabel;
+    SetCurveReadout(chart, subject, areas);
     QCategoryAxis* x = AreaAxis(areas, langue);
     QValueAxis* values = ZeroBasedAxis(Largest(data, [](SeriesKey key) { return !OnRightAxis(key); }));
     values->setTitleText(CurveValueAxisTitle(data.kind));

@@ -1,5 +1,6 @@
 #include "core/app/program_format.h"
 #include "gui/charts/chart_common.h"
+#include "gui/charts/chart_readout.h"
 #include "gui/charts/chart_texts.h"
 #include "gui/charts/result_chart_builders.h"
 
@@ -38,6 +39,7 @@ QChart* BuildHistoryChart(const results::HistoryChart& data, int langue, const a
         }
     }
     auto* series = new QBarSeries;
+    SetSeriesUnit(series, QStringLiteral("m3"));
     series->append(set);
     series->setBarWidth(0.9);
     chart->addSeries(series);

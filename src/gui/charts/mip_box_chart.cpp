@@ -4,6 +4,7 @@
 #include "core/bilingual.h"
 #include "core/results/box_summary.h"
 #include "gui/charts/chart_common.h"
+#include "gui/charts/chart_readout.h"
 #include "gui/charts/chart_style.h"
 #include "gui/charts/chart_texts.h"
 
@@ -118,6 +119,15 @@ QChart* BuildMipBoxChart(const micro::MipBoxStatistics& s, MipBoxColumn column, 
     summary.UpperQuartile = s.UpperQuartile;
     summary.Maximum = s.Maximum;
     summary.Count = s.Count;
+    // The cross-hair reads the box's values by name, as on the own-dataset charts.
+    QStringList names;
+    std::vector<double> readout;
+    const double box[] = { *s.Maximum, *s.UpperQuartile, *s.Median, *s.LowerQuartile, *s.Minimum };
+    for (std::size_t i = 0; i < std::size(box); ++i) {
+        names << BoxValueName(i, langue);
+        readout.push_back(box[i]);
+    }
+    SetBoxReadout(chart, names, readout, QStringLiteral("ug/L"));
     const QString values = BoxValuesText(summary, langue, app::ProgramFormat::Program());
     QObject::connect(series, &QBoxPlotSeries::hovered, series, [values](bool inside, QBoxSet*) {
         if (inside)

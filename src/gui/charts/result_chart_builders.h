@@ -24,8 +24,11 @@ QChart* BuildBoxChart(const results::BoxChart& data, int langue, const app::Prog
 
 // The series against the grid's areas, evenly spaced and labelled with the areas in the order of
 // `areas`: each point stands at its own area, so a missing row leaves a gap rather than moving
-// the later points. Values on the left (zero-based), load and % SC on the right.
+// the later points. Values on the left (zero-based), load and % SC on the right. At most about
+// kMostAreaLabels areas carry a label (every AreaLabelStep-th from the first, and the last).
 QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>& areas, int langue);
+inline constexpr std::size_t kMostAreaLabels = 12;
+std::size_t AreaLabelStep(std::size_t areas);
 
 // One bar per day of the selected year.
 QChart* BuildHistoryChart(const results::HistoryChart& data, int langue, const app::ProgramFormat& format);

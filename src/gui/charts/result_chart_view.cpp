@@ -1,11 +1,11 @@
 #include "gui/charts/result_chart_view.h"
 
-#include "core/app/program_format.h"
 #include "core/bilingual.h"
+#include "gui/charts/chart_common.h"
+#include "gui/charts/chart_readout.h"
 
 #include <QAbstractSeries>
 #include <QApplication>
-#include <QBarCategoryAxis>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -17,10 +17,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
-#include <QValueAxis>
+#include <QXYSeries>
 
-#include <cmath>
+#include <algorithm>
 
 namespace nimbel::gui::charts {
 
@@ -34,55 +35,54 @@ const Bilingual kNotSaved { "The chart could not be saved to %1: choose another 
 const Bilingual kFilters { "PNG picture (*.png);;SVG drawing (*.svg)",
     "Image PNG (*.png);;Dessin SVG (*.svg)" };
 
-// Decimals that resolve about a thousandth of the axis span.
-int DecimalsFor(double span)
-{
-    if (!(span > 0))
-        return 2;
-    return std::clamp(3 - static_cast<int>(std::floor(std::log10(span))), 0, 4);
-}
+// Characters that a file name cannot hold on some system the picture may travel to.
+const QRegularExpression kNotInFileNames(QStringLiteral("[/\\\\:*?\"<>|]+"));
 
 } // namespace
 
-ResultChartView::ResultChartView(QChart* chart, CrossHair crossHair, int langue, QWidget* parent)
+ResultChartView::ResultChartView(QChart* chart, int langue, QWidget* parent)
     : QChartView(chart, parent)
-    , crossHair_(crossHair)
     , langue_(langue)
+    , chartTitle_(chart->title())
 {
     setObjectName(chart->objectName());
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    ChoosePictureFile = [this](QWidget* owner, const QString& proposed) {
+        QString selected;
+        QString path = QFileDialog::getSaveFileName(
+            owner, kSaveTitle.in(langue_), proposed, kFilters.in(langue_), &selected);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += selected.contains(QLatin1String("svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
+        return path;
+    };
 }
 
 QString ResultChartView::CrossHairText(const QPointF& position) const
 {
-    QChart* c = chart();
-    const QPointF scenePoint = mapToScene(position.toPoint());
-    const QPointF chartPoint = c->mapFromScene(scenePoint);
-    if (!c->plotArea().contains(chartPoint) || c->series().isEmpty())
-        return {};
-    QAbstractSeries* series = c->series().first();
-    const QPointF value = c->mapToValue(chartPoint, series);
-    double span = 0;
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (auto* y = qobject_cast<QValueAxis*>(axis); y && axis->orientation() == Qt::Vertical)
-            span = y->max() - y->min();
-    }
-    const app::ProgramFormat format = app::ProgramFormat::Program();
-    QString text = format.FormatFixed(value.y(), DecimalsFor(span));
-    if (crossHair_ == CrossHair::Value)
-        return text;
-    const long index = std::lround(value.x());
-    text += QStringLiteral(" (") + QString::number(std::max(0L, index) + 1) + QLatin1Char(')');
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        // The history's days: the date under the cursor first.
-        if (auto* days = qobject_cast<QBarCategoryAxis*>(axis); days && days->count() > 1) {
-            if (index >= 0 && index < days->count())
-                text = days->at(static_cast<int>(index)) + QStringLiteral(": ") + text;
-        }
-    }
-    return text;
+    const QPointF at = chart()->mapFromScene(mapToScene(position.toPoint()));
+    const std::optional<Readout> nearest = NearestPoint(chart(), at, langue_);
+    return nearest ? nearest->text : QString();
+}
+
+QString ResultChartView::PictureTitle() const
+{
+    if (!pictureTitle_.isEmpty())
+        return pictureTitle_;
+    return chartTitle_.isEmpty() ? objectName() : chartTitle_;
+}
+
+void ResultChartView::resizeEvent(QResizeEvent* event)
+{
+    FitChartTitle(*chart(), chartTitle_, width());
+    QChartView::resizeEvent(event);
+}
+
+QString ResultChartView::ProposedPictureFile() const
+{
+    const QString name = PictureTitle().replace(kNotInFileNames, QStringLiteral("-")).simplified();
+    return (pictureFolder_.isEmpty() ? name : QDir(pictureFolder_).filePath(name)) + QStringLiteral(".png");
 }
 
 void ResultChartView::mouseMoveEvent(QMouseEvent* event)
@@ -99,12 +99,13 @@ void ResultChartView::leaveEvent(QEvent* event)
 
 void ResultChartView::ShowCrossHair(const QPointF& position)
 {
-    const QString text = CrossHairText(position);
-    if (text.isEmpty()) {
+    QChart* c = chart();
+    const std::optional<Readout> nearest
+        = NearestPoint(c, c->mapFromScene(mapToScene(position.toPoint())), langue_);
+    if (!nearest) {
         HideCrossHair();
         return;
     }
-    QChart* c = chart();
     if (!horizontal_) {
         const QPen pen(QColor(0x40, 0x40, 0x40, 160), 1, Qt::DashLine);
         horizontal_ = new QGraphicsLineItem(c);
@@ -119,17 +120,18 @@ void ResultChartView::ShowCrossHair(const QPointF& position)
                  static_cast<QGraphicsItem*>(vertical_), static_cast<QGraphicsItem*>(labelBack_) })
             item->setZValue(1000);
     }
+    // The lines cross on the point read, not under the cursor.
     const QRectF plot = c->plotArea();
-    const QPointF at = c->mapFromScene(mapToScene(position.toPoint()));
+    const QPointF at = nearest->at;
     horizontal_->setLine(plot.left(), at.y(), plot.right(), at.y());
     vertical_->setLine(at.x(), plot.top(), at.x(), plot.bottom());
-    label_->setText(text);
+    label_->setText(nearest->text);
     const QRectF box = label_->boundingRect().adjusted(-4, -2, 4, 2);
     label_->setPos(4, 2);
     labelBack_->setRect(0, 0, box.width(), box.height());
-    // Beside the cursor, kept inside the plot.
+    // Beside the point, kept inside the plot.
     QPointF corner = at + QPointF(12, -box.height() - 8);
-    corner.setX(std::min(corner.x(), plot.right() - box.width()));
+    corner.setX(std::max(plot.left(), std::min(corner.x(), plot.right() - box.width())));
     corner.setY(std::max(corner.y(), plot.top()));
     labelBack_->setPos(corner);
     for (QGraphicsItem* item : { static_cast<QGraphicsItem*>(horizontal_),
@@ -146,38 +148,67 @@ void ResultChartView::HideCrossHair()
     labelBack_->hide();
 }
 
-QImage ResultChartView::Picture()
+void ResultChartView::AsPicture(const std::function<void()>& draw)
 {
     HideCrossHair();
-    return grab().toImage();
+    QChart* c = chart();
+    const QString title = c->title();
+    const bool legendShown = c->legend()->isVisible();
+    // The page explains the colours in a legend box of its own; a picture away from the page
+    // needs the chart's legend, where it has series to tell apart.
+    bool named = c->series().size() > 1;
+    for (QAbstractSeries* s : c->series())
+        named = named && qobject_cast<QXYSeries*>(s) && !s->name().isEmpty();
+    FitChartTitle(*c, PictureTitle(), width());
+    if (named) {
+        // One entry a line beside the plot: a row under it would cut the material names short.
+        c->legend()->setAlignment(Qt::AlignRight);
+        c->legend()->setVisible(true);
+    }
+    c->layout()->activate();
+    draw();
+    c->setTitle(title);
+    c->legend()->setVisible(legendShown);
+    c->layout()->activate();
+}
+
+QImage ResultChartView::Picture()
+{
+    QImage picture;
+    AsPicture([&] { picture = grab().toImage(); });
+    return picture;
 }
 
 bool ResultChartView::SavePicture(const QString& path)
 {
-    HideCrossHair();
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
         return Picture().save(path, "PNG");
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(size());
-    svg.setViewBox(QRect(QPoint(0, 0), size()));
-    svg.setTitle(chart()->title().isEmpty() ? objectName() : chart()->title());
-    QPainter painter;
-    if (!painter.begin(&svg))
-        return false;
-    render(&painter);
-    return painter.end();
+    bool saved = false;
+    AsPicture([&] {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(size());
+        svg.setViewBox(QRect(QPoint(0, 0), size()));
+        svg.setTitle(PictureTitle());
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return;
+        render(&painter);
+        saved = painter.end();
+    });
+    return saved;
+}
+
+void ResultChartView::CopyPicture()
+{
+    QApplication::clipboard()->setImage(Picture());
 }
 
 void ResultChartView::SaveAs()
 {
-    QString selected;
-    QString path = QFileDialog::getSaveFileName(
-        this, kSaveTitle.in(langue_), objectName() + QStringLiteral(".png"), kFilters.in(langue_), &selected);
+    const QString path = ChoosePictureFile(this, ProposedPictureFile());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += selected.contains(QLatin1String("svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
     if (!SavePicture(path))
         QMessageBox::warning(
             this, kSaveTitle.in(langue_), kNotSaved.in(langue_).arg(QDir::toNativeSeparators(path)));
@@ -186,7 +217,7 @@ void ResultChartView::SaveAs()
 void ResultChartView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(kCopy.in(langue_), this, [this] { QApplication::clipboard()->setImage(Picture()); });
+    menu.addAction(kCopy.in(langue_), this, [this] { CopyPicture(); });
     menu.addAction(kSaveAs.in(langue_), this, [this] { SaveAs(); });
     menu.exec(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #include "gui/report/chart_pictures.h"
 
 #include "core/app/program_format.h"
+#include "gui/charts/chart_common.h"
 #include "gui/charts/result_chart_builders.h"
 #include "gui/report/report_renderer.h"
 
@@ -20,19 +21,6 @@ namespace {
 // pixels, print at about 7.5 pt, and the curves keep room on a sheet.
 constexpr double kLayoutPixelsPerMm = 4.5;
 
-// A title wider than a narrow chart goes on two lines, broken at its last " - ", rather than being
-// cut short.
-void FitTitle(QChart& chart, double width)
-{
-    const QString title = chart.title();
-    const qsizetype dash = title.lastIndexOf(QLatin1String(" - "));
-    const double room = width - chart.margins().left() - chart.margins().right() - 8;
-    if (dash < 0 || QFontMetricsF(chart.titleFont()).horizontalAdvance(title) <= room)
-        return;
-    chart.setTitle(
-        title.left(dash).toHtmlEscaped() + QStringLiteral("<br>") + title.mid(dash + 3).toHtmlEscaped());
-}
-
 // Grid lines at half their screen width: on paper a hairline grid reads as well, and the broad grey
 // lines of a screen, drawn at 300 dpi, cost a PDF of the whole report some 15 % of its size.
 void ThinGridLines(QChart& chart)
@@ -51,7 +39,8 @@ QImage DrawChartPicture(QChart* chart, const QSizeF& placeMm)
     QGraphicsScene scene; // owns the chart from here on
     scene.addItem(chart);
     const QSizeF layout = placeMm * kLayoutPixelsPerMm;
-    FitTitle(*chart, layout.width());
+    // A title wider than a narrow chart goes on more lines rather than being cut short.
+    charts::FitChartTitle(*chart, chart->title(), layout.width());
     ThinGridLines(*chart);
     chart->resize(layout);
     const QSize pixels(static_cast<int>(std::lround(placeMm.width() / 25.4 * kReportDpi)),

@@ -13,6 +13,12 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
+// A list's item line (its text, a tab and its value) reads as the text, a gap and the value.
+QString Drawn(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\t'), QChar(0x2003));
+}
+
 } // namespace
 
 QString ReportFontFamily()
@@ -81,8 +87,7 @@ void ReportCanvas::Text(const QRectF& mm, const QString& text, const TextStyle& 
     UseFont(style);
     painter_.setPen(style.colour);
     const int flags = style.align | (style.wrap ? Qt::TextWordWrap : 0);
-    // A list's item line (its text, a tab and its value) reads as the text, a gap and the value.
-    painter_.drawText(ToDevice(mm), flags, QString(text).replace(QLatin1Char('\t'), QChar(0x2003)));
+    painter_.drawText(ToDevice(mm), flags, Drawn(text));
     painter_.restore();
 }
 
@@ -91,7 +96,7 @@ double ReportCanvas::TextWidth(const QString& text, const TextStyle& style)
     painter_.save();
     UseFont(style);
     const double width
-        = QFontMetricsF(painter_.font(), painter_.device()).horizontalAdvance(text) / dotsPerMm_;
+        = QFontMetricsF(painter_.font(), painter_.device()).horizontalAdvance(Drawn(text)) / dotsPerMm_;
     painter_.restore();
     return width;
 }

@@ -43,12 +43,13 @@ void Swatch(ReportCanvas& canvas, const QRectF& mm, const LegendEntry& entry)
 } // namespace
 
 ContentsPage::ContentsPage(QString name, QString title, QString mainTitle, QString subtitle, QString caption,
-    std::vector<ContentsLine> lines)
+    std::vector<ContentsLine> lines, ContentsSummary summary)
     : ReportPage(std::move(name), std::move(title))
     , mainTitle_(std::move(mainTitle))
     , subtitle_(std::move(subtitle))
     , caption_(std::move(caption))
     , lines_(std::move(lines))
+    , summary_(std::move(summary))
 {
 }
 
@@ -75,8 +76,17 @@ void ContentsPage::DrawBody(ReportCanvas& canvas, const ReportParameters& parame
         canvas.Line({ textEnd, y + 5.5 }, { numberStart, y + 5.5 }, kRule, 0.3, Qt::DotLine);
         canvas.Text({ left, y, right - left, 8 }, number,
             { 11.5, false, Qt::black, Qt::AlignRight | Qt::AlignVCenter });
-        y += 10;
+        y += 8.5;
     }
+    if (summary_.caption.isEmpty())
+        return;
+    // The summary over the body's width, down to its foot.
+    y += 4;
+    canvas.Text({ kBody.left(), y, kBody.width(), 7 }, summary_.caption, { 11, true, kAccent });
+    canvas.Line({ kBody.left(), y + 7.5 }, { kBody.right(), y + 7.5 }, kAccent, 0.35);
+    y += 9;
+    canvas.Text({ kBody.left(), y, kBody.width(), kBody.bottom() - y }, parameters.Expand(summary_.text),
+        { 9.5, false, Qt::black, Qt::AlignLeft | Qt::AlignTop, true });
 }
 
 ValuesPage::ValuesPage(
@@ -101,8 +111,14 @@ void ValuesPage::DrawBody(ReportCanvas& canvas, const ReportParameters& paramete
                 const QRectF row(x + 2, y, columnWidth - 2, rowHeight);
                 canvas.Text({ row.x(), row.y(), row.width() * 0.58, row.height() }, v.label,
                     { 10, false, kLabelColour, Qt::AlignLeft | Qt::AlignVCenter, true });
-                canvas.Text({ row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() },
-                    parameters.Expand(v.value), { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter });
+                // A value too long for its cell (the French wetland type) takes two lines. A list's
+                // item line (its text, a gap and its value) stays on one, as it always read.
+                const QString value = parameters.Expand(v.value);
+                TextStyle style { 10.5, true, Qt::black, Qt::AlignLeft | Qt::AlignVCenter };
+                style.wrap = !value.contains(QLatin1Char('\t'))
+                    && canvas.TextWidth(value, style) > row.width() * 0.4;
+                canvas.Text(
+                    { row.x() + row.width() * 0.6, row.y(), row.width() * 0.4, row.height() }, value, style);
                 canvas.Line({ row.left(), row.bottom() }, { row.right(), row.bottom() }, kHeadFill, 0.2);
                 y += rowHeight;
             }

@@ -19,10 +19,16 @@ struct ContentsLine {
     int page = 0;
 };
 
+// Under the contents, a summary may follow: a caption and a text (naming parameters) of lines.
+struct ContentsSummary {
+    QString caption;
+    QString text; // "{SmallestArea}"
+};
+
 class ContentsPage : public ReportPage {
 public:
     ContentsPage(QString name, QString title, QString mainTitle, QString subtitle, QString caption,
-        std::vector<ContentsLine> lines);
+        std::vector<ContentsLine> lines, ContentsSummary summary = {});
 
 protected:
     void DrawBody(ReportCanvas& canvas, const ReportParameters& parameters) const override;
@@ -32,6 +38,7 @@ private:
     QString subtitle_;
     QString caption_;
     std::vector<ContentsLine> lines_;
+    ContentsSummary summary_;
 };
 
 struct LabelledValue {

@@ -38,6 +38,7 @@ TReportSetupForm::TReportSetupForm(const ReportSetup& setup, QPrinter& printer, 
     : QDialog(owner)
     , printer_(printer)
     , langue_(l)
+    , proposedFile_(setup.ProposedFile(QString()))
 {
     setObjectName(QStringLiteral("TReportSetupForm"));
     setWindowTitle(kSetupTitle.in(l));
@@ -140,8 +141,9 @@ void TReportSetupForm::PrinterSetup()
 void TReportSetupForm::Browse()
 {
     ArrowCursor arrow;
+    const QString typed = ES_FileName->text().trimmed();
     const QString path = QFileDialog::getSaveFileName(
-        this, kToFile.in(langue_), ES_FileName->text(), kPdfFilter.in(langue_));
+        this, kToFile.in(langue_), typed.isEmpty() ? proposedFile_ : typed, kPdfFilter.in(langue_));
     if (!path.isEmpty())
         ES_FileName->setText(path);
 }

@@ -40,6 +40,7 @@ private:
 
     QPrinter& printer_;
     int langue_;
+    QString proposedFile_; // where "Browse" opens while no file is typed
 };
 
 } // namespace nimbel::gui::report

@@ -76,6 +76,15 @@ void ShowFailure(QWidget* preview, const Exception& error)
 
 } // namespace
 
+QString ReportSetup::ProposedFile(const QString& reportName) const
+{
+    if (!fileName.isEmpty())
+        return fileName;
+    if (!proposedName.isEmpty())
+        return folder + proposedName;
+    return reportName.isEmpty() ? folder : folder + reportName + QStringLiteral(".pdf");
+}
+
 QPrinter& ReportPrinter()
 {
     static QPrinter printer(QPrinter::HighResolution);
@@ -171,10 +180,8 @@ void ReportSystem::Preview(const Report& report, const ReportParameters& paramet
     auto* save = new QAction(kSaveAsPdf.in(langue_), &preview);
     save->setObjectName(QStringLiteral("Act_SaveAsPdf"));
     connect(save, &QAction::triggered, &preview, [&] {
-        QString path = QFileDialog::getSaveFileName(&preview, kSaveAsPdf.in(langue_),
-            setup_.fileName.isEmpty() ? setup_.folder + report.Name() + QStringLiteral(".pdf")
-                                      : setup_.fileName,
-            kPdfFilter.in(langue_));
+        QString path = QFileDialog::getSaveFileName(
+            &preview, kSaveAsPdf.in(langue_), setup_.ProposedFile(report.Name()), kPdfFilter.in(langue_));
         if (path.isEmpty())
             return;
         if (QFileInfo(path).suffix().isEmpty())

@@ -26,6 +26,11 @@ struct ReportSetup {
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
     QString fileName; // the PDF file of the destination File
     QString folder; // where a PDF file is proposed while none was chosen (empty: the current one)
+    QString proposedName; // the name proposed there ("Own dataset - 2026-12-16.pdf"); empty: the report's
+
+    // The file a PDF is proposed to: the one chosen last, else `proposedName` (or `reportName`
+    // and ".pdf") in `folder`.
+    QString ProposedFile(const QString& reportName) const;
 };
 
 // The printer the reports go to, made at first use with the system's default printer and kept

@@ -3,6 +3,7 @@
 
 #include "core/results/report_parameters.h"
 #include "gui/charts/chart_style.h"
+#include "gui/charts/chart_texts.h"
 #include "gui/page_texts.h"
 #include "gui/report/report_pages.h"
 
@@ -20,11 +21,12 @@ const Bilingual kContentsTitle { "Contents", "Sommaire" };
 const Bilingual kExportTitle { " Own Dataset - calculation export",
     " Dimensionnement sur jeu de données - export des calculs" };
 const Bilingual kUserInput { "User input parameters", "Paramètres saisis" };
-const Bilingual kContents[] = { { "User input parameters", "Paramètres saisis" },
-    { "NH4-N Results", "Résultats N-NH4+" }, { "COD Results", "Résultats DCO" },
-    { "TSS Results", "Résultats TSS" }, { "NO3-N Results", "Résultats N-NO3" },
-    { "Ranking table", "Tableau de classement" }, { "History", "Chronique évènementielle" } };
-constexpr int kContentsPages[] = { 2, 3, 14, 19, 24, 36, 37 };
+const Bilingual kContents[]
+    = { { "User input parameters", "Paramètres saisis" }, { "NH4-N Results", "Résultats N-NH4+" },
+          { "COD Results", "Résultats DCO" }, { "TSS Results", "Résultats TSS" },
+          { "NO3-N Results", "Résultats N-NO3" }, { "Flow volumes", "Charge hydraulique" },
+          { "Ranking table", "Tableau de classement" }, { "History", "Chronique évènementielle" } };
+constexpr int kContentsPages[] = { 2, 3, 14, 19, 24, 35, 36, 37 };
 
 // The chart pages' titles by pollutant, in the order of results::kPollutantCodes.
 const Bilingual kPollutantTitles[] = { { "Charts - Results - NH4-N", "Graphiques - Résultats - N-NH4+" },
@@ -41,7 +43,6 @@ const Bilingual kLegend { "Legend", "Légende" };
 const Bilingual kAllMaterials { "All materials", "Tous matériaux" };
 const Bilingual kThreshold { "Threshold", "Niveau de rejet visé" };
 const Bilingual kLoad { "Load", "Charge hydraulique annuelle" };
-const Bilingual kShortCircuit { "% SC", "% Court circuit" };
 
 const Bilingual kRankingColumns[]
     = { { "#", "#" }, { "Beginning", "Début d'évènement" }, { "End", "Fin d'évènement" },
@@ -77,7 +78,7 @@ std::vector<LegendEntry> CurveLegend(const QString& pollutant, bool concentratio
     if (concentration)
         legend.push_back({ Colour(SeriesKey::Threshold), kThreshold.in(l), false, Qt::SolidLine, {} });
     legend.push_back({ Colour(SeriesKey::Load), kLoad.in(l), false, Qt::SolidLine, {} });
-    legend.push_back({ Colour(SeriesKey::ShortCircuit), kShortCircuit.in(l), false,
+    legend.push_back({ Colour(SeriesKey::ShortCircuit), charts::ShortCircuitLegend(l), false,
         perMaterial ? Qt::DashDotLine : Qt::SolidLine, {} });
     return legend;
 }
@@ -92,10 +93,15 @@ std::unique_ptr<ReportPage> FirstPage(int l)
     std::vector<ContentsLine> lines;
     for (std::size_t i = 0; i < std::size(kContents); ++i)
         lines.push_back({ kContents[i].in(l), kContentsPages[i] });
+    // The study's answer on its first page, under the contents.
     return std::make_unique<ContentsPage>(PageName(1), kContentsTitle.in(l), QStringLiteral("Nimbel Talmère"),
-        kExportTitle.in(l), QString(), std::move(lines));
+        kExportTitle.in(l), QString(), std::move(lines),
+        ContentsSummary { results::SmallestAreaHeading(l), QStringLiteral("{SmallestArea}") });
 }
 
+// The entries an own-dataset study reads. The catchment, its land use and the wastewater of a
+// combined sewer (population, overflow threshold) make the reference series of an applicability
+// test: an own-dataset study reads its measured series instead, and the page hides them.
 std::unique_ptr<ReportPage> UserInputPage(int l)
 {
     std::vector<ValueGroup> left {
@@ -104,13 +110,6 @@ std::unique_ptr<ReportPage> UserInputPage(int l)
                 { kLand.in(l), QStringLiteral("{ALand} m2") },
                 { kOrifice.in(l), QStringLiteral("{A_ori_top_to_bottom}") },
                 { kWetland.in(l), QStringLiteral("{WetlandType}") } } },
-        { kPopulationGroup.in(l),
-            { { kPopulation.in(l), QStringLiteral("{PE}") },
-                { kOverflow.in(l), QStringLiteral("{FlowRet} m3/h") } } },
-        { kCatchment.in(l),
-            { { kCatchmentArea.in(l), QStringLiteral("{ACatch} ha") },
-                { kLandUse.in(l), QStringLiteral("{LandUse}") },
-                { kImperviousness.in(l), QStringLiteral("{ImpCoef} %") } } },
     };
     std::vector<ValueGroup> right { { kThresholds.in(l),
         { { kCod.in(l), QStringLiteral("{COD} mg/L") }, { kNh4.in(l), QStringLiteral("{NH4N} mg/L") },

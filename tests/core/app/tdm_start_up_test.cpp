@@ -64,7 +64,8 @@ TEST_F(StartUpTest, WithoutSettingsEverythingTakesItsDefault)
     EXPECT_FALSE(dm->Debug);
     EXPECT_EQ(dm->Dev, 0);
     EXPECT_FALSE(dm->MessageKit.LogErreurs);
-    EXPECT_EQ(dm->AppCaption, QStringLiteral("Nimbel 2"));
+    EXPECT_EQ(dm->AppCaption,
+        QStringLiteral("Nimbel ") + QStringLiteral(NIMBEL_VERSION).section(QLatin1Char('.'), 0, 0));
     EXPECT_EQ(dm->VersionNumber, QStringLiteral(NIMBEL_VERSION ".0"));
     EXPECT_EQ(dm->VersionCaption, QStringLiteral(" Version : " NIMBEL_VERSION ".0"));
     EXPECT_EQ(dm->Langue, 0);

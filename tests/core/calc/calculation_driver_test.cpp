@@ -316,7 +316,11 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
         // Four dates, the first and the last partial: two whole days hold the most loaded window.
         { "two whole days", "OD", 1, hourly(4, 2), PreparationStop::NoYearWindow,
             { "SERIES PREPARATION", "stopped at the year window", "from 02/03/2021", "end before 06/03/2021",
-                "at least 5 whole days" } },
+                "at least 5 whole days", "The series holds 2 whole days, from 02/03/2021 to 03/03/2021." } },
+        // Two dates, both partial: no whole day at all.
+        { "no whole day", "OD", 0, hourly(2, 2), PreparationStop::NoLoadedWindow,
+            { "PRÉPARATION DE LA SÉRIE", "la série ne compte aucun jour entier",
+                "au moins 5 jours entiers" } },
         { "never dry", "OD", 0, hourly(20, 2), PreparationStop::NoDryPeriod,
             { "PRÉPARATION DE LA SÉRIE", "arrêtée à la période sèche", "du 02/03/2021",
                 "un pas de temps sans débit doit valoir 0" } },

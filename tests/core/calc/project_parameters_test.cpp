@@ -151,6 +151,46 @@ TEST(ProjectParameters, StoredValuesComeBackAndOtherComputersKeepTheirOwn)
     EXPECT_TRUE(f.readAll().contains("V_Design=2000,25"));
 }
 
+// Each mode keeps its own set: an applicability test stores its entries apart, and the
+// own-dataset ones come back as they were. A file from the days of one set gives it to both, key
+// by key, its imperviousness with its land use.
+TEST(ProjectParameters, EachModeKeepsItsOwnSetWhichTheOldSingleSetSeeds)
+{
+    test::TempDir dir;
+    WriteText(dir.file("nimbel.ini"),
+        "[CN_ALPHA]\nV_Design=900\nA_land=650\nLand_use=3\nImp_coef=33\nCOD_threshold=120\n");
+    {
+        const app::SettingsFile settings(dir.file("nimbel.ini"));
+        for (const char* mode : { "OD", "AT" }) {
+            const ProjectParameters p = ReadModeParameters(settings, kSection, QLatin1String(mode));
+            EXPECT_EQ(p.V_design, 900) << mode;
+            EXPECT_EQ(p.Land_use, "3") << mode;
+            EXPECT_EQ(p.Imp_coef, "33") << mode;
+        }
+    }
+    {
+        app::SettingsFile settings(dir.file("nimbel.ini"));
+        ProjectParameters test = ReadModeParameters(settings, kSection, "AT");
+        test.V_design = 1140;
+        test.PE = 5000;
+        test.SetLand_use("5");
+        WriteProjectParameters(settings, ParametersSection(kSection, "AT"), test);
+        settings.Save();
+    }
+    const app::SettingsFile settings(dir.file("nimbel.ini"));
+    const ProjectParameters own = ReadModeParameters(settings, kSection, "OD");
+    EXPECT_EQ(own.V_design, 900);
+    EXPECT_EQ(own.PE, 2000);
+    EXPECT_EQ(own.Imp_coef, "33");
+    const ProjectParameters test = ReadModeParameters(settings, kSection, "AT");
+    EXPECT_EQ(test.V_design, 1140);
+    EXPECT_EQ(test.PE, 5000);
+    EXPECT_EQ(test.Imp_coef, "70");
+    EXPECT_EQ(test.A_land, 650); // written with the set, as the seed gave it
+    EXPECT_NE(ParametersSection(kSection, "AT"), kSection);
+    EXPECT_EQ(ParametersSection(kSection, "OD"), kSection);
+}
+
 TEST(ProjectParameters, DefaultTileKeepsCatchmentPopulationOrificeAndDiscretisation)
 {
     ProjectParameters p;
@@ -216,14 +256,14 @@ TEST(ProjectParameters, UserInputBlockOfTheRunLog)
         app::RunLog log(dir.file("nimbel.log"), true);
         ProjectParameters p;
         p.Coderegion = "3";
-        WriteUserInput(log, p, QStringLiteral("Seperate sewer outlet"));
+        WriteUserInput(log, p, QStringLiteral("Separate sewer outlet"));
     }
     QFile f(dir.file("nimbel.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     const QStringList expected { "User input", "F_out_max = 80,000000", "V_design = 1140,000000",
         "A_ori_top_to_bottom = 0,000000", "Nb. divisions = 10", "Precision = 0", "Custom Per. = 20",
-        "wetland_type = Seperate sewer outlet", "A_land = 500,000000", "COD_threshold = 90,000000",
+        "wetland_type = Separate sewer outlet", "A_land = 500,000000", "COD_threshold = 90,000000",
         "NH4_N_threshold = 10,000000", "TSS_threshold = 90,000000", "NO3_threshold = 10,000000",
         "Climate = 3" };
     EXPECT_EQ(lines, expected);

@@ -47,7 +47,8 @@ StudyRecord AwkwardRecord()
     r.NetworkType = "CS";
     r.constants.hn = 0.6 - 0.15 * (100.0 - 90.0) / 20.0;
     r.constants.hD = std::nextafter(0.3, 1.0);
-    r.constants.tstep = 0.1;
+    r.tstep_logged = 0.25; // 15 minutes, worked at 5
+    r.constants.tstep = 0.25 / 3;
     r.constants.LongestDryPeriod = 23.000000000000004;
     r.constants.F_Limit_base = 0.072;
     r.constants.h_max = 9.0;

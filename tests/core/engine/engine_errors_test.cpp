@@ -82,29 +82,43 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
     }
 }
 
-TEST(EngineErrors, ADivergingDrainageLayerStopsTheRunInsteadOfReachingATable)
+TEST(EngineErrors, ADivergingStepStopsTheRunWithItsTimeAndTheQuantityInWords)
 {
-    // Hourly steps on a separate-sewer filter: above about 0.7 m of head the orifices pass more
-    // than twice the drainage layer's water in one step and its mass balance, kept as the model
-    // writes it, oscillates with a growing amplitude. A "TKN" run meets the limit of its working
-    // columns first; a "COD" run goes on until the numbers are no longer finite.
+    // Hourly steps worked as they are (the preparation would split them) on a separate-sewer
+    // filter: above about 0.7 m of head the orifices pass more than twice the drainage layer's
+    // water in one step and its mass balance, kept as the model writes it, oscillates with a
+    // growing amplitude. The run stops at the first step whose values no table could hold.
     EngineSettings settings = test::DriverSettings();
     settings.material = test::ReferenceMaterial(2);
     const struct {
         const char* pollutant;
         int rows;
+        int langue;
         const char* message;
-    } cases[] = { { "TKN", 200, "N 20.6" }, { "COD", 8000, "not a finite number" } };
+    } cases[] = {
+        { "TKN", 200, 1,
+            "The calculation diverges on 04/06/2023 at 01:00:00 (row 74 of MESURE.DBF): the flux of "
+            "pollutant leaving the filter reaches -1,03E+12 g/h, more than the tables can hold" },
+        { "COD", 200, 0,
+            "Le calcul diverge le 03/06/2023 à 02:00:00 (ligne 51 de MESURE.DBF) : le flux de polluant "
+            "sortant du filtre atteint 1,25E+12 g/h, plus que les tables ne peuvent contenir" },
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pollutant);
+        settings.Langue = c.langue;
         test::StudyTables tables;
         const MesureSeries series = test::MakeSeries(test::StormRows(c.rows, 2.0));
         FilterStudy study(series, settings);
         study.tables = tables.Targets();
         try {
             study.SimulateFilter(c.pollutant, c.pollutant, 25.0);
-            ADD_FAILURE() << c.pollutant << ": no error";
+            ADD_FAILURE() << "no error";
         } catch (const EInvalidOperation& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
+            // What to try, in the same language.
+            EXPECT_TRUE(e.message().contains(c.langue == 1 ? "Check the series around that time"
+                                                           : QString::fromUtf8("Vérifiez la série autour")))
+                << e.message().toStdString();
         }
         EXPECT_EQ(tables.resultat.RecordCount(), 0u);
     }

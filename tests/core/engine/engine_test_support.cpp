@@ -104,7 +104,8 @@ MesureSeries MakeSeries(const std::vector<Row>& rows, QDate start, double tstepH
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QDateTime at = first.addSecs(static_cast<qint64>(i) * stepSeconds);
         const Row& r = rows[i];
-        s.AppendRow(at.date(), r.inflow, r.cod, r.tkn, r.tss, r.no3);
+        s.AppendRow(
+            at.date(), r.inflow, r.cod, r.tkn, r.tss, r.no3, at.time().toString(QStringLiteral("hh:mm:ss")));
     }
     return s;
 }

@@ -72,6 +72,7 @@ struct SearchCase {
     bool SolutionFound;
     double AreaFound; // m2
     std::size_t material; // row the search ends on
+    GoverningLimit governing; // what set the area found
 };
 
 // Areas of the interpolations, worked out by hand: A_lo + (target - C_lo) x (A_hi - A_lo) /
@@ -86,7 +87,7 @@ const SearchCase kCases[] = {
             { "TSS", "TSS", 100, 2, 30 },
             { "NO3", "NO3", 100, 2, 4 },
         },
-        true, 100, 1 },
+        true, 100, 1, GoverningLimit::DesignVolume }, // clean at A_min: the design volume sets it
     { "ShortcutReductionThenInterpolationInTheBand", 100, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 5, 0.6 }, // clean but shortcutting 60 %: 5 % smaller
@@ -97,7 +98,7 @@ const SearchCase kCases[] = {
             { "TSS", "TSS", 296, 1, 30 },
             { "NO3", "NO3", 296, 1, 4 },
         },
-        true, 296, 0 },
+        true, 296, 0, GoverningLimit::NH4Threshold },
     { "TknInterpolationFromBothSides", 100, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 5 },
@@ -109,7 +110,7 @@ const SearchCase kCases[] = {
             { "TSS", "TSS", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 30 },
             { "NO3", "NO3", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 4 },
         },
-        true, 296 + 1.8 * (2.2 * 104 / 7) / 3, 0 },
+        true, 296 + 1.8 * (2.2 * 104 / 7) / 3, 0, GoverningLimit::NH4Threshold },
     { "TknIterationsSpentKeepTheLastCleanArea", 100, 400, 2,
         {
             { "A_Max", "TKN", 400, 1, 5 },
@@ -120,7 +121,7 @@ const SearchCase kCases[] = {
             { "TSS", "TSS", 400, 1, 30 },
             { "NO3", "NO3", 400, 1, 4 },
         },
-        true, 400, 0 },
+        true, 400, 0, GoverningLimit::NH4Threshold },
     { "CodReductionThenSecondPass", 100, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 5 },
@@ -136,7 +137,22 @@ const SearchCase kCases[] = {
             { "TSS", "TSS", 100 + 9.8 * 98 / 10.1, 1, 30 },
             { "NO3", "NO3", 100 + 9.8 * 98 / 10.1, 1, 4 },
         },
-        true, 100 + 9.8 * 98 / 10.1, 0 },
+        true, 100 + 9.8 * 98 / 10.1, 0, GoverningLimit::NH4Threshold },
+    { "SecondPassCleanAtAminIsTheDesignVolume", 100, 400, 40,
+        {
+            { "A_Max", "TKN", 400, 1, 5 },
+            { "A_min", "TKN", 100, 1, 20 },
+            { "1", "TKN", 296, 1, 10 },
+            { "A_max", "COD", 296, 1, 150 },
+            { "A_min", "COD", 100, 1, 50 },
+            { "1", "COD", 198, 1, 98 },
+            { "1", "COD", 198 + 2.0 * 98 / 52, 1, 100.5 }, // settled at 198
+            { "A_Max", "TKN", 198, 1, 9.9 },
+            { "A_min", "TKN", 100, 1, 9 }, // clean at A_min in the second pass
+            { "TSS", "TSS", 100, 1, 30 },
+            { "NO3", "NO3", 100, 1, 4 },
+        },
+        true, 100, 0, GoverningLimit::DesignVolume },
     { "CodNotMetAtAminIsNoSolution", 100, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 5 },
@@ -144,20 +160,20 @@ const SearchCase kCases[] = {
             { "A_max", "COD", 100, 1, 150 },
             { "A_min", "COD", 100, 1, 150 },
         },
-        false, 0, 0 },
+        false, 0, 0, GoverningLimit::None },
     { "EveryMaterialTooDirtyIsNoSolution", 100, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 12 },
             { "A_Max", "TKN", 400, 2, 11 },
             { "A_Max", "TKN", 400, 3, 10.5 },
         },
-        false, 0, 3 },
+        false, 0, 3, GoverningLimit::None },
     { "ShortcuttingDownToAminIsNoSolution", 360, 400, 40,
         {
             { "A_Max", "TKN", 400, 1, 5, 0.9 }, { "A_Max", "TKN", 380, 1, 5, 0.9 },
             { "A_Max", "TKN", 0.95 * 380, 1, 5, 0.9 }, // 361; next 342.95 is below A_min
         },
-        false, 0, 0 },
+        false, 0, 0, GoverningLimit::None },
 };
 
 class Search : public testing::TestWithParam<SearchCase> { };
@@ -189,6 +205,7 @@ TEST_P(Search, AsksForTheScriptedEvaluationsAndEndsAsExpected)
     EXPECT_EQ(out.SolutionFound, c.SolutionFound);
     EXPECT_NEAR(out.AreaFound, c.AreaFound, 1e-9);
     EXPECT_EQ(out.material, c.material);
+    EXPECT_EQ(out.governing, c.governing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, Search, testing::ValuesIn(kCases),

@@ -3,6 +3,7 @@
 #include "core/engine/run_setup.h"
 #include "core/engine/time_step.h"
 #include "core/engine/water_balance_run.h"
+#include "core/exceptions.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,35 @@ TEST(WaterBalanceRun, VolumesAreTheSizingRunsForEveryNetworkAndPollutant)
             if (QLatin1String(network) == QLatin1String("CS")) {
                 EXPECT_GT(grew, 0); // and fills the second compartment
             }
+        }
+    }
+}
+
+// The water the micropollutant model keeps for every step: a volume that no table could hold stops
+// the run with the step's date and time and the water named in words.
+TEST(WaterBalanceRun, WaterThatNoTableHoldsStopsTheRunAtItsStep)
+{
+    std::vector<test::Row> rows(30, test::Row { 0.0 });
+    rows[27].inflow = 1e300; // m3: a value no logger gives, which the pond would keep
+    const MesureSeries series = test::MakeSeries(rows);
+    for (const int langue : { 1, 0 }) {
+        EngineSettings settings = test::DriverSettings();
+        settings.Langue = langue;
+        WaterBalanceRun water(settings, series, 150.0);
+        for (std::size_t row = 0; row < 27; ++row)
+            water.Step(row);
+        try {
+            water.Step(27);
+            ADD_FAILURE() << "no error";
+        } catch (const EInvalidOperation& e) {
+            EXPECT_TRUE(e.message().startsWith(langue == 1
+                    ? QStringLiteral(
+                        "The calculation diverges on 02/06/2023 at 03:00:00 (row 28 of MESURE.DBF): "
+                        "the water ponding on compartment 1 reaches 1,00E+300 m3")
+                    : QString::fromUtf8(
+                        "Le calcul diverge le 02/06/2023 à 03:00:00 (ligne 28 de MESURE.DBF) : "
+                        "l'eau en surface du compartiment 1 atteint 1,00E+300 m3")))
+                << e.message().toStdString();
         }
     }
 }

@@ -158,24 +158,28 @@ TEST_F(WorkbookImport, ReadsTextDatesAndNumbersWithTheUsersSeparators)
     {
         TestWorkbook book(Book());
         book.Header();
-        book.Text(2, 0, "1/3/2024");
-        book.Text(2, 1, "10:00:00");
-        book.Text(2, 2, "1.5");
-        book.Text(2, 3, "1,234.75");
-        book.Text(3, 0, " 29/02/2024 ");
-        book.Text(3, 1, "10:06:00");
-        book.Text(3, 2, "0.25");
-        book.Number(3, 3, 2.5); // a number cell does not depend on the user's separators
+        book.Text(2, 0, " 29/02/2024 ");
+        book.Text(2, 1, "23:54:00");
+        book.Text(2, 2, "0.25");
+        book.Number(2, 3, 2.5); // a number cell does not depend on the user's separators
+        book.Text(3, 0, "1/3/2024");
+        book.Text(3, 1, "00:00:00");
+        book.Text(3, 2, "1.5");
+        book.Text(3, 3, "1,234.75");
+        book.Text(4, 0, "2024-03-01"); // year-month-day, as loggers write it, whatever the user's
+        book.Text(4, 1, "00:06:00");
+        book.Text(4, 2, "2");
     }
     Import(EnglishUser());
     std::vector<ImportRow> rows = Rows(tables.import);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].date, kDay);
-    EXPECT_EQ(rows[0].inflow, 1.5);
-    EXPECT_EQ(rows[0].cod, 1234.75);
-    EXPECT_EQ(rows[1].date, QDate(2024, 2, 29));
-    EXPECT_EQ(rows[1].inflow, 0.25);
-    EXPECT_EQ(rows[1].cod, 2.5);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].date, QDate(2024, 2, 29));
+    EXPECT_EQ(rows[0].inflow, 0.25);
+    EXPECT_EQ(rows[0].cod, 2.5);
+    EXPECT_EQ(rows[1].date, kDay);
+    EXPECT_EQ(rows[1].inflow, 1.5);
+    EXPECT_EQ(rows[1].cod, 1234.75);
+    EXPECT_EQ(rows[2].date, kDay);
 
     // A French machine: decimal comma, a blank (here a no-break space) between thousands, dates with ".".
     {
@@ -280,8 +284,10 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
             "Cellule C5 : '2,3' n'est pas un nombre", EnglishUser() },
         { [](TestWorkbook& b) { b.Text(5, 3, "12,34.5"); }, "Cell D5: '12,34.5' is not a number",
             "Cellule D5 : '12,34.5' n'est pas un nombre", EnglishUser() },
-        { [](TestWorkbook& b) { b.Text(5, 0, "2024-03-01"); }, "Cell A5: '2024-03-01' is not a date",
-            "Cellule A5 : '2024-03-01' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "2024-02-30"); }, "Cell A5: '2024-02-30' is not a date",
+            "Cellule A5 : '2024-02-30' n'est pas une date" },
+        { [](TestWorkbook& b) { b.Text(5, 0, "24-03-01"); }, "Cell A5: '24-03-01' is not a date",
+            "Cellule A5 : '24-03-01' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 0, "01/03/24"); }, "Cell A5: '01/03/24' is not a date",
             "Cellule A5 : '01/03/24' n'est pas une date" },
         { [](TestWorkbook& b) { b.Text(5, 1, "x:30:00 PM"); },

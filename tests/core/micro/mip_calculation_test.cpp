@@ -430,9 +430,12 @@ TEST_F(MipCalculation, StrongSorptionStaysWithinWhatTheWaterAndTheMaterialHold)
             for (const double v : Column(field))
                 EXPECT_GE(v, 0) << field << " Kd " << Kd;
         }
-        for (const double v : Column("MSTOCK1F1"))
-            EXPECT_LE(v, in + 1e-6) << Kd;
-        EXPECT_GT(last.MipStock[0], 0) << Kd;
+        // The run starts with the first record's exchange held, then steps that record too.
+        const double start = inflow.front() * cmip.front();
+        const std::vector<double> stock = Column("MSTOCK1F1");
+        for (const double v : stock)
+            EXPECT_LE(v, in + start + 1e-6) << Kd;
+        EXPECT_GT(*std::max_element(stock.begin(), stock.end()), 0) << Kd;
         EXPECT_NEAR(*last.balances[0].ErrorPercent(), 0, 1e-9) << Kd;
     }
 }

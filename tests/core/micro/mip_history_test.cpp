@@ -26,7 +26,7 @@ TEST(MipHistory, ColumnsTakeInletOutletAndSummaryValues)
     EXPECT_EQ(MipHistoryCellText(row[15]), "2,000000");
     EXPECT_EQ(MipHistoryHeader(1, 1).size(), MipHistoryColumns);
     EXPECT_EQ(MipHistoryHeader(0, 0).size(), MipHistoryColumns);
-    EXPECT_EQ(MipHistoryHeader(1, 1)[13], "User deficed percentile");
+    EXPECT_EQ(MipHistoryHeader(1, 1)[13], "User defined percentile");
     EXPECT_EQ(MipHistoryHeader(1, 0)[2], "Médianne");
 }
 

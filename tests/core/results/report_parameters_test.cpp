@@ -55,6 +55,9 @@ ResultsModel Model(int customPercent)
     model.materials
         = { { 1, QStringLiteral("Coarse sand") }, { 2, QStringLiteral("Sand with 7cm zeolite") } };
     model.customPercent = customPercent;
+    model.smallestAreas = { { 1, QStringLiteral("Coarse sand"), 140, 126.7, 100, 140, 100, {} },
+        { 2, QStringLiteral("Sand with 7cm zeolite"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, {} } };
     return model;
 }
 
@@ -70,7 +73,7 @@ TEST(ReportParameters, EntriesAndWindowsInTheProgramFormatsWithEmptyWindowsFromT
         { "PE", "2500" },
         { "FlowRet", "12" },
         { "ACatch", "50" },
-        { "LandUse", "Urbane area\t3" },
+        { "LandUse", "Urban area\t3" },
         { "ImpCoef", "33" },
         { "COD", "90" },
         { "NH4N", "10,00" },
@@ -96,13 +99,18 @@ TEST(ReportParameters, EntriesAndWindowsInTheProgramFormatsWithEmptyWindowsFromT
         { "Mat2", "Sand with 7cm zeolite" },
         { "Mat3", "3" }, // no such material: its code, as the page's legend shows it
         { "Customper", "90%" },
+        // The answer of each material, one a line, as the results page gives it.
+        { "SmallestArea",
+            "Coarse sand: 140 m2 (the limits are crossed between 100 and 140 m2)\nSand with 7cm zeolite: no "
+            "area "
+            "studied meets every threshold" },
     };
     for (const auto& [name, value] : expected) {
         ASSERT_TRUE(v.count(name)) << name.toStdString();
         EXPECT_EQ(v.at(name), value) << name.toStdString();
     }
-    // 15 entries, 5 x 5 window values, 4 materials, the custom percentile.
-    EXPECT_EQ(v.size(), 45u);
+    // 15 entries, 5 x 5 window values, 4 materials, the custom percentile, the answer.
+    EXPECT_EQ(v.size(), 46u);
 }
 
 TEST(ReportParameters, TheReportAndTheRankingTableDisagreeOnAWindowEndingAfterTheYear)

@@ -1,6 +1,5 @@
 // The ranking table, the smallest area meeting every threshold, and the whole model built from
 // the tables and the study record.
-#include "core/app/program_format.h"
 #include "core/results/history_ranking.h"
 #include "core/results/results_model.h"
 #include "result_tables.h"
@@ -77,12 +76,57 @@ TEST_F(SmallestAreaTest, FirstPassingAreaAndTheCrossingOfTheLastFailingPollutant
     EXPECT_EQ(answers[2].grid, 100);
     EXPECT_EQ(answers[2].interpolated, 100.0);
 
-    const app::ProgramFormat format = app::ProgramFormat::Program();
+    // Every larger area meets the thresholds too: the first passing area is the answer.
+    EXPECT_EQ(answers[0].safe, 140);
+    EXPECT_EQ(answers[0].belowSafe, 100);
+    EXPECT_TRUE(answers[0].failsAbove.empty());
+    EXPECT_EQ(answers[1].safe, std::nullopt);
+    EXPECT_EQ(answers[2].safe, 100);
+    EXPECT_EQ(answers[2].belowSafe, std::nullopt);
+
+    // The interpolated figure is no answer: only the bracket of studied areas is said.
+    EXPECT_EQ(SmallestAreaLine(answers[0], 1),
+        "Coarse sand: 140 m2 (the limits are crossed between 100 and 140 m2)");
+    EXPECT_EQ(SmallestAreaLine(answers[1], 0),
+        QString::fromUtf8("Zeolite : aucune surface étudiée ne respecte tous les seuils"));
+    EXPECT_EQ(SmallestAreaLine(answers[2], 1), "Third: 100 m2 (the smallest area studied)");
+}
+
+TEST_F(SmallestAreaTest, LargerAreasFailingAgainMoveTheAnswerUpAndAreSaid)
+{
+    Material(1, "Sand");
+    Material(2, "Zeolite");
+    Area(1, 100, 12, 20); // NH4-N over
+    Area(1, 140, 9, 9.9); // meets every threshold
+    Area(1, 180, 9, 26); // NO3-N over again
+    Area(1, 220, 11, 27); // NH4-N and NO3-N over
+    Result("TKN", 1, 260, 5); // no NO3 row: not judged, neither passing nor failing
+    Area(1, 300, 5, 20);
+    Area(1, 340, 4, 18);
+    Area(2, 100, 9, 20); // meets them at the smallest area...
+    Area(2, 140, 8, 24);
+    Area(2, 180, 8, 26); // ...and fails at the largest: no safe area
+    const std::vector<int> areas { 100, 140, 180, 220, 260, 300, 340 };
+
+    const std::vector<SmallestArea> answers
+        = FindSmallestAreas(resultat, ReadMaterialNames(material), areas, thresholds);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].grid, 140);
+    EXPECT_EQ(answers[0].safe, 300);
+    EXPECT_EQ(answers[0].belowSafe, 220); // the judged area below it
     EXPECT_EQ(
-        SmallestAreaLine(answers[0], 1, format), "Coarse sand: 140 m2 (limits met from about 126,7 m2)");
-    EXPECT_EQ(SmallestAreaLine(answers[1], 0, format),
-        QString::fromUtf8("Zeolite : aucune parmi les surfaces étudiées"));
-    EXPECT_EQ(SmallestAreaLine(answers[2], 1, format), "Third: 100 m2 (the smallest area studied)");
+        answers[0].failsAbove, (std::vector<FailingArea> { { 180, { "NO3" } }, { 220, { "TKN", "NO3" } } }));
+    EXPECT_EQ(SmallestAreaLine(answers[0], 1),
+        "Sand: 300 m2 (the limits are crossed between 220 and 300 m2); meets every threshold at 140 m2, "
+        "fails again from 180 m2 (NH4-N, NO3-N)");
+
+    EXPECT_EQ(answers[1].grid, 100);
+    EXPECT_EQ(answers[1].safe, std::nullopt);
+    EXPECT_EQ(answers[1].failsAbove, (std::vector<FailingArea> { { 180, { "NO3" } } }));
+    EXPECT_EQ(SmallestAreaLine(answers[1], 0),
+        QString::fromUtf8(
+            "Zeolite : aucune, la plus grande surface étudiée ne respectant pas les seuils ; "
+            "respecte tous les seuils à 100 m2, ne les respecte plus à partir de 180 m2 (N-NO3)"));
 }
 
 TEST_F(SmallestAreaTest, InterpolatesOnTheLatestCrossingAndSkipsAnAreaMissingARow)
