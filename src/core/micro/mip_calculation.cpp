@@ -112,9 +112,9 @@ MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& st
     const ProgressEnd end { progress };
     progress.SetRange(0, 100);
     progress.SetInfo(InProgress(dm.Langue));
-    tables.Empty();
     // Both take the old tables' place when the calculation ends, however it ends (see Empty).
     store::RebuildEnd rebuilt({ &tables.Tbl_MesMip, &tables.Tbl_ResMip });
+    tables.Empty();
     progress.ThrowIfCancelled(dm.Langue);
     MipSeries series;
     {
