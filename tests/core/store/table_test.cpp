@@ -683,8 +683,9 @@ TEST_F(TableTest, ABlockThatCannotBeWrittenFailsItsPostAndLeavesTheFileWhole)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     const auto perBlock = DbfFile::kAppendBlockBytes / record;
     EXPECT_EQ(text.toStdString(),
-        (QByteArray("Table ") + QFile::encodeName(dir.file("IMPORT.DBF")) + ": write failed (File too large) / "
-            + QByteArray::number(perBlock) + " / " + QByteArray::number(perBlock))
+        (QByteArray("Table ") + QFile::encodeName(dir.file("IMPORT.DBF"))
+            + ": write failed (File too large) / " + QByteArray::number(perBlock) + " / "
+            + QByteArray::number(perBlock))
             .toStdString());
 
     Table t(&db, "IMPORT.DBF");
