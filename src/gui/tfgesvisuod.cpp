@@ -16,7 +16,8 @@
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
-#include "gui/report/chart_pictures.h"
+#include "gui/report/chart_source.h"
+#include "gui/report/landscape_export.h"
 #include "gui/report/report_system.h"
 #include "gui/report/results_report.h"
 #include "gui/report_exception.h"
@@ -344,31 +345,12 @@ void TFGesVisuOD::ExportWorkbook()
 
 void TFGesVisuOD::AMT_ExportClick()
 {
-    // The hourglass, and the printer as it was found, whatever way the export ends.
-    struct PrinterState {
-        QPrinter& printer = report::ReportPrinter();
-        const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-        const QPrinter::DuplexMode duplex = printer.duplex();
-        report::ReportSystem& system;
-        explicit PrinterState(report::ReportSystem& s)
-            : system(s)
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        ~PrinterState()
-        {
-            system.SetOrientation(orientation);
-            printer.setPageOrientation(orientation);
-            printer.setDuplex(duplex);
-            QApplication::restoreOverrideCursor();
-        }
-    } state(*ReportSystem);
-    ReportSystem->SetOrientation(QPageLayout::Landscape);
+    const report::LandscapeExport landscape(*ReportSystem);
     try {
-        ReportSystem->Execute([this](const report::ReportRunner& run) {
-            report::ModelChartPictures pictures(model_, langue_);
-            report::RunResultsReport(*RvProject, pictures,
-                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, run);
+        ReportSystem->Execute([this](const report::ReportRunner& runner) {
+            report::ModelChartSource charts(model_, langue_);
+            report::RunResultsReport(*RvProject, charts,
+                results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, runner);
         });
     } catch (const Exception& e) {
         ReportException(e, QString(), this);
