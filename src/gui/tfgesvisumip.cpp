@@ -5,12 +5,12 @@
 #include "gui/charts/result_chart_view.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
+#include "gui/report/landscape_export.h"
 #include "gui/report/report_system.h"
 #include "gui/report_exception.h"
 #include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
-#include <QApplication>
 #include <QChart>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,33 +56,6 @@ QTableWidgetItem* Cell(const QString& text, bool header)
         item->setBackground(QColor(0xe8, 0xe8, 0xe8));
     return item;
 }
-
-// The hourglass and the printer as they were found, whatever way an export ends; the report
-// itself prints in landscape.
-class LandscapeExport {
-public:
-    explicit LandscapeExport(report::ReportSystem& system)
-        : system_(system)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        system_.SetOrientation(QPageLayout::Landscape);
-    }
-    ~LandscapeExport()
-    {
-        system_.SetOrientation(orientation_);
-        printer_.setPageOrientation(orientation_);
-        printer_.setDuplex(duplex_);
-        QApplication::restoreOverrideCursor();
-    }
-    LandscapeExport(const LandscapeExport&) = delete;
-    LandscapeExport& operator=(const LandscapeExport&) = delete;
-
-private:
-    report::ReportSystem& system_;
-    QPrinter& printer_ = report::ReportPrinter();
-    const QPageLayout::Orientation orientation_ = printer_.pageLayout().orientation();
-    const QPrinter::DuplexMode duplex_ = printer_.duplex();
-};
 
 } // namespace
 
@@ -263,11 +236,11 @@ void TFGesVisuMIP::BuildNotes()
 
 void TFGesVisuMIP::AMT_ExportClick()
 {
-    const LandscapeExport landscape(*ReportSystem);
+    const report::LandscapeExport landscape(*ReportSystem);
     try {
-        ReportSystem->Execute([this](const report::ReportRunner& run) {
+        ReportSystem->Execute([this](const report::ReportRunner& runner) {
             const std::unique_ptr<report::Report> report = report::MakeMipReport(content_, langue_);
-            run(*report, report::ReportParameters());
+            runner.run(*report, report::ReportParameters());
         });
     } catch (const Exception& e) {
         ReportException(e, QString(), this);

@@ -18,7 +18,8 @@
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
 #include "gui/page_work.h"
-#include "gui/report/chart_pictures.h"
+#include "gui/report/chart_source.h"
+#include "gui/report/landscape_export.h"
 #include "gui/report/report_system.h"
 #include "gui/report/results_report.h"
 #include "gui/report_exception.h"
@@ -91,23 +92,23 @@ const Bilingual kDrawingCharts { "DRAWING THE REPORT'S CHARTS", "DESSIN DES GRAP
 // The report's charts, drawn one by one on the GUI thread, the only one where charts can be laid
 // out and painted. Between two, the windows take their paint events, and no input (no click can
 // start anything meanwhile), and the bar counts the charts.
-class PaintingPictures : public report::ChartPictures {
+class PaintingCharts : public report::ChartSource {
 public:
-    PaintingPictures(report::ChartPictures& pictures, QProgressBar* bar)
-        : pictures_(pictures)
+    PaintingCharts(report::ChartSource& charts, QProgressBar* bar)
+        : charts_(charts)
         , bar_(bar)
     {
     }
-    QImage Picture(const QString& name, const QSizeF& placeMm) override
+    std::unique_ptr<report::ReportChart> Chart(const QString& name, const QSizeF& placeMm) override
     {
-        QImage image = pictures_.Picture(name, placeMm);
+        std::unique_ptr<report::ReportChart> chart = charts_.Chart(name, placeMm);
         bar_->setValue(bar_->value() + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return image;
+        return chart;
     }
 
 private:
-    report::ChartPictures& pictures_;
+    report::ChartSource& charts_;
     QProgressBar* bar_;
 };
 
@@ -429,41 +430,23 @@ void TFGesVisuOD::closeEvent(QCloseEvent* event)
 
 void TFGesVisuOD::AMT_ExportClick()
 {
-    // The hourglass, and the printer as it was found, whatever way the export ends.
-    struct PrinterState {
-        QPrinter& printer = report::ReportPrinter();
-        const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
-        const QPrinter::DuplexMode duplex = printer.duplex();
-        report::ReportSystem& system;
-        explicit PrinterState(report::ReportSystem& s)
-            : system(s)
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        ~PrinterState()
-        {
-            system.SetOrientation(orientation);
-            printer.setPageOrientation(orientation);
-            printer.setDuplex(duplex);
-            QApplication::restoreOverrideCursor();
-        }
-    } state(*ReportSystem);
-    ReportSystem->SetOrientation(QPageLayout::Landscape);
+    const report::LandscapeExport landscape(*ReportSystem);
     drawingReport_ = true;
     try {
-        ReportSystem->Execute([this](const report::ReportRunner& run) {
-            report::ModelChartPictures charts(model_, langue_);
-            PaintingPictures pictures(charts, ProgressBar);
+        ReportSystem->Execute([this](const report::ReportRunner& runner) {
+            report::ModelChartSource model(model_, langue_);
+            PaintingCharts charts(model, ProgressBar);
             L_Info->setText(kDrawingCharts.in(langue_));
             ProgressBar->setRange(0, static_cast<int>(report::ResultsReportPictures().size()));
             ProgressBar->setValue(0);
             // The charts drawn, the pages go with the report system's own windows.
-            const report::ReportRunner output
-                = [this, &run](const report::Report& report, const report::ReportParameters& parameters) {
+            report::ReportRunner output = runner;
+            output.run
+                = [this, &runner](const report::Report& report, const report::ReportParameters& parameters) {
                       ShowBarIdle();
-                      run(report, parameters);
+                      runner.run(report, parameters);
                   };
-            report::RunResultsReport(*RvProject, pictures,
+            report::RunResultsReport(*RvProject, charts,
                 results::MakeReportParameters(record_, model_, langue_, DM().Format), langue_, output);
         });
     } catch (const Exception& e) {

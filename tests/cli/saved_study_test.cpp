@@ -17,6 +17,7 @@
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
+#include "support/keep_series.h"
 #include "support/program_folders.h"
 
 #include <QDateTime>
@@ -35,20 +36,6 @@ using test::Contents;
 using test::RunCli;
 
 namespace {
-
-// Goes on with the series already imported, as --yes does.
-class KeepSeries : public Prompt {
-public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return 7; // English: the second button keeps the data
-    }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-};
 
 const char kMip[] = "[Micropollutants]\nMip_Surface=200\nMip_Percentile=90\nMip_Nb=2\n"
                     "Mip_1_CMed=20\nMip_1_CMax=40\nMip_1_CMin=5\nMip_1_Fp=30\nMip_1_Math=50\n"
@@ -115,7 +102,7 @@ protected:
         InProcess run;
         tables::CalcPageTables tables;
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
-        KeepSeries prompt;
+        test::KeepSeries prompt;
         NoProgress progress;
         calc::CalculationDriver driver(dm, tables, "OD", prompt, progress);
         run.study = driver.Next(p);

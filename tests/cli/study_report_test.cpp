@@ -54,6 +54,8 @@ TEST_F(CliStudy, ReportIsWrittenWithoutADisplayInTheRunsLanguageAndAnUnwritableF
     for (const char* expected :
         { "Paramètres saisis", "Graphiques - Résultats - N-NH4+", "2 / 37", "37 / 37" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    // The charts are vectors: pdfimages lists no picture under its heading and rule.
+    EXPECT_EQ(Poppler("pdfimages", { "-list", pdf }).trimmed().split(QLatin1Char('\n')).size(), 2);
 
     // A folder that does not exist: the command fails, names the file and leaves nothing.
     const QString nowhere = root.file("missing/report.pdf");

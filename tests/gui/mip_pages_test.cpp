@@ -14,6 +14,7 @@
 #include "gui/tfgesvisumip.h"
 #include "gui/tfgetparmip.h"
 #include "gui_fixture.h"
+#include "support/keep_series.h"
 #include "work_gate.h"
 
 #include <QBoxPlotSeries>
@@ -275,27 +276,6 @@ TEST_F(MipPages, ConcentrationsOutOfOrderAreRefusedAtNextNamingTheField)
     EXPECT_TRUE(page->isVisible());
 }
 
-// The own-dataset study's questions answered as "go on with the imported series".
-class KeepSeries final : public Prompt {
-public:
-    explicit KeepSeries(int langue)
-        : langue_(langue)
-    {
-    }
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return langue_ == 1 ? 7 : 1;
-    }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-
-private:
-    int langue_;
-};
-
 QByteArray RunCli(const QStringList& arguments)
 {
     QProcess process;
@@ -346,7 +326,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
     dm->OpenDataFolder();
     tables::CalcPageTables calcTables;
     calcTables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
-    KeepSeries keep(dm->Langue);
+    test::KeepSeries keep(dm->Langue);
     NoProgress none;
     calc::CalculationDriver driver(*dm, calcTables, "OD", keep, none);
     const calc::StudyRecord study = driver.Next(p);

@@ -10,13 +10,13 @@
 #include "gui/report/report_system.h"
 #include "gui/tfgesvisumip.h"
 #include "gui_fixture.h"
+#include "pdf_probe.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -30,25 +30,9 @@ using namespace nimbel::gui::report;
 
 namespace {
 
-QString PdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { "-layout", pdf, "-" });
-    EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), { pdf });
-    EXPECT_TRUE(process.waitForFinished(60000)) << "pdfinfo (poppler-utils) is needed";
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
+using test::PdfPages;
+using test::PdfPictures;
+using test::PdfText;
 
 // Two micropollutants as a calculation leaves them: As on its material, BPA.
 MipReportContent TwoMicropollutants()
@@ -111,6 +95,8 @@ TEST_F(MipReport, ExportWritesTheParametersChartsHistoryAndMassBalanceOfEachMicr
             "Mass balance over the year", "Freundlich", "0,50", "12,500000", "25,000000" })
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
     EXPECT_TRUE(text.contains(QRegularExpression("6 ?/ ?6"))); // the last page's footer
+    EXPECT_TRUE(text.contains("ug/L, event peak")); // the box charts are vectors, their texts read back
+    EXPECT_EQ(PdfPictures(pdf + ".pdf"), QStringList());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ReportPrinter().pageLayout().orientation(), before); // the printer as it was found
 }

@@ -1,6 +1,6 @@
-// The printed results report of the sample workbook's study: the print event (pictures, links,
-// parameters, files deleted), the 37 pages of the PDF read back with pdftotext, and "Export" on
-// the results page through the set-up window and the preview.
+// The printed results report of the sample workbook's study: the print event (charts, picture
+// files for a printer, links, parameters, files deleted), the 37 pages of the PDF read back with
+// the poppler tools, and "Export" on the results page through the set-up window and the preview.
 #include "core/app/program_format.h"
 #include "core/calc/calculation_driver.h"
 #include "core/exceptions.h"
@@ -10,7 +10,7 @@
 #include "core/results/report_parameters.h"
 #include "core/tables/calc_page_tables.h"
 #include "gui/metro_tile.h"
-#include "gui/report/chart_pictures.h"
+#include "gui/report/chart_source.h"
 #include "gui/report/report_print_event.h"
 #include "gui/report/report_renderer.h"
 #include "gui/report/report_setup_form.h"
@@ -18,14 +18,16 @@
 #include "gui/report/results_report.h"
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
+#include "pdf_probe.h"
+#include "support/keep_series.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTest>
 
@@ -44,38 +46,9 @@ namespace {
 
 const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
 
-class KeepSeries : public Prompt {
-public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-};
-
-// The text of pages `first` to `last` of a PDF, as pdftotext lays it out.
-QString PdfText(const QString& pdf, int first, int last)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-        { "-layout", "-f", QString::number(first), "-l", QString::number(last), pdf, "-" });
-    EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), { pdf });
-    EXPECT_TRUE(process.waitForFinished(60000)) << "pdfinfo (poppler-utils) is needed";
-    const QString info = QString::fromUtf8(process.readAllStandardOutput());
-    for (const QString& line : info.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
+using test::PdfPages;
+using test::PdfPictures;
+using test::PdfText;
 
 // Every file the code leaves in the temporary folder.
 QStringList TemporaryFiles(const QString& folder)
@@ -96,7 +69,7 @@ protected:
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
-        KeepSeries keep;
+        test::KeepSeries keep;
         calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
@@ -130,41 +103,66 @@ protected:
     QStringList tableFiles;
 };
 
-TEST_F(Report, PrintEventLinksEveryPictureAtThreeHundredDpiAndLeavesNoFileBehind)
+// The slot a picture of the table goes to in the report `reportName`.
+const ChartSlot* SlotOf(ReportProject& project, const QString& reportName, const PictureLink& link)
+{
+    ReportPage* page = project.FindPage(reportName + "." + link.page);
+    return page ? page->FindSlot(link.slot) : nullptr;
+}
+
+TEST_F(Report, PrintEventLinksEveryChartAndSavesPicturesOnlyForADestinationThatPrintsThem)
 {
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-    ModelChartPictures pictures(model, 1);
+    ModelChartSource charts(model, 1);
+
+    // A printer or the preview: each chart with its JPEG file at 300 dpi.
     QStringList linked;
     QString ran;
-    RunResultsReport(
-        *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters& v) {
-            ran = r.Name();
-            EXPECT_EQ(v.Value("Begin0"),
-                app::ProgramFormat::Program().DateToStr(record.HighestLoadWindows[0].Begin));
-            EXPECT_EQ(v.Value("Customper"), "90%");
-            for (const PictureLink& link : ResultsReportPictures()) {
-                const ReportPage* page = project->FindPage(r.Name() + "." + link.page);
-                ASSERT_NE(page, nullptr) << link.page;
-                const ImageSlot* slot = const_cast<ReportPage*>(page)->FindImage(link.slot);
-                ASSERT_NE(slot, nullptr) << link.page << "." << link.slot;
-                EXPECT_TRUE(slot->visible) << link.chart;
-                QImageReader jpeg(slot->fileLink);
-                EXPECT_EQ(jpeg.format(), "jpeg") << link.chart;
-                // The place's millimetres at 300 dots per inch.
-                EXPECT_EQ(jpeg.size(),
-                    QSize(std::lround(slot->rect.width() / 25.4 * 300),
-                        std::lround(slot->rect.height() / 25.4 * 300)))
-                    << link.chart;
-                linked << slot->fileLink;
-            }
-        });
+    const auto printer = [&](const report::Report& r, const ReportParameters& v) {
+        ran = r.Name();
+        EXPECT_EQ(
+            v.Value("Begin0"), app::ProgramFormat::Program().DateToStr(record.HighestLoadWindows[0].Begin));
+        EXPECT_EQ(v.Value("Customper"), "90%");
+        for (const PictureLink& link : ResultsReportPictures()) {
+            const ChartSlot* slot = SlotOf(*project, r.Name(), link);
+            ASSERT_NE(slot, nullptr) << link.page << "." << link.slot;
+            EXPECT_TRUE(slot->visible) << link.chart;
+            EXPECT_NE(slot->chart, nullptr) << link.chart;
+            QImageReader jpeg(slot->fileLink);
+            EXPECT_EQ(jpeg.format(), "jpeg") << link.chart;
+            // The place's millimetres at 300 dots per inch.
+            EXPECT_EQ(jpeg.size(),
+                QSize(std::lround(slot->rect.width() / 25.4 * 300),
+                    std::lround(slot->rect.height() / 25.4 * 300)))
+                << link.chart;
+            linked << slot->fileLink;
+        }
+    };
+    RunResultsReport(*project, charts, Parameters(1), 1, { printer, true });
     EXPECT_EQ(ran, "GesVisuOD1");
     EXPECT_EQ(linked.size(), 45);
     EXPECT_EQ(QSet<QString>(linked.begin(), linked.end()).size(), 45);
     for (const QString& file : linked)
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
     EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+    // Closed, the project lets go of the charts and their files.
     EXPECT_FALSE(project->IsOpen());
+    for (const PictureLink& link : ResultsReportPictures()) {
+        const ChartSlot* slot = SlotOf(*project, "GesVisuOD1", link);
+        EXPECT_TRUE(slot->chart == nullptr && slot->fileLink.isEmpty()) << link.chart;
+    }
+
+    // A PDF file: the same charts, drawn as vectors, and not a file in the temporary folder.
+    int charted = 0;
+    RunResultsReport(
+        *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters&) {
+            for (const PictureLink& link : ResultsReportPictures()) {
+                const ChartSlot* slot = SlotOf(*project, r.Name(), link);
+                charted += slot->visible && slot->chart && slot->fileLink.isEmpty();
+            }
+            EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
+        } });
+    EXPECT_EQ(charted, 45);
 }
 
 TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLanguages)
@@ -177,6 +175,8 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
         QString rankingTitle;
         QString historyTitle;
         QString yes;
+        QString loadAxis; // chart texts, on page 3
+        QString historyAxis; // on page 37
     };
     const Expected cases[] = {
         { 1,
@@ -185,7 +185,7 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
                 "Coarse sand: ", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
                 "Separate sewer outlet", "Montagnard (Embrun)", "NH4-N threshold", "10,00 mg/L", "2 / 37" },
             "Charts - Results - NH4-N", "Charts - Results - NO3-N", "Ranking table", "Charts - History",
-            "Yes" },
+            "Yes", "Load (m)", "Days from" },
         { 0,
             { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
                 "Paramètres saisis", "Résultats N-NH4+", "Charge hydraulique",
@@ -195,19 +195,19 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
                 "2 / 37" },
             "Graphiques - Résultats - N-NH4+", "Graphiques - Résultats - N-NO3",
             "Tableau de données pour les 5 évènements les plus chargés",
-            "Graphiques - Chronique évènementielle", "Oui" },
+            "Graphiques - Chronique évènementielle", "Oui", "Charge (m)", "Jours du" },
     };
     const app::ProgramFormat format = app::ProgramFormat::Program();
     for (const Expected& c : cases) {
         SCOPED_TRACE(c.langue);
         const QString pdf = root.file(QStringLiteral("report%1.pdf").arg(c.langue));
         const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-        ModelChartPictures pictures(model, c.langue);
-        RunResultsReport(*project, pictures, Parameters(c.langue), c.langue,
-            [&](const report::Report& r, const ReportParameters& v) {
+        ModelChartSource charts(model, c.langue);
+        RunResultsReport(*project, charts, Parameters(c.langue), c.langue,
+            { [&](const report::Report& r, const ReportParameters& v) {
                 EXPECT_EQ(r.Name(), c.langue == 1 ? "GesVisuOD1" : "GesVisuOD0");
                 ASSERT_TRUE(WriteReportPdf(r, v, pdf, c.langue));
-            });
+            } });
         ASSERT_EQ(PdfPages(pdf), 37);
         const QString first = PdfText(pdf, 1, 2);
         for (const QString& text : c.firstPages)
@@ -218,6 +218,10 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
             EXPECT_FALSE(first.contains(QString::fromUtf8(unread))) << unread;
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains(c.nh4Title));
         EXPECT_TRUE(PdfText(pdf, 3, 3).contains("Coarse sand"));
+        // The charts are drawn as vectors: their texts read back, and the file holds no picture.
+        EXPECT_TRUE(PdfText(pdf, 3, 3).contains(c.loadAxis));
+        EXPECT_TRUE(PdfText(pdf, 37, 37).contains(c.historyAxis));
+        EXPECT_EQ(PdfPictures(pdf), QStringList());
         EXPECT_TRUE(PdfText(pdf, 4, 4).contains("90%")); // a material's page: the custom percentile
         EXPECT_TRUE(PdfText(pdf, 24, 24).contains(c.no3Title));
         EXPECT_TRUE(PdfText(pdf, 35, 35).contains("35 / 37"));
@@ -235,53 +239,70 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
         EXPECT_TRUE(last.contains(c.historyTitle));
         EXPECT_TRUE(last.contains("37 / 37"));
     }
-    // Pictures at 300 dpi in JPEG: the whole report stays well under 10 MB.
-    EXPECT_LT(QFileInfo(root.file("report1.pdf")).size(), 10 * 1024 * 1024);
+    // Vectors: the 37 pages take well under 1.5 MB (10 MB with the charts as 300-dpi pictures).
+    EXPECT_LT(QFileInfo(root.file("report1.pdf")).size(), 1'500'000);
 }
 
-// Small white pictures, none for one chart, and one that no JPEG file can hold.
-class ScriptedPictures : public ChartPictures {
+// A chart that draws a frame, its picture a small white one or one too wide for a JPEG file.
+class FrameChart : public ReportChart {
 public:
-    QString missing; // no picture for this chart
-    QString unsaveable; // a picture too wide for a JPEG file
-    int made = 0;
-
-    QImage Picture(const QString& name, const QSizeF&) override
+    explicit FrameChart(bool unsaveable)
+        : unsaveable_(unsaveable)
     {
-        ++made;
-        if (name == missing)
-            return QImage();
-        QImage image(name == unsaveable ? 70000 : 40, 30, QImage::Format_RGB32);
+    }
+    void Draw(QPainter& painter, const QRectF& target) const override { painter.drawRect(target); }
+    QImage Picture(const QSizeF&) const override
+    {
+        QImage image(unsaveable_ ? 70000 : 40, 30, QImage::Format_RGB32);
         image.fill(Qt::white);
         return image;
     }
+
+private:
+    bool unsaveable_;
 };
 
-TEST_F(Report, AMissingPictureHidesItsSlotAndAPictureThatCannotBeSavedStopsTheReport)
+// Frames for every chart but one, and one whose picture cannot be saved.
+class ScriptedCharts : public ChartSource {
+public:
+    QString missing; // no chart of this name
+    QString unsaveable;
+    int made = 0;
+
+    std::unique_ptr<ReportChart> Chart(const QString& name, const QSizeF&) override
+    {
+        ++made;
+        if (name == missing)
+            return nullptr;
+        return std::make_unique<FrameChart>(name == unsaveable);
+    }
+};
+
+TEST_F(Report, AMissingChartHidesItsSlotAndAPictureThatCannotBeSavedStopsTheReport)
 {
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-    ScriptedPictures pictures;
-    pictures.missing = "ACW_TKN3CC"; // Page6.GRAPH
+    ScriptedCharts charts;
+    charts.missing = "ACW_TKN3CC"; // Page6.GRAPH
     std::vector<std::pair<QString, bool>> shown;
-    RunResultsReport(
-        *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters&) {
-            for (int i = 0; i < r.PageCount(); ++i) {
-                for (const ImageSlot& slot : r.Page(i).Images())
-                    shown.emplace_back(r.Page(i).Name() + "." + slot.name, slot.visible);
-            }
-        });
+    const auto listSlots = [&](const report::Report& r, const ReportParameters&) {
+        for (int i = 0; i < r.PageCount(); ++i) {
+            for (const ChartSlot& slot : r.Page(i).ChartSlots())
+                shown.emplace_back(r.Page(i).Name() + "." + slot.name, slot.visible);
+        }
+    };
+    RunResultsReport(*project, charts, Parameters(1), 1, { listSlots, true });
     ASSERT_EQ(shown.size(), 45u);
     for (const auto& [slot, visible] : shown)
         EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
     EXPECT_TRUE(LeftBehind().isEmpty()) << LeftBehind().join(" ").toStdString();
 
     // The last picture fails: the report does not run, and the 44 before it go with it.
-    ScriptedPictures failing;
+    ScriptedCharts failing;
     failing.unsaveable = "ACW_History";
     bool ran = false;
     try {
         RunResultsReport(*project, failing, Parameters(0), 0,
-            [&](const report::Report&, const ReportParameters&) { ran = true; });
+            { [&](const report::Report&, const ReportParameters&) { ran = true; }, true });
         ADD_FAILURE() << "the report ran without its last picture";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.message().contains("n'a pas pu être enregistrée")) << e.message().toStdString();
@@ -340,11 +361,11 @@ TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
     }
     const auto write = [&](RenderOptions options) {
         const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-        ScriptedPictures pictures;
+        ScriptedCharts charts;
         RunResultsReport(
-            *project, pictures, Parameters(1), 1, [&](const report::Report& r, const ReportParameters& v) {
+            *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters& v) {
                 WriteReportPdf(r, v, pdf, 1, options);
-            });
+            } });
     };
     const ChildReport killed = RunInChild(
         [&](int fd) {
@@ -372,7 +393,7 @@ TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
     const ChildReport full = RunInChild(
         [&](int) {
             signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit { 8 * 1024, 8 * 1024 }; // the small pictures fit, the 37 pages do not
+            const rlimit limit { 8 * 1024, 8 * 1024 }; // bytes: the 37 pages need more
             setrlimit(RLIMIT_FSIZE, &limit);
             try {
                 write({});
@@ -390,20 +411,28 @@ TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
     EXPECT_EQ(after.readAll(), "the earlier report");
 }
 
-TEST_F(Report, NoTemporaryNameStopsTheReportBeforeAnyPictureAndNamesTheFolder)
+TEST_F(Report, NoTemporaryNameStopsAPrintedReportBeforeAnyChartButNotAPdfFile)
 {
     const QString gone = root.file("no-such-folder");
     test::TempFolderOverride missing(gone);
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-    ScriptedPictures pictures;
+    ScriptedCharts charts;
     try {
-        RunResultsReport(
-            *project, pictures, Parameters(1), 1, [](const report::Report&, const ReportParameters&) {});
-        ADD_FAILURE() << "a report without temporary names";
+        RunResultsReport(*project, charts, Parameters(1), 1,
+            { [](const report::Report&, const ReportParameters&) {}, true });
+        ADD_FAILURE() << "a printed report without temporary names";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(gone))) << e.message().toStdString();
     }
-    EXPECT_EQ(pictures.made, 0);
+    EXPECT_EQ(charts.made, 0);
+
+    // A PDF file draws its charts as vectors and needs no picture file.
+    const QString pdf = root.file("without-temporary-folder.pdf");
+    RunResultsReport(
+        *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters& v) {
+            EXPECT_TRUE(WriteReportPdf(r, v, pdf, 1));
+        } });
+    EXPECT_EQ(PdfPages(pdf), 37);
 }
 
 TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThePrinterBack)
@@ -428,6 +457,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
     double zoom = 0;
     QPageLayout::Orientation during = QPageLayout::Portrait;
     bool maximized = false;
+    qsizetype pictures = 0;
     QString proposed;
     const QString saved = root.file("from-preview.pdf");
     QObject::connect(
@@ -439,6 +469,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
                 zoom = widget->zoomFactor();
                 during = printer.pageLayout().orientation();
                 maximized = preview->windowState().testFlag(Qt::WindowMaximized);
+                pictures = LeftBehind().size(); // the preview prints the charts' picture files
                 // "Save as PDF..." in the preview: the file dialog gets the name.
                 OnNextModal("QFileDialog", [&](QWidget* modal) {
                     auto* files = qobject_cast<QFileDialog*>(modal);
@@ -459,7 +490,9 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
     EXPECT_EQ(during, QPageLayout::Landscape);
     EXPECT_TRUE(maximized);
     EXPECT_EQ(QFileInfo(proposed), QFileInfo(dm->ExportPath + "GesVisuOD1.pdf"));
+    EXPECT_EQ(pictures, 45);
     EXPECT_EQ(PdfPages(saved), 37);
+    EXPECT_EQ(PdfPictures(saved), QStringList()); // saved as PDF from there, the charts are vectors
     // Afterwards: the printer as it was, the arrow, and no picture left.
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_EQ(printer.duplex(), duplexBefore);

@@ -14,6 +14,7 @@
 #include "gui/tfgescalcul.h"
 #include "gui/tfgesvisuod.h"
 #include "gui_fixture.h"
+#include "support/keep_series.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -39,27 +40,6 @@ namespace {
 
 const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
 
-// Goes on with the imported series (the question's buttons are reversed between languages).
-class KeepSeries : public Prompt {
-public:
-    explicit KeepSeries(int langue)
-        : langue_(langue)
-    {
-    }
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
-    {
-        return langue_ == 1 ? 7 : 1;
-    }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-
-private:
-    int langue_;
-};
-
 class ResultsPage : public test::GuiTest {
 protected:
     void Import()
@@ -78,7 +58,7 @@ protected:
     {
         Import();
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
-        KeepSeries keep(dm->Langue);
+        test::KeepSeries keep(dm->Langue);
         NoProgress quiet;
         calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
         calc::ProjectParameters p;

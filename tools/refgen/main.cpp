@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         }
         return nimbel::refgen::WriteSampleWorkbook(argv[2], steps, years) ? 0 : 1;
     }
-    std::fprintf(
-        stderr, "usage: %s series <folder>... | sample <workbook.xlsx> [<minutes per row> [<years>]]\n", argv[0]);
+    std::fprintf(stderr,
+        "usage: %s series <folder>... | sample <workbook.xlsx> [<minutes per row> [<years>]]\n", argv[0]);
     return 2;
 }

@@ -91,8 +91,8 @@ bool WriteSampleWorkbook(const std::filesystem::path& path, int stepsPerRow, int
     const std::size_t rows = rain.size() / static_cast<std::size_t>(stepsPerRow);
     for (std::size_t i = 0; i < rows; ++i) {
         if (i + 1 >= kSheetRows) {
-            std::fprintf(stderr, "nimbel-refgen: %zu of %zu rows fit in a worksheet; the rest is left out\n",
-                i, rows);
+            std::fprintf(
+                stderr, "nimbel-refgen: %zu of %zu rows fit in a worksheet; the rest is left out\n", i, rows);
             break;
         }
         if (i > 0 && i % static_cast<std::size_t>(rowsPerDay) == 0)

@@ -13,6 +13,7 @@
 #include "core/intake/worked_step.h"
 #include "core/progress.h"
 #include "core/prompt.h"
+#include "core/store/bulk_writes.h"
 #include "core/tables/calc_page_tables.h"
 #include "core/tables/series_origin.h"
 
@@ -188,15 +189,25 @@ bool CalculationDriver::Admit(const ProjectParameters& p)
         prompt_.ShowError(T(Warning), problem);
         return false;
     }
-    tables_.Tbl_EvInf.Zap();
-    if (dm_.Dev != 2) {
-        tables_.Tbl_Resultat.Zap();
-        tables_.Tbl_Resultatb.Zap();
-    }
     const Admission admission = AdmitRequest(p);
+    if (admission == Admission::Admitted) {
+        // Rebuilt beside their files until the run ends: a program killed meanwhile leaves the
+        // previous rows whole.
+        store::BeginRebuild(ResultTables());
+        return true;
+    }
+    for (store::Table* table : ResultTables())
+        table->Zap();
     if (admission == Admission::Refused)
         prompt_.ShowError(T(Warning), T(Canceled));
-    return admission == Admission::Admitted;
+    return false;
+}
+
+std::vector<store::Table*> CalculationDriver::ResultTables() const
+{
+    if (dm_.Dev == 2) // the stored results are shown as they are
+        return { &tables_.Tbl_EvInf };
+    return { &tables_.Tbl_EvInf, &tables_.Tbl_Resultat, &tables_.Tbl_Resultatb };
 }
 
 CalculationDriver::Admission CalculationDriver::AdmitRequest(const ProjectParameters& p)
@@ -269,6 +280,16 @@ void CalculationDriver::SetRunConstants(StudyRecord& r) const
 }
 
 StudyRecord CalculationDriver::Run(const ProjectParameters& p)
+{
+    // The tables that Admit began to rebuild take the old ones' place when the run ends, however
+    // it ends.
+    store::RebuildEnd rebuilt(ResultTables());
+    StudyRecord r = RunAdmitted(p);
+    rebuilt.Commit();
+    return r;
+}
+
+StudyRecord CalculationDriver::RunAdmitted(const ProjectParameters& p)
 {
     StudyRecord r;
     r.mode = mode_;

@@ -21,6 +21,9 @@ class Prompt;
 namespace nimbel::app {
 class TDM;
 }
+namespace nimbel::store {
+class Table;
+}
 namespace nimbel::tables {
 class CalcPageTables;
 }
@@ -37,8 +40,9 @@ public:
     engine::PeakFields peaks; // live as long as the page
     int Drought_days = 0; // days, raised by each series preparation of the page
 
-    // Empties the event and result tables, clears an earlier cancel request and admits the
-    // request: true when the calculation may run. A refusal has been shown ("Operation
+    // Clears an earlier cancel request and admits the request: true when the calculation may
+    // run. The event and result tables are then empty: rebuilt beside their files until Run ends
+    // (a refused request empties them in place). A refusal has been shown ("Operation
     // canceled!", or a message naming what to change). An applicability test on a combined
     // sewer overflow needs an overflow threshold above 0, and asks before its reference series
     // replaces an imported one ("No" keeps it and refuses). Asks through the prompt: call it
@@ -51,6 +55,8 @@ public:
     // the data folder (see study_file.h); an earlier saved study is removed just before the run
     // changes IMPORT.DBF or MESURE.DBF, so that a refused or stopped request leaves it in force. Errors
     // of the tables and the engine are raised; a cancel request raises EAbort, the result tables left empty.
+    // The event and result tables hold the run's rows when it ends, however it ends; a program
+    // killed meanwhile leaves the previous ones whole.
     StudyRecord Run(const ProjectParameters& p);
 
     // Admit, Run and the record's notice shown, one after the other on the caller's thread.
@@ -64,6 +70,8 @@ private:
     };
     Admission AdmitRequest(const ProjectParameters& p);
     Admission AdmitApplicabilityTest(const ProjectParameters& p);
+    std::vector<store::Table*> ResultTables() const;
+    StudyRecord RunAdmitted(const ProjectParameters& p);
     void SetRunConstants(StudyRecord& r) const;
     PreparationStop PrepareSeries(StudyRecord& r, app::RunLog& log, PreparationFacts& facts);
     engine::EngineSettings RunSettings(const StudyRecord& r) const;

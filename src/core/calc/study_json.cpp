@@ -1,6 +1,7 @@
 #include "core/calc/study_json.h"
 
 #include "core/exceptions.h"
+#include "core/intake/worked_step.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -381,9 +382,6 @@ app::EngineConstants ReadConstants(const RecordReader& in, const QJsonObject& o)
     app::EngineConstants c;
     in.Read(c, o, path, kConstantNumbers);
     in.Read(c, o, path, kConstantIntegers);
-    // A series steps in whole minutes.
-    if (std::round(c.tstep * 60) / 60 != c.tstep)
-        in.Refuse(path, "tstep");
     return c;
 }
 
@@ -461,6 +459,11 @@ StudyRecord ReadRecord(const RecordReader& in, const QJsonObject& o)
         in.Contradiction(QStringLiteral("Coderegion"), QStringLiteral("parameters.Coderegion"));
     in.Read(r, o, top, kRecordNumbers);
     in.Read(r, o, top, kRecordIntegers);
+    // A series steps in whole minutes; the runs work on its rows split to at most 6 minutes.
+    if (std::round(r.tstep_logged * 60) / 60 != r.tstep_logged)
+        in.Refuse(top, "tstep_logged");
+    if (r.constants.tstep != intake::WorkedStepOf(r.tstep_logged).worked)
+        in.Contradiction(QStringLiteral("constants.tstep"), QStringLiteral("tstep_logged"));
     r.AreaList = ReadAreas(in, o);
     r.SolutionFound = in.Bool(o, top, "SolutionFound");
     r.end = CalculationEnd::ResultPage;

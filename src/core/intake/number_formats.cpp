@@ -102,9 +102,19 @@ QDate SerialDay(long long day, bool date1904)
 
 QString TimeOfDayText(int secondOfDay, QChar separator)
 {
-    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return two(secondOfDay / 3600) + separator + two(secondOfDay / 60 % 60) + separator
-        + two(secondOfDay % 60);
+    const int parts[3] = { secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60 };
+    if (secondOfDay < 0 || parts[0] > 99) {
+        const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        return two(parts[0]) + separator + two(parts[1]) + separator + two(parts[2]);
+    }
+    // Laid out by hand: a workbook import makes one for each row, and formatting through
+    // QString::arg cost a sixth of it.
+    QString text(8, separator);
+    for (int i = 0; i < 3; ++i) {
+        text[3 * i] = QLatin1Char(static_cast<char>('0' + parts[i] / 10));
+        text[3 * i + 1] = QLatin1Char(static_cast<char>('0' + parts[i] % 10));
+    }
+    return text;
 }
 
 } // namespace nimbel::intake

@@ -29,8 +29,13 @@ std::string_view Trim(std::string_view s)
 
 std::string_view LocalPart(std::string_view name)
 {
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+    // Names of a letter or two, several for each cell: a plain loop costs less here than the
+    // call to memchr that find makes.
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':')
+            return name.substr(i + 1);
+    }
+    return name;
 }
 
 void AppendUtf8(std::string& out, char32_t c)

@@ -13,6 +13,7 @@
 #include "core/micro/mip_series.h"
 #include "core/micro/mip_tables.h"
 #include "core/progress.h"
+#include "core/store/bulk_writes.h"
 
 namespace nimbel::micro {
 
@@ -111,6 +112,8 @@ MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& st
     const ProgressEnd end { progress };
     progress.SetRange(0, 100);
     progress.SetInfo(InProgress(dm.Langue));
+    // Both take the old tables' place when the calculation ends, however it ends (see Empty).
+    store::RebuildEnd rebuilt({ &tables.Tbl_MesMip, &tables.Tbl_ResMip });
     tables.Empty();
     progress.ThrowIfCancelled(dm.Langue);
     MipSeries series;
@@ -169,6 +172,7 @@ MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& st
     }
     writeAtEnd.done = true;
     AppendMesMip(tables.Tbl_MesMip, series);
+    rebuilt.Commit();
     return result;
 }
 

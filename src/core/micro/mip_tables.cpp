@@ -2,6 +2,7 @@
 
 #include "core/app/temp_file_name.h"
 #include "core/exceptions.h"
+#include "core/store/bulk_writes.h"
 #include "core/tables/table_layouts.h"
 #include "core/tables/work_table.h"
 
@@ -49,10 +50,9 @@ void MipTables::Create(const QString& dataFolder, int dev, int langue)
 
 void MipTables::Empty()
 {
-    for (store::Table* t : { &Tbl_MesMip, &Tbl_ResMip }) {
-        t->Zap();
+    store::BeginRebuild({ &Tbl_MesMip, &Tbl_ResMip });
+    for (store::Table* t : { &Tbl_MesMip, &Tbl_ResMip })
         t->setIndexOrder(QStringLiteral("PK"));
-    }
 }
 
 void MipTables::Remove() noexcept

@@ -25,7 +25,9 @@ public:
     // when `langue` is 0) after removing what was made; RESMIP is not tried when MESMIP failed.
     void Create(const QString& dataFolder, int dev, int langue);
 
-    // The start of a calculation: both tables without rows, PK active.
+    // The start of a calculation: both tables without rows, PK active, rebuilt beside their
+    // files (store::BeginRebuild) until the calculation ends them, so that a program killed
+    // meanwhile leaves the previous rows whole.
     void Empty();
 
     // Page closing: both tables closed; their files deleted unless `dev` was not 0.

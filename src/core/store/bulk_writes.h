@@ -1,10 +1,12 @@
 #pragma once
-// A table filled or rewritten in bulk for the length of a step: the rows reach the file in one
-// write when the step ends, however it ends. A step that stops on an error keeps the rows it
-// wrote before. A table rebuilt whole (TableReplace) keeps its previous rows instead until the
-// new ones are complete.
+// A table filled or rewritten in bulk for the length of a step: appended rows reach the file in
+// blocks and the last of them when the step ends, edited rows together when it ends, however it
+// ends. A step that stops on an error keeps the rows it wrote before. A table rebuilt whole
+// (TableReplace) keeps its previous rows instead until the new ones are complete.
 
 #include "core/store/table.h"
+
+#include <vector>
 
 namespace nimbel::store {
 
@@ -91,6 +93,32 @@ public:
 
 private:
     Table& table_;
+};
+
+// Tables emptied at the start of a calculation and filled across it (the result tables): each is
+// rebuilt beside its file (Table::BeginReplace), and the new rows take the old ones' place when
+// the calculation ends, however it ends (an error keeps the rows written before it, as a table
+// filled in place would). Only a program killed meanwhile leaves the previous rows, whole.
+//
+// BeginRebuild starts the rebuild, or empties the new rows of one already started; a
+// RebuildEnd guard ends it on every way out, and its Commit() where a failure must be seen.
+void BeginRebuild(const std::vector<Table*>& tables);
+
+class RebuildEnd {
+public:
+    explicit RebuildEnd(std::vector<Table*> tables)
+        : tables_(std::move(tables))
+    {
+    }
+    // Leaving on an error: a table whose new rows cannot take their place keeps its old ones.
+    ~RebuildEnd();
+    RebuildEnd(const RebuildEnd&) = delete;
+    RebuildEnd& operator=(const RebuildEnd&) = delete;
+
+    void Commit();
+
+private:
+    std::vector<Table*> tables_;
 };
 
 } // namespace nimbel::store

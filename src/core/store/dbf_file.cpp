@@ -258,8 +258,7 @@ void DbfFile::Close()
             failure = std::current_exception();
         }
     }
-    heldCount_ = 0;
-    heldSource_ = nullptr;
+    held_.clear();
     if (header_) {
         ::munmap(header_, 8);
         header_ = nullptr;
@@ -311,50 +310,39 @@ void DbfFile::WriteRecords(std::uint32_t first, std::uint32_t count, const char*
 
 std::uint32_t DbfFile::AppendRecord(const char* record)
 {
-    if (heldSource_) {
-        if (heldCount_ == 0)
-            heldFrom_ = recordCount_;
-        ++heldCount_;
-        return ++recordCount_;
-    }
-    // Record and end-of-file mark in one write, then the count: never a count beyond the data.
-    std::string block(record, static_cast<std::size_t>(recordLength_));
-    block.push_back(kEndOfFile);
-    WriteAt(
-        headerLength_ + static_cast<std::uint64_t>(recordCount_) * recordLength_, block.data(), block.size());
-    ++recordCount_;
-    WriteHeaderCount();
-    return recordCount_;
-}
-
-void DbfFile::HoldAppends(const std::string* records)
-{
-    if (!records)
+    const auto length = static_cast<std::size_t>(recordLength_);
+    // A full block is written before the record joins the next one: a failed write leaves this
+    // record unposted and the held ones held.
+    if (held_.size() + length > kAppendBlockBytes)
         FlushAppends();
-    heldSource_ = records;
+    if (held_.capacity() < kAppendBlockBytes + length + 1)
+        held_.reserve(kAppendBlockBytes + length + 1);
+    held_.append(record, length);
+    return ++recordCount_;
 }
 
 void DbfFile::FlushAppends()
 {
-    if (heldCount_ == 0)
+    if (held_.empty())
         return;
-    const std::size_t length = static_cast<std::size_t>(recordLength_);
-    const std::size_t offset = static_cast<std::size_t>(heldFrom_) * length;
-    const std::size_t size = static_cast<std::size_t>(heldCount_) * length;
-    heldCount_ = 0; // on a failed write the rows are dropped, not written twice
-    if (!heldSource_ || heldSource_->size() < offset + size)
-        Fail(QStringLiteral("the held records are missing"));
-    WriteAt(headerLength_ + static_cast<std::uint64_t>(offset), heldSource_->data() + offset, size);
-    const char eof = kEndOfFile;
-    WriteAt(headerLength_ + static_cast<std::uint64_t>(offset + size), &eof, 1);
+    const auto length = static_cast<std::size_t>(recordLength_);
+    const std::uint64_t first = recordCount_ - held_.size() / length;
+    // Records and end-of-file mark in one write, then the count: never a count beyond the data.
+    held_.push_back(kEndOfFile);
+    try {
+        WriteAt(headerLength_ + first * length, held_.data(), held_.size());
+    } catch (...) {
+        held_.pop_back();
+        throw;
+    }
+    held_.clear();
     WriteHeaderCount();
 }
 
 void DbfFile::DropHeldAppends()
 {
-    recordCount_ -= heldCount_;
-    heldCount_ = 0;
-    heldSource_ = nullptr;
+    recordCount_ -= static_cast<std::uint32_t>(held_.size() / static_cast<std::size_t>(recordLength_));
+    held_.clear();
 }
 
 void DbfFile::Sync()
@@ -376,14 +364,12 @@ void DbfFile::Swap(DbfFile& other) noexcept
     std::swap(version_, other.version_);
     std::swap(tableFlags_, other.tableFlags_);
     std::swap(openedOn_, other.openedOn_);
-    std::swap(heldSource_, other.heldSource_);
-    std::swap(heldFrom_, other.heldFrom_);
-    std::swap(heldCount_, other.heldCount_);
+    std::swap(held_, other.held_);
 }
 
 void DbfFile::Truncate()
 {
-    heldCount_ = 0;
+    held_.clear();
     recordCount_ = 0;
     WriteHeaderCount();
     const char eof = kEndOfFile;

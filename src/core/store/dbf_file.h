@@ -1,7 +1,8 @@
 #pragma once
 // The .DBF file itself: header, field descriptors, fixed-length records and the end-of-file
-// mark. Every write goes straight to the file (header record count included), so a row that was
-// written survives a crash and other readers always find a consistent file.
+// mark. Appended records reach the file in blocks, the header's record count after them, so that
+// other readers always find a consistent file: rows, end-of-file mark and a count that never names
+// a row the file does not hold. Records written over existing ones go to the file at once.
 
 #include "core/store/field_def.h"
 
@@ -44,21 +45,21 @@ public:
     // Reads every record into `records` (recordCount() * recordLength() bytes).
     void ReadAll(std::string& records) const;
 
-    // Record numbers are 1-based; buffers hold recordLength() bytes.
+    // Record numbers are 1-based; buffers hold recordLength() bytes. A record written over
+    // another first writes the appended records still held.
     void WriteRecord(std::uint32_t recno, const char* record);
-    std::uint32_t AppendRecord(const char* record);
     // Rows first..first+count-1, laid end to end in `records`, in one write.
     void WriteRecords(std::uint32_t first, std::uint32_t count, const char* records);
-    // While appends are held, AppendRecord only counts the record: the held records reach the
-    // file together, with the record count, when FlushAppends runs (so before any other write,
-    // and at closing), taken from `records`, where the caller keeps every record of the table
-    // laid end to end. One write for a whole batch, for tables rebuilt whole, and no second copy
-    // of them in memory. A crash meanwhile loses the held rows; the file stays consistent.
-    // nullptr writes what is held and stops holding.
-    void HoldAppends(const std::string* records);
+    // Adds a record: counted at once, held with the records appended before it and written with
+    // them in one write once they fill a block (kAppendBlockBytes), or at FlushAppends, at any
+    // other write and at closing. A crash loses the rows held, never the file's consistency.
+    std::uint32_t AppendRecord(const char* record);
+    // Writes the held records, then the record count. A write that fails keeps them held (the
+    // error is raised; the next flush writes them again at the same place).
     void FlushAppends();
     // Forgets the held records without writing them (a rebuild that is given up).
     void DropHeldAppends();
+    static constexpr std::size_t kAppendBlockBytes = 64 * 1024;
     void Truncate();
     void SetStructuralIndex(bool present);
     // Writes what is held and asks the system to put the file on the disk. Throws EDatabaseError.
@@ -88,9 +89,7 @@ private:
     unsigned char version_ = 0x03;
     unsigned char tableFlags_ = 0;
     QDate openedOn_;
-    const std::string* heldSource_ = nullptr; // the caller's records while appends are held
-    std::uint32_t heldFrom_ = 0; // records in the file before the held ones
-    std::uint32_t heldCount_ = 0; // records appended and not yet in the file
+    std::string held_; // records appended and not yet in the file, the last ones of recordCount_
 };
 
 } // namespace nimbel::store

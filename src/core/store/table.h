@@ -2,11 +2,12 @@
 // A dBase table with its structural compound index: a cursor over the rows (in record order or
 // in the order of a tag), an edit buffer, and fields read and written by name.
 //
-// Rows are read once when the table opens and every posted change is written straight to the
-// .DBF. Tags live in memory and reach the .CDX when the table is flushed or closed; an index file
-// that no longer matches its rows (after a crash, say) is rebuilt from the rows when the table
-// opens. Deleted rows keep their index entries, as in every xBase index, and are hidden from
-// the cursor.
+// Rows are read once when the table opens. Appended rows reach the .DBF in blocks (64 KiB, and
+// whatever is held at a flush, an edit or closing); edited and deleted rows at once. Tags live in
+// memory and reach the .CDX when the table is flushed or closed; an index file that no longer
+// matches its rows (after a crash, say) is rebuilt from the rows when the table opens. A table
+// that must never be found with a part of its new rows is rebuilt beside its file (BeginReplace). Deleted
+// rows keep their index entries, as in every xBase index, and are hidden from the cursor.
 
 #include "core/store/dbf_file.h"
 #include "core/store/table_index.h"
@@ -111,10 +112,8 @@ public:
     void Cancel();
     void Delete();
     void Zap();
-    // Rows appended from BeginBulkAppend to EndBulkAppend reach the .DBF in one write at its end
-    // (or earlier, at a flush, an edit or closing) rather than one write each: for working
-    // tables rebuilt whole, where a crash meanwhile may lose the rows appended since.
-    // `expectedRows`, when known, makes room for them at once.
+    // A batch of appended rows: `expectedRows`, when known, makes room for them at once, and
+    // EndBulkAppend writes the rows still held, so that a failed write is seen there.
     void BeginBulkAppend(std::uint32_t expectedRows = 0);
     void EndBulkAppend();
     // Rows edited from BeginBulkUpdate to EndBulkUpdate reach the .DBF together at its end (or at

@@ -133,16 +133,18 @@ QString DataFolder::SetAside(const QString& table, const QString& why, int langu
         .arg(info.fileName(), why, QDir::toNativeSeparators(aside));
 }
 
-// A rebuild of IMPORT, MESURE or REGION stopped by a crash leaves its new table beside the old
-// one ("IMPORT~.DBF" with "IMPORT~.CDX"). A rebuild holds its new table locked while it writes:
-// one that no process holds is stale. One that is held belongs to another Nimbel at work on this
-// folder, and stays. Our other temporary files are removed by the process that made them.
+// A rebuild of IMPORT, MESURE or REGION, or of a result table kept in the data folder (developer
+// modes), stopped by a crash leaves its new table beside the old one ("IMPORT~.DBF" with
+// "IMPORT~.CDX"). A rebuild holds its new table locked while it writes: one that no process holds
+// is stale. One that is held belongs to another Nimbel at work on this folder, and stays. Our
+// other temporary files are removed by the process that made them.
 void DataFolder::RemoveStaleReplacements(const QString& folder)
 {
     app::RemoveStaleTemporaryFiles(folder);
     const QDir dir(folder);
-    for (const QString& table :
-        { QStringLiteral("IMPORT"), QStringLiteral("MESURE"), QStringLiteral("REGION") }) {
+    for (const QString& table : { QStringLiteral("IMPORT"), QStringLiteral("MESURE"),
+             QStringLiteral("REGION"), QStringLiteral("RESULTAT"), QStringLiteral("RESULTATB"),
+             QStringLiteral("MESMIP"), QStringLiteral("RESMIP") }) {
         const QString rebuilt = app::FindFileNoCase(folder, table + QStringLiteral("~.DBF"));
         if (!rebuilt.isEmpty()) {
             const int fd = ::open(QFile::encodeName(rebuilt).constData(), O_RDONLY | O_CLOEXEC);

@@ -1,7 +1,10 @@
 #include "gui/charts/chart_style.h"
 
+#include <QChart>
+#include <QLineSeries>
 #include <QPainter>
 #include <QPolygonF>
+#include <QScatterSeries>
 
 namespace nimbel::gui::charts {
 
@@ -59,6 +62,26 @@ QImage DiamondMarker(const QColor& colour, int size)
     painter.setBrush(colour);
     painter.drawPolygon(diamond);
     return image;
+}
+
+void DrawMarkersAsShapes(QChart& chart)
+{
+    for (QAbstractSeries* series : chart.series()) {
+        auto* curve = qobject_cast<QLineSeries*>(series);
+        if (!curve || curve->lightMarker().isNull())
+            continue;
+        // The same diamond as the picture: the series' colour in a darker outline.
+        auto* diamonds = new QScatterSeries;
+        diamonds->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+        diamonds->setMarkerSize(curve->markerSize());
+        diamonds->setBrush(curve->color());
+        diamonds->setPen(QPen(curve->color().darker(140), 1));
+        diamonds->append(curve->points());
+        curve->setLightMarker(QImage());
+        chart.addSeries(diamonds);
+        for (QAbstractAxis* axis : curve->attachedAxes())
+            diamonds->attachAxis(axis);
+    }
 }
 
 QLocale ChartLocale()

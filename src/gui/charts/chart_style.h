@@ -1,5 +1,5 @@
 #pragma once
-// Colours, markers and fonts of the result charts: the page, the report pictures and any other
+// Colours, markers and fonts of the result charts: the page, the report and any other
 // rendering draw them alike.
 
 #include "core/results/result_charts.h"
@@ -7,6 +7,10 @@
 #include <QColor>
 #include <QImage>
 #include <QLocale>
+
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
 
 namespace nimbel::gui::charts {
 
@@ -22,6 +26,10 @@ QColor BoxColour();
 
 // A diamond of `size` pixels in `colour`, the marker of the value curves.
 QImage DiamondMarker(const QColor& colour, int size);
+
+// The curves of `chart` marked by diamond shapes in place of their marker pictures: a page drawn
+// as vectors then holds no picture.
+void DrawMarkersAsShapes(QChart& chart);
 
 // Number labels of the axes in the program's formats: decimal comma, no grouping.
 QLocale ChartLocale();

@@ -1,7 +1,7 @@
 #pragma once
 // The result charts built from the core's records: box charts, concentration and flux curves
 // against the filter area, and the daily inflow history. The results page shows them, the
-// report draws them as pictures. Each call returns a new chart that the caller owns.
+// report draws them on its pages. Each call returns a new chart that the caller owns.
 
 #include "core/results/result_charts.h"
 

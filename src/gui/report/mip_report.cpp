@@ -5,12 +5,7 @@
 #include "core/micro/mip_history.h"
 #include "core/micro/mip_mass_balance.h"
 #include "gui/charts/mip_box_chart.h"
-#include "gui/report/report_canvas.h"
 #include "gui/report/report_pages.h"
-
-#include <QChart>
-#include <QGraphicsScene>
-#include <QPainter>
 
 namespace nimbel::gui::report {
 
@@ -77,55 +72,10 @@ const Bilingual kBalanceRows[]
     = { { "In", "Entrée" }, { "Out", "Sortie" }, { "Change of mass held", "Variation de la masse retenue" },
           { "Biodegraded", "Biodégradée" }, { "Error", "Ecart" } };
 
-// The layout of a chart in pixels per mm, as the own-dataset report lays out its pictures: its
-// texts print at about 7.5 pt.
-constexpr double kLayoutPixelsPerMm = 4.5;
-constexpr double kChartGap = 4; // mm between charts
-constexpr double kChartHeight = 150; // mm
-
 QString PageName(int number)
 {
     return QStringLiteral("Page") + QString::number(number);
 }
-
-// A row of charts drawn as vectors at draw time, so that a PDF keeps them sharp at any zoom.
-class ChartsPage : public ReportPage {
-public:
-    ChartsPage(QString name, QString title, const std::vector<QChart*>& charts)
-        : ReportPage(std::move(name), std::move(title))
-    {
-        const auto count = static_cast<double>(charts.size());
-        const double width = (kBody.width() - (count - 1) * kChartGap) / count;
-        const double top = kBody.top() + (kBody.height() - kChartHeight) / 2;
-        double left = kBody.left();
-        for (QChart* chart : charts) {
-            auto scene = std::make_unique<QGraphicsScene>();
-            scene->addItem(chart); // the scene owns the chart
-            chart->resize(QSizeF(width, kChartHeight) * kLayoutPixelsPerMm);
-            places_.push_back({ left, top, width, kChartHeight });
-            scenes_.push_back(std::move(scene));
-            left += width + kChartGap;
-        }
-    }
-
-protected:
-    void DrawBody(ReportCanvas& canvas, const ReportParameters&) const override
-    {
-        QPainter& painter = canvas.Painter();
-        for (std::size_t i = 0; i < scenes_.size(); ++i) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QRectF place = places_[i];
-            scenes_[i]->render(
-                &painter, canvas.ToDevice(place), QRectF(QPointF(0, 0), place.size() * kLayoutPixelsPerMm));
-            painter.restore();
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QGraphicsScene>> scenes_;
-    std::vector<QRectF> places_; // mm
-};
 
 QString Caption(const micro::MipResult& r)
 {
@@ -180,6 +130,22 @@ std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& c
             .arg((content.NetworkType == QLatin1String("CS") ? kCombined : kSeparate).in(l)) };
     return std::make_unique<TablePage>(
         PageName(number), kParametersTitle.in(l), Columns(kParameter, content, l), std::move(rows), look);
+}
+
+// A micropollutant's three box charts side by side, on one scale.
+std::unique_ptr<ReportPage> BoxChartsPage(int number, const micro::MipResult& r, int l)
+{
+    constexpr MipBoxColumn kColumns[]
+        = { MipBoxColumn::Inlet, MipBoxColumn::Outlet, MipBoxColumn::OutletPeak };
+    auto page = std::make_unique<ChartRowPage>(
+        PageName(number), QString(kChartsTitle.in(l)).arg(Caption(r)), static_cast<int>(std::size(kColumns)));
+    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        ChartSlot* slot = page->FindSlot(QStringLiteral("GRAPH") + QString::number(i + 1));
+        slot->chart = std::make_unique<SceneChart>(
+            charts::BuildMipBoxChart(charts::MipBox(r, kColumns[i]), kColumns[i], l, charts::MipBoxesTop(r)),
+            slot->rect.size());
+    }
+    return page;
 }
 
 std::unique_ptr<ReportPage> HistoryPage(int number, const MipReportContent& content, int l)
@@ -243,15 +209,8 @@ std::unique_ptr<Report> MakeMipReport(const MipReportContent& content, int l)
         QStringLiteral("Nimbel Talmère"), kExportTitle.in(l), QString(), std::move(lines)));
     report->AddPage(ParametersPage(2, content, l));
     int number = 3;
-    for (const micro::MipResult& r : content.results) {
-        std::vector<QChart*> boxes;
-        for (const MipBoxColumn column :
-            { MipBoxColumn::Inlet, MipBoxColumn::Outlet, MipBoxColumn::OutletPeak })
-            boxes.push_back(
-                charts::BuildMipBoxChart(charts::MipBox(r, column), column, l, charts::MipBoxesTop(r)));
-        report->AddPage(std::make_unique<ChartsPage>(
-            PageName(number++), QString(kChartsTitle.in(l)).arg(Caption(r)), boxes));
-    }
+    for (const micro::MipResult& r : content.results)
+        report->AddPage(BoxChartsPage(number++, r, l));
     report->AddPage(HistoryPage(number++, content, l));
     report->AddPage(BalancePage(number, content, l));
     return report;

@@ -1,5 +1,7 @@
 #include "gui/report/report_canvas.h"
 
+#include "gui/report/report_chart.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -111,6 +113,11 @@ void ReportCanvas::Image(const QRectF& mm, const QImage& image)
     const QRectF target(box.x() + (box.width() - size.width()) / 2,
         box.y() + (box.height() - size.height()) / 2, size.width(), size.height());
     painter_.drawImage(target, image);
+}
+
+void ReportCanvas::Chart(const QRectF& mm, const ReportChart& chart)
+{
+    chart.Draw(painter_, ToDevice(mm));
 }
 
 } // namespace nimbel::gui::report

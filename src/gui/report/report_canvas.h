@@ -14,6 +14,8 @@ QT_END_NAMESPACE
 
 namespace nimbel::gui::report {
 
+class ReportChart;
+
 struct TextStyle {
     double points = 10;
     bool bold = false;
@@ -40,6 +42,8 @@ public:
     double TextWidth(const QString& text, const TextStyle& style);
     // `image` fitted in `mm`, its proportions kept, centred.
     void Image(const QRectF& mm, const QImage& image);
+    // `chart` drawn as vectors into `mm`.
+    void Chart(const QRectF& mm, const ReportChart& chart);
 
 private:
     void UseFont(const TextStyle& style);

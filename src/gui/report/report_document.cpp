@@ -42,27 +42,28 @@ ReportPage::ReportPage(QString name, QString title)
 
 ReportPage::~ReportPage() = default;
 
-ImageSlot* ReportPage::FindImage(const QString& name)
+ChartSlot* ReportPage::FindSlot(const QString& name)
 {
-    for (ImageSlot& slot : images_) {
+    for (ChartSlot& slot : slots_) {
         if (slot.name.compare(name, Qt::CaseInsensitive) == 0)
             return &slot;
     }
     return nullptr;
 }
 
-void ReportPage::UnlinkImages()
+void ReportPage::UnlinkSlots()
 {
-    for (ImageSlot& slot : images_) {
+    for (ChartSlot& slot : slots_) {
+        slot.chart.reset();
         slot.fileLink.clear();
         slot.visible = true;
     }
 }
 
-ImageSlot& ReportPage::AddImage(const QString& name, const QRectF& rect)
+ChartSlot& ReportPage::AddSlot(const QString& name, const QRectF& rect)
 {
-    images_.push_back({ name, rect, QString(), true });
-    return images_.back();
+    slots_.push_back({ name, rect, nullptr, QString(), true });
+    return slots_.back();
 }
 
 void ReportPage::Draw(ReportCanvas& canvas, const PageContext& context) const
@@ -74,9 +75,14 @@ void ReportPage::Draw(ReportCanvas& canvas, const PageContext& context) const
     canvas.Text(band.adjusted(5, 0, -5, 0), parameters.Expand(title_), { 15, true, Qt::white });
 
     DrawBody(canvas, parameters);
-    for (std::size_t i = 0; i < images_.size(); ++i) {
-        if (images_[i].visible && i < context.images.size())
-            canvas.Image(images_[i].rect, context.images[i]);
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const ChartSlot& slot = slots_[i];
+        if (!slot.visible)
+            continue;
+        if (i < context.pictures.size() && !context.pictures[i].isNull())
+            canvas.Image(slot.rect, context.pictures[i]);
+        else if (slot.chart)
+            canvas.Chart(slot.rect, *slot.chart);
     }
 
     canvas.Line({ kLeft, kFooterLine }, { kRight, kFooterLine }, kFooterColour, 0.2);
@@ -106,7 +112,7 @@ void ReportProject::Reset()
     parameters_.Clear();
     for (const std::unique_ptr<Report>& report : reports_) {
         for (int i = 0; i < report->PageCount(); ++i)
-            report->Page(i).UnlinkImages();
+            report->Page(i).UnlinkSlots();
     }
 }
 

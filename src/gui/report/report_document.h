@@ -2,8 +2,10 @@
 // The report engine's document: a project holds reports, a report is a list of pages, and a page
 // lays itself out in millimetres on a landscape A4 sheet (a title band, its body, the footer
 // "n / total"). Texts may name string parameters as {Name}; the project's parameters are set
-// before a report runs and replace them when the pages are drawn. Picture slots are named so
-// that the caller can link each to an image file or hide it.
+// before a report runs and replace them when the pages are drawn. Chart slots are named so that
+// the caller can link each to its chart (and to the chart's picture file) or hide it.
+
+#include "gui/report/report_chart.h"
 
 #include <QHash>
 #include <QImage>
@@ -21,11 +23,13 @@ class ReportCanvas;
 constexpr double kSheetWidth = 297;
 constexpr double kSheetHeight = 210;
 
-// A picture of a page: linked to an image file, or hidden.
-struct ImageSlot {
+// A chart's place on a page: linked to the chart, drawn as vectors, or hidden. A destination that
+// prints from picture files draws the picture its file holds instead, where one is linked.
+struct ChartSlot {
     QString name; // "GRAPH", "GRAPH1"...
     QRectF rect; // mm on the sheet
-    QString fileLink; // the image file shown; empty: nothing
+    std::unique_ptr<ReportChart> chart; // null: nothing
+    QString fileLink; // the chart's picture file; empty: none
     bool visible = true;
 };
 
@@ -43,14 +47,15 @@ private:
     QHash<QString, QString> values_;
 };
 
-// Everything a page needs to draw itself: its number, the number of pages, the parameters and the
-// images of its slots, already read from their files (a null image for a slot not drawn).
+// Everything a page needs to draw itself: its number, the number of pages, the parameters and,
+// for a destination that prints from picture files, the pictures of its slots already read from
+// their files (a null image for a slot drawn as vectors).
 struct PageContext {
     int number = 0;
     int count = 0;
     const ReportParameters* parameters = nullptr;
     QString heading; // the report's own title, in the footer
-    std::vector<QImage> images; // one per slot of the page, in its order
+    std::vector<QImage> pictures; // none, or one per slot of the page in its order
 };
 
 class ReportPage {
@@ -63,23 +68,23 @@ public:
     const QString& Name() const { return name_; }
     const QString& Title() const { return title_; }
     // The slot of that name, or nullptr.
-    ImageSlot* FindImage(const QString& name);
-    const std::vector<ImageSlot>& Images() const { return images_; }
-    // Every slot unlinked and shown again.
-    void UnlinkImages();
+    ChartSlot* FindSlot(const QString& name);
+    const std::vector<ChartSlot>& ChartSlots() const { return slots_; }
+    // Every slot unlinked from its chart and file, and shown again.
+    void UnlinkSlots();
 
     // The title band, the body and the footer.
     void Draw(ReportCanvas& canvas, const PageContext& context) const;
 
 protected:
-    ImageSlot& AddImage(const QString& name, const QRectF& rect);
+    ChartSlot& AddSlot(const QString& name, const QRectF& rect);
     // Everything between the title band and the footer; the slots are drawn by Draw.
     virtual void DrawBody(ReportCanvas& canvas, const ReportParameters& parameters) const = 0;
 
 private:
     QString name_;
     QString title_;
-    std::vector<ImageSlot> images_;
+    std::vector<ChartSlot> slots_;
 };
 
 class Report {
@@ -99,8 +104,8 @@ private:
     std::vector<std::unique_ptr<ReportPage>> pages_;
 };
 
-// A set of reports sharing their parameters. Open before use: the picture links and parameters
-// of an earlier run are forgotten when it opens and when it closes.
+// A set of reports sharing their parameters. Open before use: the charts, picture links and
+// parameters of an earlier run are forgotten when it opens and when it closes.
 class ReportProject {
 public:
     void AddReport(std::unique_ptr<Report> report) { reports_.push_back(std::move(report)); }

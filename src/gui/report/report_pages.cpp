@@ -135,10 +135,10 @@ ChartPage::ChartPage(QString name, QString title, QString legendCaption, std::ve
     , legend_(std::move(legend))
 {
     if (legend_.empty()) {
-        AddImage(QStringLiteral("GRAPH"), kBody);
+        AddSlot(QStringLiteral("GRAPH"), kBody);
         return;
     }
-    AddImage(QStringLiteral("GRAPH"),
+    AddSlot(QStringLiteral("GRAPH"),
         { kBody.left(), kBody.top(), kBody.width(), kBody.height() - kLegendHeight - 4 });
 }
 
@@ -176,7 +176,7 @@ ChartRowPage::ChartRowPage(QString name, QString title, int count)
     const double width = (kBody.width() - (count - 1) * kGap) / count;
     const double top = kBody.top() + (kBody.height() - kRowChartHeight) / 2;
     for (int i = 0; i < count; ++i) {
-        AddImage(QStringLiteral("GRAPH") + QString::number(i + 1),
+        AddSlot(QStringLiteral("GRAPH") + QString::number(i + 1),
             { kBody.left() + i * (width + kGap), top, width, kRowChartHeight });
     }
 }

@@ -2,7 +2,7 @@
 
 #include "core/app/temp_file_name.h"
 #include "core/exceptions.h"
-#include "gui/report/chart_pictures.h"
+#include "gui/report/chart_source.h"
 #include "gui/report/report_texts.h"
 #include "gui/report/results_report.h"
 
@@ -82,59 +82,61 @@ std::vector<QString> TemporaryNames(std::size_t count, int langue)
     return names;
 }
 
+// The files go however the report ends: a failed one leaves no 8 MB of pictures behind.
+struct RemoveAtEnd {
+    const std::vector<QString>& files;
+    ~RemoveAtEnd()
+    {
+        for (const QString& file : files)
+            QFile::remove(file);
+    }
+};
+
+// The project is closed however the report ends, letting go of its charts.
+struct CloseAtEnd {
+    ReportProject& project;
+    ~CloseAtEnd() { project.Close(); }
+};
+
 } // namespace
 
-void RunResultsReport(ReportProject& project, ChartPictures& pictures,
-    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& run)
+void RunResultsReport(ReportProject& project, ChartSource& charts,
+    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& runner)
 {
     const std::array<PictureLink, 45>& links = ResultsReportPictures();
-    const std::vector<QString> files = TemporaryNames(links.size(), langue);
-    // The pictures go however the report ends: a failed one leaves no 8 MB of them behind.
-    struct RemoveAtEnd {
-        const std::vector<QString>& files;
-        ~RemoveAtEnd()
-        {
-            for (const QString& file : files)
-                QFile::remove(file);
-        }
-    } removeAtEnd { files };
+    const std::vector<QString> files
+        = runner.pictureFiles ? TemporaryNames(links.size(), langue) : std::vector<QString>();
+    const RemoveAtEnd removeAtEnd { files };
     const QString reportName = results::ReportName(langue);
     Report* report = project.FindReport(reportName);
     if (!report)
         throw EInvalidOperation(kNoReport.in(langue).arg(reportName));
 
     project.Open();
-    // The charts are drawn here, on the GUI thread, and so is the report that shows them: charts
-    // are graphics items, which Qt lays out and paints on that thread only. `pictures` is asked
-    // for one chart at a time, so that a page can keep its windows painting in between.
+    const CloseAtEnd closeAtEnd { project };
+    // The charts are built here, on the GUI thread, and so is the report that shows them: charts
+    // are graphics items, which Qt lays out and paints on that thread only. `charts` is asked for
+    // one chart at a time, so that a page can keep its windows painting in between.
     {
         PictureWriter writer(langue);
         for (std::size_t i = 0; i < links.size(); ++i) {
             ReportPage* page = project.FindPage(reportName + QLatin1Char('.') + QLatin1String(links[i].page));
-            ImageSlot* slot = page ? page->FindImage(QLatin1String(links[i].slot)) : nullptr;
+            ChartSlot* slot = page ? page->FindSlot(QLatin1String(links[i].slot)) : nullptr;
             if (!slot)
                 continue;
-            QImage picture = pictures.Picture(QLatin1String(links[i].chart), slot->rect.size());
-            if (!picture.isNull())
-                writer.Save(std::move(picture), files[i]);
+            slot->chart = charts.Chart(QLatin1String(links[i].chart), slot->rect.size());
+            slot->visible = slot->chart != nullptr;
+            if (slot->chart && !files.empty()) {
+                writer.Save(slot->chart->Picture(slot->rect.size()), files[i]);
+                slot->fileLink = files[i];
+            }
         }
         writer.FinishAll();
-    }
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        ReportPage* page = project.FindPage(reportName + QLatin1Char('.') + QLatin1String(links[i].page));
-        ImageSlot* slot = page ? page->FindImage(QLatin1String(links[i].slot)) : nullptr;
-        if (!slot)
-            continue;
-        if (QFile::exists(files[i]))
-            slot->fileLink = files[i];
-        else
-            slot->visible = false;
     }
     for (const results::ReportParameter& p : parameters)
         project.SetParam(p.name, p.value);
 
-    run(*report, project.Parameters());
-    project.Close();
+    runner.run(*report, project.Parameters());
 }
 
 } // namespace nimbel::gui::report

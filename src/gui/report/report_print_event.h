@@ -1,7 +1,8 @@
 #pragma once
-// The print event of the results report: the chart pictures saved as JPEG files under temporary
-// names and linked to their slots (a slot whose file is missing is hidden), the parameters set,
-// the report of the user's language run, and the files deleted afterwards.
+// The print event of the results report: each chart built and linked to its slot (a slot without
+// a chart is hidden), the parameters set, the report of the user's language run. A destination
+// that prints from picture files (a printer, the preview) also gets each chart saved as a JPEG
+// file under a temporary name and linked to its slot; the files are deleted afterwards.
 
 #include "core/results/report_parameters.h"
 #include "gui/report/report_document.h"
@@ -11,22 +12,24 @@
 
 namespace nimbel::gui::report {
 
-class ChartPictures;
+class ChartSource;
 
-// The quality of the pictures' JPEG files: lines and texts stay sharp. Qt's PDF writer codes every
-// picture again as JPEG at its own quality (94), so this quality hardly moves the size of a PDF
-// (10,3 to 10,8 MB for the sample's 37 pages from 75 to 100 before the pictures' grid lines were
-// thinned); it is the pictures' content that does.
+// The quality of the pictures' JPEG files: lines and texts stay sharp.
 constexpr int kPictureQuality = 90;
 
-// What is done with the chosen report once its pictures and parameters are set: preview, print or
+// What is done with the chosen report once its charts and parameters are set: preview, print or
 // write it.
-using ReportRunner = std::function<void(const Report& report, const ReportParameters& parameters)>;
+struct ReportRunner {
+    std::function<void(const Report& report, const ReportParameters& parameters)> run;
+    // The destination draws the charts from picture files: the print event saves them.
+    bool pictureFiles = false;
+};
 
-// Runs the event on `project` (opened here and closed after the report ran). Throws EInOutError
-// when no temporary name can be made or a picture cannot be saved, and whatever `run` throws; the
-// pictures are removed from the temporary folder however it ends.
-void RunResultsReport(ReportProject& project, ChartPictures& pictures,
-    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& run);
+// Runs the event on `project` (opened here, and closed however it ends). Throws EInOutError when
+// no temporary name can be made or a picture cannot be saved, EInvalidOperation when the
+// project lacks the report, and whatever the runner throws; the pictures are removed from the
+// temporary folder however it ends.
+void RunResultsReport(ReportProject& project, ChartSource& charts,
+    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& runner);
 
 } // namespace nimbel::gui::report

@@ -28,21 +28,22 @@ QImage ReadPicture(const QString& path, bool screen)
 }
 
 // The pictures of a page read in the background, so that decoding the next page's files overlaps
-// drawing this one.
+// drawing this one. Off, it reads nothing: the charts are drawn as vectors.
 class PictureLoader {
 public:
-    PictureLoader(const Report& report, bool screen)
+    PictureLoader(const Report& report, const RenderOptions& options)
         : report_(report)
-        , screen_(screen)
+        , on_(options.pictureFiles)
+        , screen_(options.screenPictures)
     {
     }
 
     void Prefetch(int index)
     {
-        if (index < 0 || index >= report_.PageCount() || pending_.count(index))
+        if (!on_ || index < 0 || index >= report_.PageCount() || pending_.count(index))
             return;
         std::vector<std::future<QImage>>& futures = pending_[index];
-        for (const ImageSlot& slot : report_.Page(index).Images()) {
+        for (const ChartSlot& slot : report_.Page(index).ChartSlots()) {
             if (!slot.visible || slot.fileLink.isEmpty())
                 futures.push_back(std::async(std::launch::deferred, [] { return QImage(); }));
             else
@@ -70,6 +71,7 @@ public:
 
 private:
     const Report& report_;
+    bool on_;
     bool screen_;
     std::map<int, std::vector<std::future<QImage>>> pending_;
 };
@@ -99,7 +101,7 @@ int RenderReport(const Report& report, const ReportParameters& parameters, QPage
     QPainter painter;
     if (!painter.begin(&device))
         return -1;
-    PictureLoader pictures(report, options.screenPictures);
+    PictureLoader pictures(report, options);
     int drawn = 0;
     for (int number = first; number <= last; ++number) {
         if (options.pageStarted && !options.pageStarted(number, count))
@@ -135,7 +137,9 @@ bool WriteReportPdf(const Report& report, const ReportParameters& parameters, co
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         pdf.setTitle(report.Heading().trimmed());
         pdf.setCreator(QStringLiteral("Nimbel"));
-        drawn = RenderReport(report, parameters, pdf, options);
+        RenderOptions vectors = options;
+        vectors.pictureFiles = false;
+        drawn = RenderReport(report, parameters, pdf, vectors);
     }
     if (drawn < 0)
         throw EInOutError(kPdfNotWritten.in(langue).arg(shown));

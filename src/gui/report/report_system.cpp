@@ -108,8 +108,10 @@ bool ReportSystem::Execute(const std::function<void(const ReportRunner&)>& print
             return false;
         setup_ = setup.Choices();
     }
+    // The printer and the preview print the charts' pictures, a PDF file draws them as vectors.
     printEvent(
-        [this](const Report& report, const ReportParameters& parameters) { Output(report, parameters); });
+        { [this](const Report& report, const ReportParameters& parameters) { Output(report, parameters); },
+            setup_.destination != ReportDestination::File });
     return true;
 }
 
@@ -145,6 +147,7 @@ void ReportSystem::Print(const Report& report, const ReportParameters& parameter
     PreparePrinter(printer);
     StatusWindow status(kPrintingPage, langue_, owner_);
     RenderOptions options = status.Options();
+    options.pictureFiles = true;
     options.fromPage = printer.fromPage();
     options.toPage = printer.toPage();
     if (RenderReport(report, parameters, printer, options) < 0)
@@ -167,6 +170,7 @@ void ReportSystem::Preview(const Report& report, const ReportParameters& paramet
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
         if (DrawsPreview(device)) {
             RenderOptions options;
+            options.pictureFiles = true;
             options.screenPictures = true;
             RenderReport(report, parameters, *device, options);
             return;

@@ -50,7 +50,8 @@ public:
     void SetOrientation(QPageLayout::Orientation orientation) { orientation_ = orientation; }
 
     // The set-up window, then `printEvent` with the runner that sends the chosen report to the
-    // destination. False when the set-up was cancelled.
+    // destination and says whether that destination prints from picture files. False when the
+    // set-up was cancelled.
     bool Execute(const std::function<void(const ReportRunner&)>& printEvent);
 
     // The zoom of the preview when it opens, as a factor.

@@ -701,4 +701,80 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
     }
 }
 
+// A study killed while its runs are being published (the child stops after eight runs and is
+// killed there): the event and result tables on the disk are those of the study before, byte for
+// byte, index included.
+TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
+{
+    LoadReferenceIntoImport();
+    dm.Langue = 1;
+    ProjectParameters p;
+    p.NbDiv = 3;
+    CalculationDriver before(dm, tables, "OD", prompt, progress);
+    ASSERT_EQ(before.Next(p).end, CalculationEnd::ResultPage);
+    std::vector<QString> files;
+    for (store::Table* t : { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb }) {
+        t->Flush();
+        const QFileInfo dbf(t->filePath());
+        files.push_back(dbf.filePath());
+        files.push_back(dbf.absolutePath() + '/' + dbf.completeBaseName() + ".CDX");
+    }
+    std::vector<QByteArray> previous;
+    for (const QString& file : files)
+        previous.push_back(Bytes(file));
+    ASSERT_GT(previous[2].size(), 1000); // RESULTAT holds the rows of every run
+
+    // Tells the parent once eight runs are published ("CALCULATION IN PROGRESS 8/n"), then waits.
+    class HaltAfterRuns final : public Progress {
+    public:
+        explicit HaltAfterRuns(int fd)
+            : fd_(fd)
+        {
+        }
+        void SetRange(int, int) override { }
+        void SetPosition(int) override { }
+        void SetInfo(const QString& info) override
+        {
+            if (!info.startsWith("CALCULATION IN PROGRESS ")
+                || info.section(' ', 3).section('/', 0, 0).toInt() < 8)
+                return;
+            const char byte = 1;
+            if (write(fd_, &byte, 1) != 1)
+                _exit(2);
+            pause();
+        }
+
+    private:
+        int fd_;
+    };
+    int halfway[2];
+    ASSERT_EQ(pipe(halfway), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            HaltAfterRuns halt(halfway[1]);
+            CalculationDriver next(dm, tables, "OD", prompt, halt);
+            next.threads = 1;
+            p.NbDiv = 5; // other areas, other rows
+            next.Next(p);
+        } catch (...) {
+        }
+        _exit(3); // never reached when stopped mid-run
+    }
+    char byte = 0;
+    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(Bytes(files[i]) == previous[i]) << files[i].toStdString();
+    // The killed study was rebuilding them beside: its new files are there, never in their place.
+    const QFileInfo resultat(files[2]);
+    EXPECT_TRUE(QFileInfo::exists(
+        resultat.absolutePath() + '/' + resultat.completeBaseName() + "~." + resultat.suffix()));
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/results/results_model.h"
 #include "core/store/table.h"
 #include "core/tables/calc_page_tables.h"
+#include "support/keep_series.h"
 #include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
@@ -21,17 +22,6 @@
 using namespace nimbel;
 
 namespace {
-
-// Goes on with the series in IMPORT.DBF (English: the second button keeps it).
-class KeepSeries : public Prompt {
-public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
-    void ShowError(const QString& title, const QString& detail) override
-    {
-        ADD_FAILURE() << title.toStdString() << ": " << detail.toStdString();
-    }
-    bool RunImport() override { return false; }
-};
 
 // A storm: a triangular inflow rate over part of one day.
 struct Storm {
@@ -206,7 +196,7 @@ protected:
         calc::ProjectParameters p;
         p.NbDiv = 2;
         p.Wetland_type = wetlandType;
-        KeepSeries keep;
+        test::KeepSeries keep;
         NoProgress quiet;
         calc::CalculationDriver driver(dm, page, "OD", keep, quiet);
         Study s;

@@ -47,8 +47,8 @@ StudyRecord AwkwardRecord()
     r.NetworkType = "CS";
     r.constants.hn = 0.6 - 0.15 * (100.0 - 90.0) / 20.0;
     r.constants.hD = std::nextafter(0.3, 1.0);
-    r.tstep_logged = 0.25; // 15 minutes, worked at 5
-    r.constants.tstep = 0.25 / 3;
+    r.tstep_logged = 7.0 / 60; // 7 minutes, worked at 3 min 30 s
+    r.constants.tstep = 7.0 / 60 / 2;
     r.constants.LongestDryPeriod = 23.000000000000004;
     r.constants.F_Limit_base = 0.072;
     r.constants.h_max = 9.0;
@@ -158,7 +158,10 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
          }),
             "\"series.MESURE.rows\"" },
         { "the smallest double as the step", constant("tstep", 5e-324), "\"constants.tstep\"" },
-        { "a step off the minute", constant("tstep", 0.105), "\"constants.tstep\"" },
+        { "a worked step that is not the logged one's", constant("tstep", 0.105),
+            "\"constants.tstep\" contradicts \"tstep_logged\"" },
+        { "a logged step off the minute", edited([](QJsonObject& j) { j["tstep_logged"] = 0.105; }),
+            "\"tstep_logged\"" },
         { "gravity upwards", constant("g", -9.83), "\"constants.g\"" },
         { "another gravity", constant("g", 9.81), "\"constants.g\"" },
         { "combined sewer with a separate sewer", edited([](QJsonObject& j) {
@@ -211,10 +214,11 @@ TEST(StudyFile, AFileEditedByHandIsRefusedByItsChecksum)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray good = saved.readAll();
     saved.close();
-    ASSERT_TRUE(good.contains("\"tstep\": 0.1\n"));
+    ASSERT_TRUE(good.contains("\"tstep_logged\": 0.11666666666666667"));
     ASSERT_TRUE(good.contains("\"g\": 9.83,"));
     const std::pair<const char*, QByteArray> cases[] = {
-        { "a plausible step", QByteArray(good).replace("\"tstep\": 0.1\n", "\"tstep\": 0.2\n") },
+        { "a plausible step",
+            QByteArray(good).replace("\"tstep_logged\": 0.11666666666666667", "\"tstep_logged\": 0.1") },
         { "a key given twice", QByteArray(good).replace("\"g\": 9.83,", "\"g\": 9.83, \"g\": 9.81,") },
         { "a blank added", QByteArray(good).replace("\"g\": 9.83,", "\"g\":  9.83,") },
         { "no checksum", QByteArray(good).replace("\"checksum\"", "\"checksun\"") },

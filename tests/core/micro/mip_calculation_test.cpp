@@ -16,11 +16,16 @@
 #include "support/temp_folder_override.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace nimbel;
 using namespace nimbel::micro;
@@ -469,6 +474,68 @@ TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
     progress.ClearCancel();
     ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
+}
+
+// A calculation killed midway (the child stops once the first micropollutant's events are written
+// and is killed there): MESMIP and RESMIP on the disk are those of the calculation before, byte
+// for byte, index included.
+TEST_F(MipCalculation, ACalculationKilledMidwayLeavesThePreviousTablesWhole)
+{
+    FillTwoStorms();
+    dm.Langue = 0;
+    ASSERT_EQ(Run(Parameters(3)), QString());
+    std::vector<QString> files;
+    for (store::Table* t : { &tables.Tbl_MesMip, &tables.Tbl_ResMip }) {
+        t->Flush();
+        const QFileInfo dbf(t->filePath());
+        files.push_back(dbf.filePath());
+        files.push_back(dbf.absolutePath() + '/' + dbf.completeBaseName() + ".CDX");
+    }
+    std::vector<QByteArray> previous;
+    for (const QString& file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        previous.push_back(f.readAll());
+    }
+
+    int halfway[2];
+    ASSERT_EQ(pipe(halfway), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct HaltOnSecond : RecordingProgress {
+            int fd = -1;
+            void SetInfo(const QString& text) override
+            {
+                if (text != "CALCUL EN COURS - 2")
+                    return;
+                const char byte = 1;
+                if (write(fd, &byte, 1) != 1)
+                    _exit(2);
+                pause();
+            }
+        } halt;
+        halt.fd = halfway[1];
+        MipParameters p = Parameters(2);
+        p.Surface = 60; // other rows
+        try {
+            RunMipCalculation(dm, study, tables, p, halt);
+        } catch (...) {
+        }
+        _exit(3); // never reached when stopped midway
+    }
+    char byte = 0;
+    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        QFile f(files[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << files[i].toStdString();
+        EXPECT_TRUE(f.readAll() == previous[i]) << files[i].toStdString();
+    }
 }
 
 } // namespace

@@ -5,7 +5,13 @@
 #include "support/temp_dir.h"
 
 #include <QFile>
+#include <QTime>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -509,6 +515,7 @@ TEST_F(TableTest, ZapEmptiesRowsAndTagsAndRestoresTheCallersSharing)
     EXPECT_TRUE(t.IsEmpty());
     AddImportRow(t, QDate(2024, 5, 1), "00:00:00", 1);
     EXPECT_TRUE(t.Seek(QStringLiteral("2024050100:00:00")));
+    t.Flush();
     EXPECT_EQ(QFile(dir.file("IMPORT.DBF")).size(), 32 + 7 * 32 + 2 + 1 + 1 * (1 + 8 + 8 + 5 * 20));
 
     t.Close();
@@ -582,23 +589,108 @@ TEST_F(TableTest, DeleteTableRemovesEveryCompanionFile)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(TableTest, PostedRowsAreInTheFileAtOnce)
+// Appended rows reach the file in blocks. Whenever another program reads it, the file is whole:
+// the header counts exactly the rows present, followed by the end-of-file mark.
+TEST_F(TableTest, AppendedRowsReachTheFileInBlocksAndTheFileIsAlwaysWhole)
 {
     Table t;
     MakeImport(t);
-    AddImportRow(t, QDate(2024, 1, 1), "00:00:00", 1.5);
-    AddImportRow(t, QDate(2024, 1, 1), "00:06:00", 2.5);
-    // Read the file behind the open table's back, as another program would.
+    const int header = 32 + 7 * 32 + 2;
+    const int record = 1 + 8 + 8 + 5 * 20;
+    const auto perBlock = static_cast<std::uint32_t>(DbfFile::kAppendBlockBytes / record);
+    // The record count in the header, the size and the last byte, read behind the open table's
+    // back as another program would.
+    struct OnDisk {
+        std::uint32_t count = 0;
+        qint64 size = 0;
+        char last = 0;
+    };
+    const auto onDisk = [&] {
+        QFile f(dir.file("IMPORT.DBF"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        OnDisk found;
+        const QByteArray head = f.read(8);
+        for (int i = 7; i >= 4; --i)
+            found.count = found.count << 8 | static_cast<unsigned char>(head[i]);
+        found.size = f.size();
+        f.seek(found.size - 1);
+        found.last = f.read(1).at(0);
+        return found;
+    };
+    const QDate day(2024, 1, 1);
+    const int rows = static_cast<int>(2 * perBlock + perBlock / 2);
+    for (int n = 0; n < rows; ++n) {
+        const QByteArray time = QTime(0, 0).addSecs(n % 240 * 360).toString(u"hh:mm:ss").toLatin1();
+        AddImportRow(t, day.addDays(n / 240), time.constData(), n);
+        const OnDisk file = onDisk();
+        // A full block goes to the file when the next row does not fit in it.
+        ASSERT_EQ(file.count, static_cast<std::uint32_t>(n) / perBlock * perBlock) << "after row " << n + 1;
+        ASSERT_EQ(file.size, header + static_cast<qint64>(file.count) * record + 1);
+        ASSERT_EQ(file.last, '\x1a');
+    }
+    EXPECT_EQ(t.RecordCount(), static_cast<std::uint32_t>(rows)); // the table sees every row at once
+
+    t.Flush();
+    EXPECT_EQ(onDisk().count, static_cast<std::uint32_t>(rows));
     QFile f(dir.file("IMPORT.DBF"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    const int header = 32 + 7 * 32 + 2;
-    const int record = 1 + 8 + 8 + 5 * 20;
-    ASSERT_EQ(bytes.size(), header + 2 * record + 1);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 2); // record count
-    EXPECT_EQ(bytes.at(bytes.size() - 1), '\x1a');
+    ASSERT_EQ(bytes.size(), header + rows * record + 1);
+    EXPECT_EQ(bytes.back(), '\x1a');
     EXPECT_EQ(bytes.mid(header + record + 1, 16), QByteArray("2024010100:06:00"));
     EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x03); // Windows-1252
+}
+
+// A block the disk does not take (here a file size limit in a child process): the post that
+// would write it fails, naming the table and the system's reason; that row is not posted, and the
+// file left behind is whole, with the rows its header counts.
+TEST_F(TableTest, ABlockThatCannotBeWrittenFailsItsPostAndLeavesTheFileWhole)
+{
+    Table::CreateTable(dir.file("IMPORT.DBF"), ImportLayout());
+    const int header = 32 + 7 * 32 + 2;
+    const int record = 1 + 8 + 8 + 5 * 20;
+    int message[2];
+    ASSERT_EQ(pipe(message), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = header + 100 * record + 50; // the block is cut within a row
+        const rlimit limit { size, size };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QByteArray text = "no error";
+        Table t(&db, "IMPORT.DBF");
+        t.setExclusive(true);
+        t.Open();
+        int posted = 0;
+        try {
+            for (; posted < 2000; ++posted)
+                AddImportRow(t, QDate(2024, 1, 1).addDays(posted), "00:00:00", posted);
+        } catch (const EDatabaseError& e) {
+            text = e.message().toUtf8() + " / " + QByteArray::number(posted) + " / "
+                + QByteArray::number(t.RecordCount());
+        }
+        const bool sent
+            = write(message[1], text.constData(), static_cast<std::size_t>(text.size())) == text.size();
+        _exit(sent ? 0 : 2);
+    }
+    close(message[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = read(message[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto perBlock = DbfFile::kAppendBlockBytes / record;
+    EXPECT_EQ(text.toStdString(),
+        (QByteArray("Table ") + QFile::encodeName(dir.file("IMPORT.DBF"))
+            + ": write failed (File too large) / " + QByteArray::number(perBlock) + " / "
+            + QByteArray::number(perBlock))
+            .toStdString());
+
+    Table t(&db, "IMPORT.DBF");
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 0u);
 }
 
 // ----- damaged tables
