@@ -5,6 +5,7 @@
 #include "core/store/database.h"
 #include "core/store/table_files.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace nimbel::store {
