@@ -278,7 +278,9 @@ TEST(MipParameters, AChoiceOutsideItsListIsAProblemNamingItsValues)
             = ReadMipParameters(app::SettingsFile(dir.file("nimbel.ini")), kSection, &problems);
         ASSERT_EQ(problems.size(), 1u) << keys;
         EXPECT_EQ(app::SettingProblemText(problems.front(), 1), QLatin1String(expected)) << keys;
-        EXPECT_TRUE(p.Mip[0].IsListed() || p.Mip[0].IsOther()) << keys << ": a substance is named";
+        // The refused value falls back: the first listed substance of the kind (As, or BPA).
+        EXPECT_TRUE(p.Mip[0].IsListed()) << keys;
+        EXPECT_EQ(p.Mip[0].Nom, 0) << keys;
     }
 }
 
