@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/progress.h"
 #include "core/store/table.h"
+#include "support/killed_midway.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -99,33 +100,19 @@ TEST_F(KeptTables, AKilledCopyAndAFullDiskLeaveTheSetKeptBefore)
         {
             if (position < 1)
                 return;
-            const char byte = 1;
-            if (write(fd_, &byte, 1) != 1)
-                _exit(2);
-            pause();
+            test::HaltHere(fd_);
         }
 
     private:
         int fd_;
     };
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         try {
-            HaltAfterFirst halt(halfway[1]);
+            HaltAfterFirst halt(halfway);
             Keep(halt);
         } catch (...) {
         }
-        _exit(3); // never reached when killed halfway
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     EXPECT_TRUE(Files() == before);
     EXPECT_EQ(Beside().size(), 2) << Beside().join(' ').toStdString(); // kept and the killed copy's
 

@@ -4,6 +4,7 @@
 #include "core/app/replacing_file.h"
 #include "core/app/stale_files.h"
 #include "core/exceptions.h"
+#include "support/killed_midway.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -108,29 +109,18 @@ TEST(ReplacingFile, AWriteKilledMidwayLeavesTheTargetAndOnlyOurStaleFilesAreRemo
     test::TempDir dir;
     const QString target = dir.file("report.pdf");
     Write(target, "earlier");
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        try {
-            ReplacingFile file(target, 1);
-            file.Open().write(QByteArray(50000, 'x'));
-            const char byte = 1;
-            if (write(halfway[1], &byte, 1) != 1)
-                _exit(2);
-            pause();
-            file.Commit();
-        } catch (...) {
-        }
-        _exit(3); // never reached when killed halfway
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    pid_t child = 0;
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway(
+        [&](int halfway) {
+            try {
+                ReplacingFile file(target, 1);
+                file.Open().write(QByteArray(50000, 'x'));
+                test::HaltHere(halfway);
+                file.Commit();
+            } catch (...) {
+            }
+        },
+        &child));
     EXPECT_EQ(Read(target), "earlier");
     const QStringList left = Entries(dir.path());
     ASSERT_EQ(left.size(), 2) << left.join(' ').toStdString();

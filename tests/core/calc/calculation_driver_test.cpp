@@ -11,6 +11,7 @@
 #include "core/store/store_errors.h"
 #include "core/tables/calc_page_tables.h"
 #include "core/tables/series_origin.h"
+#include "support/killed_midway.h"
 #include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
@@ -434,10 +435,7 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
         {
             if (++bars_ < 2)
                 return;
-            const char byte = 1;
-            if (write(fd_, &byte, 1) != 1)
-                _exit(2);
-            pause();
+            test::HaltHere(fd_);
         }
         void SetPosition(int) override { }
         void SetInfo(const QString&) override { }
@@ -446,28 +444,17 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
         int fd_;
         int bars_ = 0;
     };
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         try {
             dm.DossierName = "DBNIMBEL";
             dm.OpenDataFolder();
             tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
-            HaltAtSecondBar halt(halfway[1]);
+            HaltAtSecondBar halt(halfway);
             CalculationDriver at(dm, tables, "AT", prompt, halt);
             at.Next(ProjectParameters {});
         } catch (...) {
         }
-        _exit(3); // never reached when stopped at the daily series
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
 
     dm.DossierName = "DBNIMBEL";
     dm.OpenDataFolder();
@@ -738,36 +725,22 @@ TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
             if (!info.startsWith("CALCULATION IN PROGRESS ")
                 || info.section(' ', 3).section('/', 0, 0).toInt() < 8)
                 return;
-            const char byte = 1;
-            if (write(fd_, &byte, 1) != 1)
-                _exit(2);
-            pause();
+            test::HaltHere(fd_);
         }
 
     private:
         int fd_;
     };
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         try {
-            HaltAfterRuns halt(halfway[1]);
+            HaltAfterRuns halt(halfway);
             CalculationDriver next(dm, tables, "OD", prompt, halt);
             next.threads = 1;
             p.NbDiv = 5; // other areas, other rows
             next.Next(p);
         } catch (...) {
         }
-        _exit(3); // never reached when stopped mid-run
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
 
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_TRUE(Bytes(files[i]) == previous[i]) << files[i].toStdString();

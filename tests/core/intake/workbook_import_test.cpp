@@ -5,6 +5,7 @@
 #include "core/intake/series_steps.h"
 #include "core/intake/workbook_import.h"
 #include "series_fixtures.h"
+#include "support/killed_midway.h"
 #include "test_workbooks.h"
 
 #include <gtest/gtest.h>
@@ -508,36 +509,22 @@ TEST_F(WorkbookImport, AnImportKilledHalfwayLeavesTheSeriesBefore)
         {
             if (position < 50)
                 return;
-            const char byte = 1;
-            if (write(fd_, &byte, 1) != 1)
-                _exit(2);
-            pause();
+            test::HaltHere(fd_);
         }
 
     private:
         int fd_;
     };
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         tables.import.Open();
-        HalfwayStop stop(halfway[1]);
+        HalfwayStop stop(halfway);
         WorkbookImportSettings s;
         s.fileName = Book();
         try {
             ImportWorkbook(tables.import, s, stop);
         } catch (...) {
         }
-        _exit(3); // never reached when killed halfway
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
 
     tables.import.Open();
     tables.import.setIndexOrder(QStringLiteral("PK"));

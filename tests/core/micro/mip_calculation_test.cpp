@@ -11,6 +11,7 @@
 #include "core/micro/mip_results.h"
 #include "core/micro/mip_tables.h"
 #include "core/progress.h"
+#include "support/killed_midway.h"
 #include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
@@ -498,38 +499,24 @@ TEST_F(MipCalculation, ACalculationKilledMidwayLeavesThePreviousTablesWhole)
         previous.push_back(f.readAll());
     }
 
-    int halfway[2];
-    ASSERT_EQ(pipe(halfway), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         struct HaltOnSecond : RecordingProgress {
             int fd = -1;
             void SetInfo(const QString& text) override
             {
                 if (text != "CALCUL EN COURS - 2")
                     return;
-                const char byte = 1;
-                if (write(fd, &byte, 1) != 1)
-                    _exit(2);
-                pause();
+                test::HaltHere(fd);
             }
         } halt;
-        halt.fd = halfway[1];
+        halt.fd = halfway;
         MipParameters p = Parameters(2);
         p.Surface = 60; // other rows
         try {
             RunMipCalculation(dm, study, tables, p, halt);
         } catch (...) {
         }
-        _exit(3); // never reached when stopped midway
-    }
-    char byte = 0;
-    ASSERT_EQ(read(halfway[0], &byte, 1), 1);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         QFile f(files[i]);
