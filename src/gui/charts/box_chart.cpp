@@ -41,21 +41,6 @@ QLineSeries* Segment(double x1, double y1, double x2, double y2, const QColor& c
     return line;
 }
 
-// A note in the middle of the plot area, kept there when the chart is resized.
-void AddNote(QChart* chart, const QString& text)
-{
-    auto* note = new QGraphicsSimpleTextItem(text, chart);
-    QFont font = note->font();
-    font.setItalic(true);
-    font.setPointSizeF(10);
-    note->setFont(font);
-    note->setBrush(QColor(0x60, 0x60, 0x60));
-    const auto place
-        = [chart, note](const QRectF& plot) { note->setPos(plot.center() - note->boundingRect().center()); };
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
-    place(chart->plotArea());
-}
-
 // What the cross-hair reads: the box's values by name, and the design volume.
 void AddBoxReadout(QChart* chart, const results::BoxChart& data, int langue)
 {
@@ -142,7 +127,7 @@ QChart* BuildBoxChart(const results::BoxChart& data, int langue, const app::Prog
         for (const double v : present)
             Attach(chart, Segment(-kTick, v, kTick, v, colour, 2), lines, y);
     } else {
-        AddNote(chart, NoBoxNote(data, langue));
+        AddPlotNote(chart, NoBoxNote(data, langue));
     }
 
     if (data.designVolume) {

@@ -1,6 +1,8 @@
 #include "gui/charts/chart_style.h"
 
 #include <QChart>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPolygonF>
@@ -89,6 +91,20 @@ QLocale ChartLocale()
     QLocale locale(QLocale::French, QLocale::France);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
+}
+
+void AddPlotNote(QChart* chart, const QString& text)
+{
+    auto* note = new QGraphicsSimpleTextItem(text, chart);
+    QFont font = note->font();
+    font.setItalic(true);
+    font.setPointSizeF(10);
+    note->setFont(font);
+    note->setBrush(QColor(0x60, 0x60, 0x60));
+    const auto place
+        = [chart, note](const QRectF& plot) { note->setPos(plot.center() - note->boundingRect().center()); };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+    place(chart->plotArea());
 }
 
 } // namespace nimbel::gui::charts

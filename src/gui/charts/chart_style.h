@@ -34,4 +34,7 @@ void DrawMarkersAsShapes(QChart& chart);
 // Number labels of the axes in the program's formats: decimal comma, no grouping.
 QLocale ChartLocale();
 
+// A note in the middle of the plot area ("No rain event"), kept there when the chart is resized.
+void AddPlotNote(QChart* chart, const QString& text);
+
 } // namespace nimbel::gui::charts

@@ -33,21 +33,6 @@ const Bilingual kMeanAxis { "ug/L, event mean", "ug/L, moyenne de l'événement"
 const Bilingual kPeakAxis { "ug/L, event peak", "ug/L, maximum de l'événement" };
 const Bilingual kNoEvent { "No rain event", "Aucun événement pluvieux" };
 
-// The note in the middle of an empty chart.
-void AddNote(QChart* chart, const QString& text)
-{
-    auto* note = new QGraphicsSimpleTextItem(text, chart);
-    QFont font = note->font();
-    font.setItalic(true);
-    font.setPointSizeF(10);
-    note->setFont(font);
-    note->setBrush(QColor(0x60, 0x60, 0x60));
-    const auto place
-        = [chart, note](const QRectF& plot) { note->setPos(plot.center() - note->boundingRect().center()); };
-    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
-    place(chart->plotArea());
-}
-
 } // namespace
 
 QString MipBoxTitle(MipBoxColumn column, int langue)
@@ -99,7 +84,7 @@ QChart* BuildMipBoxChart(const micro::MipBoxStatistics& s, MipBoxColumn column, 
     y->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(y, Qt::AlignLeft);
     if (s.Count == 0) {
-        AddNote(chart, kNoEvent.in(langue));
+        AddPlotNote(chart, kNoEvent.in(langue));
         return chart;
     }
     const QColor colour = BoxColour();
