@@ -321,11 +321,11 @@ void TFGesImport::NextClick()
 
     PageWork::End end = PageWork::End::Done;
     intake::SeriesSteps steps;
+    // Taken here: the worker reaches no application state.
+    store::Table& import = DM().Tbl_Import;
     try {
-        end = work_->Run(
-            [this, &settings, &steps] {
-                calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
-            },
+        end = work_->Run([this, &import, &settings,
+                             &steps] { calc::ImportSeries(import, settings, work_->progress(), steps); },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
     } catch (const store::TableInUse& e) {
         // Another Nimbel at work on the data folder: said in the user's language, with the folder.

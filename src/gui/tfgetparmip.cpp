@@ -282,12 +282,15 @@ void TFGetParMip::NextClick()
     const micro::MipParameters p = Parameters();
     QString problem;
     PageWork::End end = PageWork::End::Done;
+    // The worker reads nothing of the application state: what it needs is taken here.
+    const app::RunEnvironment environment = dm_.Environment();
+    tables::DataFolder& folder = dm_.Dossier;
     try {
         // The tables and the series are the worker's alone until it ends: every control that
         // could reach them is disabled meanwhile.
         end = work_->Run(
             [&] {
-                run_ = micro::RunMipCalculation(dm_, study_, tables_, p, work_->progress());
+                run_ = micro::RunMipCalculation(environment, folder, study_, tables_, p, work_->progress());
                 problem = run_.problem;
             },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next });
