@@ -31,7 +31,6 @@ inline constexpr Bilingual kLandUses[]
     = { { "Scattered houses", "Habitat dispersé" }, { "Residential area", "Zone résidentielle" },
           { "Urban area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
           { "Commercial area", "Zone commerciale" }, { "Streets/roads", "Voiries/routes" } };
-inline constexpr Bilingual kExit { "Exit", "Quitter" };
 inline constexpr Bilingual kPrevious { "Previous", "Précédent" };
 inline constexpr Bilingual kDefault { "Default", "Défaut" };
 inline constexpr Bilingual kNext { "Next", "Suivant" };

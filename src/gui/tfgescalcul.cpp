@@ -16,7 +16,6 @@
 #include "gui/tfgesvisuat.h"
 #include "gui/tfgesvisuod.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,7 +26,7 @@ namespace nimbel::gui {
 using calcul_texts::kStopped;
 
 TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
-    : QDialog(parent)
+    : WorkPage(parent)
     , mode_(mode)
 {
     setObjectName(QStringLiteral("TFGesCalcul"));
@@ -193,22 +192,6 @@ void TFGesCalcul::NextClick()
         visu.exec();
     }
     accept();
-}
-
-void TFGesCalcul::reject()
-{
-    if (work_->Running()) {
-        work_->AskToStop();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TFGesCalcul::closeEvent(QCloseEvent* event)
-{
-    if (work_->RefuseClose(event))
-        return;
-    QDialog::closeEvent(event);
 }
 
 bool TFGesCalcul::eventFilter(QObject* watched, QEvent* event)

@@ -6,10 +6,10 @@
 #include "gui/calcul_page_texts.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_tile.h"
 #include "gui/page_work.h"
 #include "gui/parameter_captions.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/work_band.h"
 
@@ -186,19 +186,14 @@ void TFGesCalcul::BuildLayout()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    ProgressBar = NewWorkBar(this);
-    L_Info = NewInfoLine(this);
-    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
-    AMT_Cancel = work_->CancelTile();
-    AMT_Fermer = new TMetroTile(this);
+    MakeWorkBand(kStopTitle, kStopQuestion);
+    AMT_Fermer = NewExitTile(this, DM().Langue);
     AMT_Prev = new TMetroTile(this);
     AMT_Default = new TMetroTile(this);
     AMT_Next = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Default->setObjectName(QStringLiteral("AMT_Default"));
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
     AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
     auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
         { AMT_Default, AMT_Next }, QMargins(24, 0, 24, 24));
@@ -212,10 +207,6 @@ void TFGesCalcul::BuildLayout()
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
     connect(AMT_Default, &QPushButton::clicked, this, &TFGesCalcul::DefaultClick);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGesCalcul::NextClick);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
 }
 
 // Sets every caption; a group's form rows take their labels in the order the fields were laid.
@@ -254,7 +245,7 @@ void TFGesCalcul::ApplyCaptions()
     for (const Bilingual& use : kLandUses)
         uses << use.in(l);
     CB_Landuse->setItems(uses, { "1", "2", "3", "4", "5", "6" });
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    SetExitCaption(AMT_Fermer, l);
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
     AMT_Default->setCaption(TileCaption(kDefault.in(l)));
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
