@@ -80,7 +80,8 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
     const micro::MipParameters p = ThreeMicropollutants();
     NoProgress progress;
     for (auto _ : state) {
-        const QString problem = micro::RunMipCalculation(dm, study, tables, p, progress).problem;
+        const QString problem
+            = micro::RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, progress).problem;
         if (!problem.isEmpty()) {
             state.SkipWithError(problem.toStdString().c_str());
             break;
@@ -104,8 +105,9 @@ void FateAfterTheHourlySample(benchmark::State& state)
     const micro::MipParameters p = ThreeMicropollutants();
     NoProgress progress;
     for (auto _ : state) {
-        const QString problem
-            = micro::RunMipCalculation(sample.dm, sample.record, tables, p, progress).problem;
+        const QString problem = micro::RunMipCalculation(
+            sample.dm.Environment(), sample.dm.Dossier, sample.record, tables, p, progress)
+                                    .problem;
         if (!problem.isEmpty()) {
             const std::string why = problem.toStdString();
             state.SkipWithError(why.c_str());

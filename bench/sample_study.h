@@ -85,7 +85,8 @@ struct SampleStudy {
             return false;
         NoProgress quiet;
         KeepData keep;
-        calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
+        calc::CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, QStringLiteral("OD"), keep, quiet);
         record = driver.Next(calc::ProjectParameters {});
         return record.end == calc::CalculationEnd::ResultPage && record.Prepared;
     }

@@ -77,7 +77,8 @@ void SampleWorkbookStudy(benchmark::State& state)
     bench::KeepData keep;
     NoProgress progress;
     for (auto _ : state) {
-        calc::CalculationDriver driver(sample.dm, sample.tables, QStringLiteral("OD"), keep, progress);
+        calc::CalculationDriver driver(
+            sample.dm.Environment(), sample.dm.Dossier, sample.tables, QStringLiteral("OD"), keep, progress);
         driver.threads = 2;
         const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
         if (study.runs == 0) {
@@ -122,7 +123,8 @@ void ApplicabilityTest(benchmark::State& state)
     NoProgress progress;
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet
     for (auto _ : state) {
-        calc::CalculationDriver driver(dm, tables, QStringLiteral("AT"), prompt, progress);
+        calc::CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, QStringLiteral("AT"), prompt, progress);
         const calc::StudyRecord study = driver.Next(p);
         if (study.runs == 0) {
             const std::string why = ("the study did not run: " + study.notice.text).toStdString();

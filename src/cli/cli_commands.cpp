@@ -191,7 +191,7 @@ struct StudyRun {
     StudyRun(app::TDM& dm, const CliOptions& o, const QString& mode, QTextStream& err)
         : prompt(o.answer, dm.Langue, err)
         , progress(stderr, TerminalProgress::IsTerminal(stderr))
-        , driver(dm, tables, mode, prompt, progress)
+        , driver(dm.Environment(), dm.Dossier, tables, mode, prompt, progress)
     {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         driver.threads = o.threads;
@@ -298,7 +298,8 @@ std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, Q
     const int l = dm.Langue;
     const calc::ProjectParameters p = StudyParameters(dm, o);
     if (!o.rerun) {
-        const calc::SavedStudy saved = calc::FindSavedStudy(dm, QStringLiteral("OD"), p);
+        const calc::SavedStudy saved
+            = calc::FindSavedStudy(dm.Environment(), dm.Dossier, QStringLiteral("OD"), p);
         if (saved.record) {
             err << Tr(CliText::SavedStudyUsed, l).arg(saved.fileName) << '\n';
             return saved.record;
@@ -325,7 +326,8 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     TerminalProgress progress(stderr, TerminalProgress::IsTerminal(stderr));
     micro::MipTables mipTables;
     mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, l);
-    const micro::MipCalculationResult run = micro::RunMipCalculation(dm, *study, mipTables, mip, progress);
+    const micro::MipCalculationResult run
+        = micro::RunMipCalculation(dm.Environment(), dm.Dossier, *study, mipTables, mip, progress);
     if (!run.problem.isEmpty()) {
         err << Tr(CliText::ErrorTitle, l) << ": " << run.problem << '\n';
         return kFailed;

@@ -237,7 +237,8 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
         tables::CalcPageTables tables;
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         KeepSeries keep(dm.Langue);
-        calc::CalculationDriver driver(dm, tables, QStringLiteral("OD"), keep, quiet);
+        calc::CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, QStringLiteral("OD"), keep, quiet);
         const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
         if (study.end == calc::CalculationEnd::ResultPage) {
             const char* const tabs[] = { "tkn", "cod", "tss", "no3", "flow_volumes", "history", "ranking" };

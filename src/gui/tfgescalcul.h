@@ -6,14 +6,13 @@
 #include "core/calc/project_parameters.h"
 #include "core/tables/calc_page_tables.h"
 
-#include <QDialog>
+#include "gui/work_page.h"
 
 #include <memory>
 
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QProgressBar;
 class QRadioButton;
 
 namespace nimbel::gui {
@@ -23,9 +22,8 @@ class TIntegerEdit;
 class TListCombo;
 class TMetroTile;
 class PagePrompt;
-class PageWork;
 
-class TFGesCalcul : public QDialog {
+class TFGesCalcul : public WorkPage {
     Q_OBJECT
 public:
     TFGesCalcul(const QString& mode, QWidget* parent = nullptr);
@@ -63,9 +61,6 @@ public:
     QGroupBox* GB_Caution;
     QGroupBox* GB_Population;
     QGroupBox* GB_Catchment;
-    QProgressBar* ProgressBar;
-    QLabel* L_Info;
-    TMetroTile* AMT_Cancel; // beside the bar while the calculation runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Default;
@@ -80,16 +75,11 @@ public:
     // stops (a check, the series preparation) shows why and the page stays.
     void NextClick();
     calc::CalculationDriver& Driver() { return *driver_; }
-    PageWork& Work() { return *work_; }
-    // "Previous" and Esc; while the calculation runs, Esc asks whether to stop it instead.
-    void reject() override;
     // The record of the last calculation, for the result pages.
     const calc::StudyRecord& Study() const { return study_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing the window while the calculation runs asks whether to stop it.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFields();
@@ -102,7 +92,6 @@ private:
     QString mode_;
     tables::CalcPageTables tables_;
     std::unique_ptr<PagePrompt> prompt_;
-    PageWork* work_ = nullptr;
     QWidget* entries_ = nullptr; // the fields, in a scroll area
     std::unique_ptr<calc::CalculationDriver> driver_;
     calc::StudyRecord study_;

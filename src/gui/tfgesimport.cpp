@@ -9,17 +9,16 @@
 #include "core/tables/data_folder.h"
 #include "gui/dm.h"
 #include "gui/entry_fields.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
 #include "gui/page_work.h"
 #include "gui/report_exception.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/work_band.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,7 +46,6 @@ const Bilingual kColumns { "Columns", "Colonnes" };
 const Bilingual kColumnLabels[]
     = { { "Date", "Date" }, { "Time", "Heure" }, { "Inflow", "Débit" }, { "COD (mg/l)", "DCO (mg/l)" },
           { "NH4-N (mg/l)", "N-NH4 (mg/l)" }, { "TSS (mg/l)", "MES (mg/l)" }, { "NO3", "NO3" } };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kNext { "Next", "Suivant" };
 const Bilingual kNotFoundTitle { "File not found", "Fichier non trouvé" };
@@ -116,7 +114,7 @@ intake::InflowUnit UnitAt(const QComboBox* units)
 } // namespace
 
 TFGesImport::TFGesImport(QWidget* owner)
-    : QDialog(owner)
+    : WorkPage(owner)
 {
     OpenFileDialog = [](QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     setObjectName(QStringLiteral("TFGesImport"));
@@ -198,18 +196,12 @@ TFGesImport::TFGesImport(QWidget* owner)
     ShowInflowUnit();
     connect(CB_InflowUnit, &QComboBox::currentIndexChanged, this, &TFGesImport::ShowInflowUnit);
 
-    ProgressBar = NewWorkBar(this);
-    L_Info = NewInfoLine(this);
-    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
-    AMT_Cancel = work_->CancelTile();
-    AMT_Fermer = new TMetroTile(this);
+    MakeWorkBand(kStopTitle, kStopQuestion);
+    AMT_Fermer = NewExitTile(this, l);
     AMT_Prev = new TMetroTile(this);
     AMT_Next = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
 
@@ -241,10 +233,6 @@ TFGesImport::TFGesImport(QWidget* owner)
     connect(B_Fichier, &QPushButton::clicked, this, &TFGesImport::ChooseFile);
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGesImport::NextClick);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
 }
 
 void TFGesImport::ShowInflowUnit()
@@ -321,11 +309,11 @@ void TFGesImport::NextClick()
 
     PageWork::End end = PageWork::End::Done;
     intake::SeriesSteps steps;
+    // Taken here: the worker reaches no application state.
+    store::Table& import = DM().Tbl_Import;
     try {
-        end = work_->Run(
-            [this, &settings, &steps] {
-                calc::ImportSeries(DM().Tbl_Import, settings, work_->progress(), steps);
-            },
+        end = work_->Run([this, &import, &settings,
+                             &steps] { calc::ImportSeries(import, settings, work_->progress(), steps); },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Next });
     } catch (const store::TableInUse& e) {
         // Another Nimbel at work on the data folder: said in the user's language, with the folder.
@@ -356,22 +344,6 @@ void TFGesImport::NextClick()
         gaps.exec();
     }
     accept();
-}
-
-void TFGesImport::reject()
-{
-    if (work_->Running()) {
-        work_->AskToStop();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TFGesImport::closeEvent(QCloseEvent* event)
-{
-    if (work_->RefuseClose(event))
-        return;
-    QDialog::closeEvent(event);
 }
 
 } // namespace nimbel::gui

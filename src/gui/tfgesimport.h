@@ -3,24 +3,22 @@
 // of its inflow; "Next" reads it into IMPORT.DBF off the GUI thread and answers OK, "Previous"
 // answers cancel. A file that is missing or does not read is said, and the page stays as typed.
 
-#include <QDialog>
+#include "gui/work_page.h"
 
 #include <functional>
 
 class QComboBox;
 class QFileDialog;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
 namespace nimbel::gui {
 
-class PageWork;
 class TMetroTile;
 class TTextEdit;
 
-class TFGesImport : public QDialog {
+class TFGesImport : public WorkPage {
     Q_OBJECT
 public:
     explicit TFGesImport(QWidget* owner = nullptr);
@@ -38,9 +36,6 @@ public:
     TTextEdit* ES_ColTKN;
     TTextEdit* ES_ColTSS;
     TTextEdit* ES_ColNO3;
-    QProgressBar* ProgressBar;
-    QLabel* L_Info;
-    TMetroTile* AMT_Cancel; // beside the bar while the import runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Next;
@@ -51,19 +46,12 @@ public:
     // Shows the file dialog of ChooseFile; true when a file was chosen.
     std::function<bool(QFileDialog& dialog)> OpenFileDialog;
     void NextClick();
-    PageWork& Work() { return *work_; }
-    // "Previous" and Esc; while the import runs, Esc asks whether to stop it instead.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowInflowUnit();
     QString StartFolder() const;
     void KeepFolder(const QString& file);
 
-    PageWork* work_ = nullptr;
     QWidget* entries_ = nullptr;
 };
 

@@ -4,9 +4,9 @@
 #include "core/calc/study_record.h"
 #include "core/calc/verdict.h"
 #include "gui/dm.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QHBoxLayout>
@@ -18,7 +18,6 @@ namespace nimbel::gui {
 namespace {
 
 const Bilingual kTitle { " Applicability tests - results", " Test de faisabilité - résultats" };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* parent)
 {
@@ -79,10 +78,7 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
     L_AreaFound->setFixedWidth(AMT_1->width());
     L_AreaFound->setStyleSheet(QStringLiteral("color: white; font-family: 'Segoe UI'; font-size: 18px;"));
     L_AreaFound->setVisible(solutionFound);
-    AMT_Fermer = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_Fermer = NewExitTile(this, l);
     AMT_Prev = new TMetroTile(this);
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
@@ -108,10 +104,6 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
     page->addLayout(bottom);
 
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::accept);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
 }
 
 } // namespace nimbel::gui

@@ -3,12 +3,12 @@
 #include "core/exceptions.h"
 #include "gui/charts/mip_box_chart.h"
 #include "gui/charts/result_chart_view.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
 #include "gui/report/landscape_export.h"
 #include "gui/report/report_system.h"
 #include "gui/report_exception.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QChart>
@@ -32,7 +32,6 @@ using micro::MipBoxColumn;
 
 const Bilingual kTitle { " Micropollutants - results", " Micropolluants - résultats" };
 const Bilingual kHistory { "History", "Historique" };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kExport { "Export", "Exporter" };
 const Bilingual kExportTip { "Preview, print or save these results as a report (parameters, box charts, "
@@ -95,10 +94,7 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int
     historyLayout->addWidget(ASG_MipH);
     historyLayout->addWidget(L_Notes);
 
-    AMT_Fermer = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_Fermer = NewExitTile(this, l);
     AMT_Prev = new TMetroTile(this);
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
@@ -147,10 +143,6 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int
     // Back to the micropollutant parameters, which stay open beneath.
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::reject);
     connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuMIP::AMT_ExportClick);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
 }
 
 TFGesVisuMIP::~TFGesVisuMIP() = default;

@@ -14,6 +14,7 @@
 #include "gui/charts/result_chart_builders.h"
 #include "gui/charts/result_chart_view.h"
 #include "gui/dm.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
@@ -24,7 +25,6 @@
 #include "gui/report/results_report.h"
 #include "gui/report_exception.h"
 #include "gui/tfgetparmip.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 #include "gui/visu_od_pollutant.h"
 #include "gui/work_band.h"
@@ -59,7 +59,6 @@ const Bilingual kRankingHeads[] = { { "\n#", "\n#" }, { "\nBeginning", "\nDébut
     { "\nFalling in the selected year", "\nDans l'année\nsélectionnée" } };
 const Bilingual kYes { "Yes", "Oui" };
 const Bilingual kNo { "No", "Non" };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kExport { "Export", "Exporter" };
 const Bilingual kNext { "Next", "Suivant" };
@@ -144,7 +143,7 @@ TFGesVisuOD::TFGesVisuOD(QWidget* owner, tables::CalcPageTables& tables, const c
 }
 
 TFGesVisuOD::TFGesVisuOD(QWidget* owner, results::ResultsModel model, calc::StudyRecord record)
-    : QDialog(owner)
+    : WorkPage(owner)
     , model_(std::move(model))
     , record_(std::move(record))
     , langue_(DM().Langue)
@@ -213,10 +212,7 @@ void TFGesVisuOD::Build()
     for (charts::ResultChartView* view : Charts())
         view->SetPictureFolder(DM().ExportPath);
     BuildTiles();
-    ProgressBar = NewWorkBar(this);
-    L_Info = NewInfoLine(this);
-    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
-    AMT_Cancel = work_->CancelTile();
+    MakeWorkBand(kStopTitle, kStopQuestion);
     auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
         { AMT_Export, AMT_Excel, AMT_Next }, QMargins(24, 8, 24, 16));
     auto* page = new QVBoxLayout(this);
@@ -315,10 +311,7 @@ bool TFGesVisuOD::eventFilter(QObject* watched, QEvent* event)
 void TFGesVisuOD::BuildTiles()
 {
     const int l = langue_;
-    AMT_Fermer = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    AMT_Fermer = NewExitTile(this, l);
     AMT_Prev = new TMetroTile(this);
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
@@ -340,10 +333,6 @@ void TFGesVisuOD::BuildTiles()
     AMT_Next->setEnabled(false);
 
     connect(AMT_Prev, &QPushButton::clicked, this, &QDialog::accept);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
     connect(AMT_Export, &QPushButton::clicked, this, &TFGesVisuOD::AMT_ExportClick);
     connect(AMT_Excel, &QPushButton::clicked, this, &TFGesVisuOD::ExportWorkbook);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGesVisuOD::NextClick);
@@ -408,24 +397,13 @@ QList<QWidget*> TFGesVisuOD::Controls() const
     return { AMT_Fermer, AMT_Prev, AMT_Export, AMT_Excel, AMT_Next };
 }
 
-void TFGesVisuOD::reject()
-{
-    if (work_->Running()) {
-        work_->AskToStop();
-        return;
-    }
-    QDialog::reject();
-}
-
 void TFGesVisuOD::closeEvent(QCloseEvent* event)
 {
-    if (work_->RefuseClose(event))
-        return;
-    if (drawingReport_) {
+    if (drawingReport_ && !work_->Running()) {
         event->ignore(); // the report's charts are being drawn from this page
         return;
     }
-    QDialog::closeEvent(event);
+    WorkPage::closeEvent(event);
 }
 
 void TFGesVisuOD::AMT_ExportClick()

@@ -8,13 +8,12 @@
 #include "core/calc/study_record.h"
 #include "core/results/results_model.h"
 
-#include <QDialog>
+#include "gui/work_page.h"
 
 #include <functional>
 #include <memory>
 
 class QLabel;
-class QProgressBar;
 class QTabWidget;
 class QTableWidget;
 
@@ -24,7 +23,6 @@ class CalcPageTables;
 
 namespace nimbel::gui {
 
-class PageWork;
 class TMetroTile;
 namespace charts {
 class ResultChartView;
@@ -34,7 +32,7 @@ class ReportProject;
 class ReportSystem;
 } // namespace report
 
-class TFGesVisuOD : public QDialog {
+class TFGesVisuOD : public WorkPage {
     Q_OBJECT
 public:
     // The page over the tables of the calculation page and what its run kept; it takes the
@@ -57,11 +55,6 @@ public:
     TMetroTile* AMT_Export;
     TMetroTile* AMT_Excel;
     TMetroTile* AMT_Next;
-    // The bar, its information line and "Cancel" while the workbook is written.
-    QProgressBar* ProgressBar;
-    QLabel* L_Info;
-    TMetroTile* AMT_Cancel;
-    PageWork& Work() { return *work_; }
     // The report project of the page (its reports "GesVisuOD1" and "GesVisuOD0") and the report
     // system that sets up, previews and prints them.
     std::unique_ptr<report::ReportProject> RvProject;
@@ -78,16 +71,14 @@ public:
     // the page stays.
     void AMT_ExportClick();
 
-    // "Previous" by Esc; while the workbook is written, Esc asks whether to stop instead.
-    void reject() override;
-
 signals:
     // "Next (Micropollutants)" clicked, before the micropollutant page opens.
     void NextRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing the window while the workbook is written asks whether to stop it.
+    // Closing the window while the workbook is written asks whether to stop it, and while the
+    // report's charts are being drawn from this page it stays.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -108,7 +99,6 @@ private:
     // The run's tables, for the workbook and the micropollutant study that goes on from the
     // record; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
     tables::CalcPageTables* tables_ = nullptr;
-    PageWork* work_ = nullptr;
     bool drawingReport_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_results.h"
 #include "gui/entry_fields.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/mip_group.h"
@@ -13,11 +14,9 @@
 #include "gui/page_work.h"
 #include "gui/report_exception.h"
 #include "gui/tfgesvisumip.h"
-#include "gui/tfprincipal.h"
 #include "gui/tile_caption.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -40,7 +39,6 @@ const Bilingual kTipPercentile { "Percentile: the user-defined percentile of the
     "Percentile : le percentile choisi par l'utilisateur dans la grille d'historique (%)" };
 const Bilingual kTipNb { "Number of micropollutants studied together (1 to 3)",
     "Nombre de micropolluants étudiés ensemble (1 à 3)" };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kPrevious { "Previous", "Précédent" };
 const Bilingual kDefault { "Default", "Défaut" };
 const Bilingual kNext { "Next", "Suivant" };
@@ -59,7 +57,7 @@ const Bilingual kEntryTitle { "ENTRY TO CHANGE", "SAISIE A MODIFIER" };
 } // namespace
 
 TFGetParMip::TFGetParMip(app::TDM& dm, const calc::StudyRecord& study, QWidget* owner)
-    : QDialog(owner)
+    : WorkPage(owner)
     , dm_(dm)
     , study_(study)
     , langue_(dm.Langue)
@@ -139,19 +137,14 @@ void TFGetParMip::BuildLayout()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
 
-    ProgressBar = NewWorkBar(this);
-    L_Info = NewInfoLine(this);
-    work_ = new PageWork(this, ProgressBar, L_Info, kStopTitle, kStopQuestion);
-    AMT_Cancel = work_->CancelTile();
-    AMT_Fermer = new TMetroTile(this);
+    MakeWorkBand(kStopTitle, kStopQuestion);
+    AMT_Fermer = NewExitTile(this, langue_);
     AMT_Prev = new TMetroTile(this);
     AMT_Default = new TMetroTile(this);
     AMT_Next = new TMetroTile(this);
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
     AMT_Default->setObjectName(QStringLiteral("AMT_Default"));
     AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
     AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
     auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
         { AMT_Default, AMT_Next }, QMargins(16, 0, 16, 12));
@@ -181,10 +174,6 @@ void TFGetParMip::BuildLayout()
     connect(AMT_Prev, &QPushButton::clicked, this, &TFGetParMip::reject);
     connect(AMT_Default, &QPushButton::clicked, this, &TFGetParMip::DefaultClick);
     connect(AMT_Next, &QPushButton::clicked, this, &TFGetParMip::NextClick);
-    connect(AMT_Fermer, &QPushButton::clicked, this, [] {
-        if (TFPrincipal* home = TFPrincipal::Instance())
-            home->Act_AppFermer();
-    });
 }
 
 void TFGetParMip::ApplyCaptions()
@@ -197,7 +186,7 @@ void TFGetParMip::ApplyCaptions()
     SE_Nb->setToolTip(kTipNb.in(l));
     for (TMipGroup* group : GB_Mip)
         group->ApplyCaptions(l);
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    SetExitCaption(AMT_Fermer, l);
     AMT_Prev->setCaption(TileCaption(kPrevious.in(l)));
     AMT_Default->setCaption(TileCaption(kDefault.in(l)));
     AMT_Next->setCaption(TileCaption(kNext.in(l)));
@@ -252,22 +241,6 @@ void TFGetParMip::DefaultClick()
     ShowParameters();
 }
 
-void TFGetParMip::reject()
-{
-    if (work_->Running()) {
-        work_->AskToStop();
-        return;
-    }
-    QDialog::reject();
-}
-
-void TFGetParMip::closeEvent(QCloseEvent* event)
-{
-    if (work_->RefuseClose(event))
-        return;
-    QDialog::closeEvent(event);
-}
-
 bool TFGetParMip::Running() const
 {
     return work_->Running();
@@ -282,12 +255,15 @@ void TFGetParMip::NextClick()
     const micro::MipParameters p = Parameters();
     QString problem;
     PageWork::End end = PageWork::End::Done;
+    // The worker reads nothing of the application state: what it needs is taken here.
+    const app::RunEnvironment environment = dm_.Environment();
+    tables::DataFolder& folder = dm_.Dossier;
     try {
         // The tables and the series are the worker's alone until it ends: every control that
         // could reach them is disabled meanwhile.
         end = work_->Run(
             [&] {
-                run_ = micro::RunMipCalculation(dm_, study_, tables_, p, work_->progress());
+                run_ = micro::RunMipCalculation(environment, folder, study_, tables_, p, work_->progress());
                 problem = run_.problem;
             },
             { entries_, AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next });

@@ -9,13 +9,12 @@
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_tables.h"
 
-#include <QDialog>
+#include "gui/work_page.h"
 
 #include <array>
 #include <memory>
 
 class QLabel;
-class QProgressBar;
 class QSpinBox;
 
 namespace nimbel::app {
@@ -27,9 +26,8 @@ namespace nimbel::gui {
 class TIntegerEdit;
 class TMetroTile;
 class TMipGroup;
-class PageWork;
 
-class TFGetParMip : public QDialog {
+class TFGetParMip : public WorkPage {
     Q_OBJECT
 public:
     // Makes the page's two tables, raising "Error whilst creating temporary files" (or its French
@@ -43,9 +41,6 @@ public:
     TIntegerEdit* EI_Percentile;
     QSpinBox* SE_Nb;
     std::array<TMipGroup*, 3> GB_Mip;
-    QProgressBar* ProgressBar;
-    QLabel* L_Info;
-    TMetroTile* AMT_Cancel; // beside the bar while the calculation runs
     TMetroTile* AMT_Fermer;
     TMetroTile* AMT_Prev;
     TMetroTile* AMT_Default;
@@ -59,17 +54,10 @@ public:
     const micro::MipMassBalances& MassBalances() const { return run_.balances; }
     // A calculation is running on the worker thread.
     bool Running() const;
-    PageWork& Work() { return *work_; }
 
     // Saves the entries, runs the calculation off the GUI thread, then shows the results page.
     void NextClick();
     void DefaultClick();
-    // "Previous" and Esc; while the calculation runs, Esc asks whether to stop it instead.
-    void reject() override;
-
-protected:
-    // Closing the window while the calculation runs asks whether to stop it.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildLayout();
@@ -86,7 +74,6 @@ private:
     micro::MipTables tables_;
     micro::MipParameters params_;
     micro::MipCalculationResult run_; // the last calculation's outcome and summaries
-    PageWork* work_ = nullptr;
     QWidget* entries_ = nullptr; // what the user may change, disabled during a calculation
 };
 

@@ -3,6 +3,7 @@
 #include "core/app/tdm.h"
 #include "core/exceptions.h"
 #include "gui/dm.h"
+#include "gui/exit_tile.h"
 #include "gui/metro_message.h"
 #include "gui/metro_tile.h"
 #include "gui/page_texts.h"
@@ -27,7 +28,6 @@ const Bilingual kTitle { "Nimbel Talmère", "Nimbel Talmère" };
 const Bilingual kNotice { "This program is to be used after having familiarized yourself with the SORVANE "
                           "guide and the user guide.",
     "Ce logiciel est à utiliser avec la connaissance du guide SORVANE et du manuel utilisateur fournni." };
-const Bilingual kExit { "Exit", "Quitter" };
 const Bilingual kOwnDataset { "Own Dataset", "Dimensionnement sur jeu de données" };
 const Bilingual kApplicability { "Applicability tests", "Test de faisabilité" };
 const Bilingual kExitTitle { "Exit", "Quitter" };
@@ -57,15 +57,13 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     AMT_ApplicationTest = new TMetroTile(this);
     AMT_English = new TMetroTile(this);
     AMT_French = new TMetroTile(this);
-    AMT_Fermer = new TMetroTile(this);
+    AMT_Fermer = NewExitTile(this, DM().Langue, [this] { Act_AppFermer(); });
     AMT_OwnDataset->setObjectName(QStringLiteral("AMT_OwnDataset"));
     AMT_ApplicationTest->setObjectName(QStringLiteral("AMT_ApplicationTest"));
     AMT_English->setObjectName(QStringLiteral("AMT_English"));
     AMT_French->setObjectName(QStringLiteral("AMT_French"));
-    AMT_Fermer->setObjectName(QStringLiteral("AMT_Fermer"));
     AMT_OwnDataset->setColors(QStringLiteral("#2d89ef"), QStringLiteral("white"));
     AMT_ApplicationTest->setColors(QStringLiteral("#00a300"), QStringLiteral("white"));
-    AMT_Fermer->setColors(QStringLiteral("#b91d47"), QStringLiteral("white"));
     for (TMetroTile* big : { AMT_OwnDataset, AMT_ApplicationTest })
         big->setMinimumSize(420, 260);
     for (TMetroTile* language : { AMT_English, AMT_French }) {
@@ -98,7 +96,6 @@ TFPrincipal::TFPrincipal(QWidget* parent)
 
     connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(1); });
     connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(0); });
-    connect(AMT_Fermer, &QPushButton::clicked, this, &TFPrincipal::Act_AppFermer);
     connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
     connect(AMT_ApplicationTest, &QPushButton::clicked, this,
         [this] { OpenParameterPage(QStringLiteral("AT")); });
@@ -156,7 +153,7 @@ void TFPrincipal::ApplyTexts()
     const int l = DM().Langue;
     P_Titre->setText(kTitle.in(l));
     P_Mention->setText(kNotice.in(l));
-    AMT_Fermer->setCaption(TileCaption(kExit.in(l)));
+    SetExitCaption(AMT_Fermer, l);
     AMT_OwnDataset->setCaption(TileCaption(kOwnDataset.in(l)));
     AMT_ApplicationTest->setCaption(TileCaption(kApplicability.in(l)));
     AMT_English->setCaption(TileCaption(QStringLiteral("English")));

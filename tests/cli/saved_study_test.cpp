@@ -104,13 +104,13 @@ protected:
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         test::KeepSeries prompt;
         NoProgress progress;
-        calc::CalculationDriver driver(dm, tables, "OD", prompt, progress);
+        calc::CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
         run.study = driver.Next(p);
         EXPECT_EQ(run.study.end, calc::CalculationEnd::ResultPage);
         micro::MipTables mipTables;
         mipTables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         const micro::MipCalculationResult fate
-            = micro::RunMipCalculation(dm, run.study, mipTables, mip, progress);
+            = micro::RunMipCalculation(dm.Environment(), dm.Dossier, run.study, mipTables, mip, progress);
         EXPECT_EQ(fate.problem, QString());
         run.micro = cli::MicroJson(micro::ReadMipResults(mipTables.Tbl_ResMip, mip, fate, dm.Langue));
 

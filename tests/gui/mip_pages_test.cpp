@@ -328,7 +328,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
     calcTables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
     test::KeepSeries keep(dm->Langue);
     NoProgress none;
-    calc::CalculationDriver driver(*dm, calcTables, "OD", keep, none);
+    calc::CalculationDriver driver(dm->Environment(), dm->Dossier, calcTables, "OD", keep, none);
     const calc::StudyRecord study = driver.Next(p);
     ASSERT_EQ(study.end, calc::CalculationEnd::ResultPage);
 

@@ -60,7 +60,7 @@ protected:
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
         test::KeepSeries keep(dm->Langue);
         NoProgress quiet;
-        calc::CalculationDriver driver(*dm, tables, "OD", keep, quiet);
+        calc::CalculationDriver driver(dm->Environment(), dm->Dossier, tables, "OD", keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
         p.CustomPer = 90;

@@ -33,6 +33,23 @@ MessageKitSettings ReadMessageKitSettings(const QString& settingsFileName)
 
 } // namespace
 
+RunEnvironment TDM::Environment() const
+{
+    RunEnvironment e;
+    e.Langue = Langue;
+    e.Debug = Debug;
+    e.Dev = Dev;
+    e.Format = Format;
+    e.SettingsFileName = SettingsFileName();
+    e.UserSection = UserSection();
+    e.LogFileName = LogFileName();
+    e.SourcePath = SourcePath;
+    e.DataFolderPath = DataFolderPath();
+    e.CaptionYes = CaptionYes;
+    e.CaptionNo = CaptionNo;
+    return e;
+}
+
 QString ComputerNameFromHost(const QString& hostName)
 {
     return hostName.toUpper().left(15);

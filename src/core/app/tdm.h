@@ -6,6 +6,7 @@
 // calls them passes what they need from it.
 
 #include "core/app/program_format.h"
+#include "core/app/run_environment.h"
 #include "core/app/start_up_environment.h"
 #include "core/tables/data_folder.h"
 
@@ -96,6 +97,10 @@ public:
     QString DataFolderPath() const { return FilesPath + DossierName; } // holds IMPORT, MESURE, REGION
     // Run log and error log are one file: a run rewrites it, a reported error appends to it.
     QString LogFileName() const; // BasePath + ProgramName + ".log"
+
+    // What a calculation reads of this state, taken now: the core routines get it instead of the
+    // state itself (see run_environment.h).
+    RunEnvironment Environment() const;
 };
 
 // The computer name as the state keeps it: upper case, at most 15 characters.

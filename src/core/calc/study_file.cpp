@@ -2,10 +2,11 @@
 
 #include "core/app/file_reads.h"
 #include "core/app/replacing_file.h"
-#include "core/app/tdm.h"
+#include "core/app/run_environment.h"
 #include "core/calc/study_json.h"
 #include "core/exceptions.h"
 #include "core/store/table.h"
+#include "core/tables/data_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,30 +144,32 @@ QString StudyMismatch(const StudyRecord& saved, const QString& mode, const Proje
     return ParameterChange(p, saved.parameters, langue);
 }
 
-SavedStudy FindSavedStudy(app::TDM& dm, const QString& mode, const ProjectParameters& p)
+SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder,
+    const QString& mode, const ProjectParameters& p)
 {
+    const int l = environment.Langue;
     SavedStudy found;
-    found.fileName = StudyFileName(dm.DataFolderPath());
+    found.fileName = StudyFileName(environment.DataFolderPath);
     if (!QFileInfo::exists(found.fileName) && !QFileInfo(found.fileName).isSymLink()) {
-        found.message = TextIn(NoSavedStudy, dm.Langue).arg(TextIn(Missing, dm.Langue).arg(found.fileName));
+        found.message = TextIn(NoSavedStudy, l).arg(TextIn(Missing, l).arg(found.fileName));
         return found;
     }
     QString why;
     try {
-        StudyRecord saved = LoadStudyRecord(found.fileName, dm.Langue);
+        StudyRecord saved = LoadStudyRecord(found.fileName, l);
         const QString mismatch
-            = StudyMismatch(saved, mode, p, TakeSeriesFingerprint(dm.Tbl_Import, dm.Tbl_Mesure), dm.Langue);
+            = StudyMismatch(saved, mode, p, TakeSeriesFingerprint(folder.Tbl_Import, folder.Tbl_Mesure), l);
         if (mismatch.isEmpty()) {
             found.record = std::move(saved);
             return found;
         }
-        why = found.fileName + (dm.Langue == 1 ? QStringLiteral(": ") : QStringLiteral(" : ")) + mismatch;
+        why = found.fileName + (l == 1 ? QStringLiteral(": ") : QStringLiteral(" : ")) + mismatch;
     } catch (const EInOutError& e) {
         why = e.message();
     } catch (const EConvertError& e) {
         why = e.message();
     }
-    found.message = TextIn(DoesNotMatch, dm.Langue).arg(why);
+    found.message = TextIn(DoesNotMatch, l).arg(why);
     return found;
 }
 

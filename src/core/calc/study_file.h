@@ -15,7 +15,10 @@ namespace nimbel::store {
 class Table;
 }
 namespace nimbel::app {
-class TDM;
+struct RunEnvironment;
+}
+namespace nimbel::tables {
+class DataFolder;
 }
 
 namespace nimbel::calc {
@@ -47,15 +50,16 @@ StudyRecord LoadStudyRecord(const QString& fileName, int langue);
 QString StudyMismatch(const StudyRecord& saved, const QString& mode, const ProjectParameters& p,
     const SeriesFingerprint& now, int langue);
 
-// The saved study of the data folder of `dm` when it matches its tables, the mode and the
-// parameters `p`; otherwise none, and `message` says why ("The saved study does not match the
-// series (file: reason): running the study again") in the user's language.
+// The saved study of `folder` (its name as the environment gives it) when it matches its tables,
+// the mode and the parameters `p`; otherwise none, and `message` says why ("The saved study does
+// not match the series (file: reason): running the study again") in the environment's language.
 struct SavedStudy {
     std::optional<StudyRecord> record;
     QString fileName;
     QString message;
 };
-SavedStudy FindSavedStudy(app::TDM& dm, const QString& mode, const ProjectParameters& p);
+SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder,
+    const QString& mode, const ProjectParameters& p);
 
 // The warning of a study that ran but could not be saved in `fileName` because of `cause`.
 QString StudyNotSavedText(const QString& fileName, const QString& cause, int langue);

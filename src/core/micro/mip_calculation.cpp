@@ -1,7 +1,7 @@
 #include "core/micro/mip_calculation.h"
 
+#include "core/app/run_environment.h"
 #include "core/app/settings_file.h"
-#include "core/app/tdm.h"
 #include "core/calc/study_record.h"
 #include "core/engine/engine_settings.h"
 #include "core/engine/field_rounding.h"
@@ -14,6 +14,7 @@
 #include "core/micro/mip_tables.h"
 #include "core/progress.h"
 #include "core/store/bulk_writes.h"
+#include "core/tables/data_folder.h"
 
 namespace nimbel::micro {
 
@@ -75,10 +76,11 @@ void InletConcentrations(
 }
 
 // The water of the study: its run constants and network type, its region row.
-engine::EngineSettings WaterSettings(app::TDM& dm, const calc::StudyRecord& study)
+engine::EngineSettings WaterSettings(
+    const app::RunEnvironment& environment, store::Table& region, const calc::StudyRecord& study)
 {
-    if (!dm.Tbl_Region.Seek(study.Coderegion)) {
-        throw EDatabaseError(dm.Langue == 1
+    if (!region.Seek(study.Coderegion)) {
+        throw EDatabaseError(environment.Langue == 1
                 ? QStringLiteral(
                     "REGION.DBF has no region \"%1\", the region of the study: run the study again")
                       .arg(study.Coderegion)
@@ -88,38 +90,39 @@ engine::EngineSettings WaterSettings(app::TDM& dm, const calc::StudyRecord& stud
     engine::EngineSettings settings;
     settings.tdm = study.constants;
     settings.NetworkType = study.NetworkType;
-    settings.Debug = dm.Debug;
-    settings.Langue = dm.Langue;
-    settings.region = engine::ReadRegion(dm.Tbl_Region);
+    settings.Debug = environment.Debug;
+    settings.Langue = environment.Langue;
+    settings.region = engine::ReadRegion(region);
     return settings;
 }
 
 } // namespace
 
-MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& study, MipTables& tables,
-    const MipParameters& p, Progress& progress)
+MipCalculationResult RunMipCalculation(const app::RunEnvironment& environment, tables::DataFolder& folder,
+    const calc::StudyRecord& study, MipTables& tables, const MipParameters& p, Progress& progress)
 {
+    const int l = environment.Langue;
     {
-        app::SettingsFile settings(dm.SettingsFileName(), dm.Format);
-        WriteMipParameters(settings, dm.UserSection(), p);
+        app::SettingsFile settings(environment.SettingsFileName, environment.Format);
+        WriteMipParameters(settings, environment.UserSection, p);
     }
     MipCalculationResult result;
-    result.problem = MipInputProblem(p, dm.Langue);
+    result.problem = MipInputProblem(p, l);
     if (!result.problem.isEmpty())
         return result;
 
-    const engine::EngineSettings settings = WaterSettings(dm, study);
+    const engine::EngineSettings settings = WaterSettings(environment, folder.Tbl_Region, study);
     const ProgressEnd end { progress };
     progress.SetRange(0, 100);
-    progress.SetInfo(InProgress(dm.Langue));
+    progress.SetInfo(InProgress(l));
     // Both take the old tables' place when the calculation ends, however it ends (see Empty).
     store::RebuildEnd rebuilt({ &tables.Tbl_MesMip, &tables.Tbl_ResMip });
     tables.Empty();
-    progress.ThrowIfCancelled(dm.Langue);
+    progress.ThrowIfCancelled(l);
     MipSeries series;
     {
         ProgressSteps steps(progress);
-        series = CopyMesure(dm.Tbl_Mesure, steps);
+        series = CopyMesure(folder.Tbl_Mesure, steps);
     }
     // MESMIP gets its rows once, with whatever the passes computed, also when one of them stops
     // on an error.
@@ -144,7 +147,7 @@ MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& st
             return;
         writeAtEnd.done = true;
         tables.Empty();
-        ThrowCancelled(dm.Langue);
+        ThrowCancelled(l);
     };
 
     heedCancel();
@@ -161,7 +164,7 @@ MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& st
     const engine::MesureSeries water = WaterSeriesOf(series);
     for (int n = 0; n < p.Nb; ++n) {
         heedCancel();
-        progress.SetInfo(InProgress(dm.Langue) + QStringLiteral(" - ") + QString::number(n + 1));
+        progress.SetInfo(InProgress(l) + QStringLiteral(" - ") + QString::number(n + 1));
         ProgressSteps steps(progress);
         const MipFateOutcome outcome = RunMipFate(
             series, water, settings, p.Surface, CoefficientsOf(p.Mip[static_cast<std::size_t>(n)]), n, steps);

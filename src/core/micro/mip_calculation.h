@@ -13,7 +13,10 @@ namespace nimbel {
 class Progress;
 }
 namespace nimbel::app {
-class TDM;
+struct RunEnvironment;
+}
+namespace nimbel::tables {
+class DataFolder;
 }
 namespace nimbel::calc {
 struct StudyRecord;
@@ -34,12 +37,14 @@ struct MipCalculationResult {
     MipMassBalances balances {}; // the mass balance of each micropollutant run (the others all 0)
 };
 
-// Runs the calculation on MESURE.DBF as the sizing study `study` left it, with the water
-// settings of that study (its run constants, network type and region row). Errors of the tables
+// Runs the calculation on the data folder's MESURE.DBF as the sizing study `study` left it, with
+// the water settings of that study (its run constants, network type and its region row of
+// REGION.DBF). The entries are kept in the environment's settings file; nothing else of the
+// program is read. Errors of the tables
 // or the model are thrown; the tables keep what was written up to then. A cancel request on
 // `progress` is heeded between the passes and between the micropollutants: EAbort, both tables
 // left empty.
-MipCalculationResult RunMipCalculation(app::TDM& dm, const calc::StudyRecord& study, MipTables& tables,
-    const MipParameters& p, Progress& progress);
+MipCalculationResult RunMipCalculation(const app::RunEnvironment& environment, tables::DataFolder& folder,
+    const calc::StudyRecord& study, MipTables& tables, const MipParameters& p, Progress& progress);
 
 } // namespace nimbel::micro

@@ -129,7 +129,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     ProjectParameters p;
     p.NbDiv = 0;
     p.Precision = 0;
-    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors,
         (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
@@ -152,6 +152,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     };
     for (const Case c : { Case { 1, 1, 1 }, Case { 1, 7, 0 }, Case { 0, 7, 1 }, Case { 0, 1, 0 } }) {
         dm.Langue = c.langue;
+        driver.environment = dm.Environment(); // as the page does before each request
         prompt.imports = 0;
         prompt.answer = c.answer;
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
@@ -169,7 +170,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     ProjectParameters p;
     // A region that does not exist is refused with the entries, before anything runs.
     p.Coderegion = "9";
-    CalculationDriver driver(dm, tables, "AT", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
     EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors.last(),
         "WARNING: Climate region (Coderegion): '9' is not a region; choose one of the codes 1, 2, 3, 4, 5.");
@@ -183,7 +184,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
 
     // A grid step of 0: refused with a message instead of an endless grid.
     LoadReferenceIntoImport();
-    CalculationDriver od(dm, tables, "OD", prompt, progress);
+    CalculationDriver od(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     p.A_land = 500;
     p.NbDiv = 1000;
     p.Precision = 0;
@@ -203,7 +204,7 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     dm.Langue = 1;
     ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
     p.Wetland_type = 0;
-    CalculationDriver driver(dm, tables, "AT", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(r.Prepared);
@@ -256,7 +257,7 @@ TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
         p.Coderegion = QString::fromLatin1(c.region);
         p.Imp_coef = QString::fromLatin1(c.imperviousness);
         p.NH4_N_threshold = 1.0;
-        CalculationDriver driver(dm, tables, "AT", prompt, progress);
+        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
         const StudyRecord r = driver.Next(p);
         ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
         EXPECT_EQ(r.SolutionFound, c.SolutionFound);
@@ -355,7 +356,7 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
         if (c.mode == "AT")
             dm.Tbl_Import.Zap(); // no question about an imported series
         c.setUp(p);
-        CalculationDriver driver(dm, tables, c.mode, prompt, progress);
+        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, c.mode, prompt, progress);
         const StudyRecord r = driver.Next(p);
         EXPECT_EQ(r.end, CalculationEnd::Stopped);
         EXPECT_EQ(r.preparationStop, c.stop);
@@ -381,12 +382,13 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     ProjectParameters p;
     p.Wetland_type = 1;
     p.Flow_ret = 0;
-    CalculationDriver at(dm, tables, "AT", prompt, progress);
+    CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
     EXPECT_FALSE(at.Admit(p));
     ASSERT_EQ(prompt.errors.size(), 1); // the one message says it all: no "Operation canceled!"
     EXPECT_TRUE(prompt.errors[0].startsWith("WARNING: Overflow occurs above: enter the flow above which"))
         << prompt.errors[0].toStdString();
-    CalculationDriver od(dm, tables, "OD", prompt, progress); // an own dataset reads no threshold
+    CalculationDriver od(
+        dm.Environment(), dm.Dossier, tables, "OD", prompt, progress); // an own dataset reads no threshold
     prompt.importAnswer = false;
     prompt.errors.clear();
     EXPECT_FALSE(od.Admit(p));
@@ -399,6 +401,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     prompt.errors.clear();
     for (const int langue : { 1, 0 }) {
         dm.Langue = langue;
+        at.environment = dm.Environment();
         prompt.questions = 0;
         prompt.answer = 7;
         EXPECT_FALSE(at.Admit(p));
@@ -411,6 +414,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     }
     prompt.answer = 1;
     dm.Langue = 1;
+    at.environment = dm.Environment();
     EXPECT_EQ(at.Next(p).end, CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.questions, 2);
 }
@@ -450,7 +454,7 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
             dm.OpenDataFolder();
             tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
             HaltAtSecondBar halt(halfway);
-            CalculationDriver at(dm, tables, "AT", prompt, halt);
+            CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, halt);
             at.Next(ProjectParameters {});
         } catch (...) {
         }
@@ -461,7 +465,7 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
     tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
     ASSERT_GT(dm.Tbl_Import.RecordCount(), 80000u); // the reference series stayed
     prompt.answer = 7; // keep the series found
-    CalculationDriver od(dm, tables, "OD", prompt, progress);
+    CalculationDriver od(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = od.Next(ProjectParameters {});
     EXPECT_EQ(r.end, CalculationEnd::Stopped);
     EXPECT_EQ(r.preparationStop, PreparationStop::ReferenceSeries);
@@ -485,7 +489,7 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
     std::map<QString, QByteArray> first;
     for (const int threads : { 1, 2 }) {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
-        CalculationDriver driver(dm, tables, "OD", prompt, progress);
+        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
         driver.threads = threads;
         const StudyRecord r = driver.Next(p);
         ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
@@ -533,7 +537,7 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     LoadReferenceIntoImport();
     ProjectParameters p;
     prompt.answer = 7;
-    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage);
     EXPECT_EQ(r.runs, 0);
@@ -546,7 +550,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     ProjectParameters p;
     p.NbDiv = 3;
     prompt.answer = 7; // French: keep the data
-    CalculationDriver driver(dm, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(prompt.errors.isEmpty());
@@ -562,14 +566,14 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     EXPECT_EQ(r.constants.tstep, 0.1);
     EXPECT_EQ(r.NetworkType, "SS");
     EXPECT_EQ(r.Coderegion, "1");
-    EXPECT_EQ(r.Drought_days, driver.Drought_days);
+    EXPECT_EQ(r.Drought_days, driver.state.Drought_days);
     EXPECT_EQ(r.series.importRows, dm.Tbl_Import.RecordCount());
     EXPECT_EQ(r.series.mesureRows, dm.Tbl_Mesure.RecordCount());
     EXPECT_EQ(r.series.importFirst.TIMEMES.size(), 8);
     EXPECT_LT(r.series.importFirst.DATEMES, r.series.importLast.DATEMES);
 
     // The saved study is the record, and belongs to the tables as they are.
-    const SavedStudy saved = FindSavedStudy(dm, "OD", p);
+    const SavedStudy saved = FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p);
     ASSERT_TRUE(saved.record.has_value()) << saved.message.toStdString();
     EXPECT_TRUE(*saved.record == r);
     EXPECT_EQ(saved.fileName, root.file("data/DBNIMBEL/STUDY.JSON"));
@@ -580,7 +584,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     dm.Tbl_Mesure.SetFloat("TKNNO3F1", dm.Tbl_Mesure.AsFloat("TKNNO3F1") + 1);
     dm.Tbl_Mesure.Post();
     dm.Langue = 1;
-    const SavedStudy changed = FindSavedStudy(dm, "OD", p);
+    const SavedStudy changed = FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p);
     EXPECT_FALSE(changed.record.has_value());
     EXPECT_EQ(changed.message,
         "The saved study does not match the series (" + saved.fileName
@@ -610,7 +614,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     }
     // A run that goes through puts its own in place.
     ASSERT_EQ(driver.Next(p).end, CalculationEnd::ResultPage);
-    EXPECT_TRUE(FindSavedStudy(dm, "OD", p).record.has_value());
+    EXPECT_TRUE(FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p).record.has_value());
 }
 
 TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
@@ -646,7 +650,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
     int searchSecondRun = 0;
     {
         CancellingProgress counting;
-        CalculationDriver at(dm, tables, "AT", prompt, counting);
+        CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, counting);
         const StudyRecord r = at.Next(ProjectParameters {});
         ASSERT_EQ(r.end, CalculationEnd::ResultPage);
         ASSERT_GE(r.runs, 3);
@@ -660,9 +664,9 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         CancellingProgress cancelling;
         cancelling.when
             = [&](const QString& info, int ranges) { return c.when(info, ranges, searchSecondRun); };
-        CalculationDriver driver(dm, tables, c.mode, prompt, cancelling);
+        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, c.mode, prompt, cancelling);
         driver.threads = c.threads;
-        const engine::PeakFields peaks = driver.peaks;
+        const engine::PeakFields peaks = driver.state.peaks;
         ASSERT_TRUE(driver.Admit(p)) << c.name;
         try {
             driver.Run(p);
@@ -673,7 +677,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         EXPECT_EQ(tables.Tbl_EvInf.RecordCount(), 0u) << c.name;
         EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u) << c.name;
         EXPECT_EQ(tables.Tbl_Resultatb.RecordCount(), 0u) << c.name;
-        EXPECT_EQ(driver.peaks.NH4_N_peak_cc, peaks.NH4_N_peak_cc) << c.name;
+        EXPECT_EQ(driver.state.peaks.NH4_N_peak_cc, peaks.NH4_N_peak_cc) << c.name;
         EXPECT_NE(QFile::exists(StudyFileName(dm.DataFolderPath())), c.tablesChanged) << c.name;
         EXPECT_EQ(cancelling.info, QString()) << c.name; // the run's end as after any error
         EXPECT_EQ(cancelling.position, 0) << c.name;
@@ -697,7 +701,7 @@ TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
     dm.Langue = 1;
     ProjectParameters p;
     p.NbDiv = 3;
-    CalculationDriver before(dm, tables, "OD", prompt, progress);
+    CalculationDriver before(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     ASSERT_EQ(before.Next(p).end, CalculationEnd::ResultPage);
     std::vector<QString> files;
     for (store::Table* t : { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb }) {
@@ -734,7 +738,7 @@ TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
     ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         try {
             HaltAfterRuns halt(halfway);
-            CalculationDriver next(dm, tables, "OD", prompt, halt);
+            CalculationDriver next(dm.Environment(), dm.Dossier, tables, "OD", prompt, halt);
             next.threads = 1;
             p.NbDiv = 5; // other areas, other rows
             next.Next(p);

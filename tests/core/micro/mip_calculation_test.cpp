@@ -170,7 +170,7 @@ protected:
     QString Run(const MipParameters& p)
     {
         NoProgress none;
-        last = RunMipCalculation(dm, study, tables, p, none);
+        last = RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, none);
         return last.problem;
     }
 };
@@ -357,7 +357,8 @@ TEST_F(MipCalculation, RefusedEntriesAreSavedAndRunNothing)
     MipParameters p = Parameters(1);
     p.Surface = 0;
     RecordingProgress progress;
-    const QString problem = RunMipCalculation(dm, study, tables, p, progress).problem;
+    const QString problem
+        = RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, progress).problem;
     EXPECT_TRUE(problem.contains("surface")) << problem.toStdString();
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
     EXPECT_TRUE(progress.infos.isEmpty());
@@ -370,13 +371,15 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
     FillTwoStorms();
     dm.Langue = 0;
     RecordingProgress progress;
-    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(2), progress).problem, QString());
+    ASSERT_EQ(RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, Parameters(2), progress).problem,
+        QString());
     EXPECT_EQ(progress.infos,
         (QStringList { "CALCUL EN COURS", "CALCUL EN COURS - 1", "CALCUL EN COURS - 2", QString() }));
     EXPECT_EQ(progress.position, 0);
 
     // A second calculation starts from empty tables.
-    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
+    ASSERT_EQ(RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, Parameters(1), progress).problem,
+        QString());
     EXPECT_EQ(Events().size(), 2u);
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
     for (double v : Column("MSTOCK2F1")) // micropollutant 2 is not run this time
@@ -458,7 +461,7 @@ TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
     } progress;
     const MipParameters p = Parameters(3);
     try {
-        RunMipCalculation(dm, study, tables, p, progress);
+        RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, progress);
         FAIL() << "the run should stop";
     } catch (const EAbort& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Calcul annulé"));
@@ -470,10 +473,11 @@ TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
 
     // A request made before the calculation stops it before any work.
     progress.infos.clear();
-    EXPECT_THROW(RunMipCalculation(dm, study, tables, p, progress), EAbort);
+    EXPECT_THROW(RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, progress), EAbort);
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), 0u);
     progress.ClearCancel();
-    ASSERT_EQ(RunMipCalculation(dm, study, tables, Parameters(1), progress).problem, QString());
+    ASSERT_EQ(RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, Parameters(1), progress).problem,
+        QString());
     EXPECT_EQ(tables.Tbl_MesMip.RecordCount(), dm.Tbl_Mesure.RecordCount());
 }
 
@@ -513,7 +517,7 @@ TEST_F(MipCalculation, ACalculationKilledMidwayLeavesThePreviousTablesWhole)
         MipParameters p = Parameters(2);
         p.Surface = 60; // other rows
         try {
-            RunMipCalculation(dm, study, tables, p, halt);
+            RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, p, halt);
         } catch (...) {
         }
     }));

@@ -1,0 +1,27 @@
+#pragma once
+// The messages of a study's admission and run, in the user's language.
+
+#include <QString>
+
+namespace nimbel::calc {
+
+enum class StudyText {
+    Warning,
+    NoDiscretisation,
+    Canceled,
+    DataFoundTitle,
+    DataFoundText,
+    RegionTitle,
+    NoRegion,
+    InProgress,
+    Insufficient,
+    BadStep,
+    Separate,
+    Combined,
+    ReplaceText,
+};
+
+// `text` in English (`langue` 1) or French.
+QString StudyTextIn(StudyText text, int langue);
+
+} // namespace nimbel::calc
