@@ -58,15 +58,17 @@ engine::EngineSettings CellSettings(const GridStudy& study, std::size_t material
     return settings;
 }
 
-// Runs one cell on its own copy of the working columns, its runs on one water, and puts them on
-// the board up to the first that fails; returns the columns its "TKN" run left. A cancel request
-// is heeded before the cell, as a failure of its first run.
-engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell,
-    int runTotal, RunBoard& board, const Progress& cancel)
+// Runs one cell, its runs on one water, on `columns`, the working columns of the calling thread,
+// and puts the runs on the board up to the first that fails. Every "TKN" run of a study writes
+// the same rows of them (the leading dry rows, and in each simulated row those of the network's
+// compartments), so after a cell they hold what a fresh copy of the series' columns would, and a
+// thread's cells can take them one after the other. A cancel request is heeded before the cell,
+// as a failure of its first run.
+void RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell, int runTotal,
+    RunBoard& board, const Progress& cancel, engine::NitrogenColumns& columns)
 {
-    engine::NitrogenColumns columns = study.series->nitrogen;
     if (cell.runs.empty())
-        return columns;
+        return;
     try {
         cancel.ThrowIfCancelled(study.settings.Langue);
         std::vector<engine::RunRequest> requests;
@@ -88,7 +90,6 @@ engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpe
     } catch (...) {
         board.Fail(cell.runs.front(), std::current_exception());
     }
-    return columns;
 }
 
 } // namespace
@@ -100,17 +101,16 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     std::vector<Cell> cells;
     BuildRuns(study, runs, cells);
     const int runTotal = static_cast<int>(runs.size());
-    engine::NitrogenColumns last = study.series->nitrogen;
     if (runs.empty())
-        return last;
+        return study.series->nitrogen;
 
     RunBoard board(runs.size());
     const engine::PeakFields peaksBefore = peaks;
     std::vector<engine::NitrogenColumns> lastColumns(1);
-    const auto runCell = [&](std::size_t c) {
-        engine::NitrogenColumns columns = RunCell(study, runs, cells[c], runTotal, board, progress);
+    const auto runCell = [&](std::size_t c, engine::NitrogenColumns& columns) {
+        RunCell(study, runs, cells[c], runTotal, board, progress, columns);
         if (c + 1 == cells.size())
-            lastColumns[0] = std::move(columns); // only the last cell's columns outlive the study
+            lastColumns[0] = columns; // only the last cell's columns outlive the study
     };
 
     progress.SetRange(0, 100);
@@ -135,8 +135,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     };
 
     if (study.threads <= 1) {
+        engine::NitrogenColumns columns = study.series->nitrogen;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            runCell(c);
+            runCell(c, columns);
             for (const std::size_t r : cells[c].runs) {
                 if (!publish(r))
                     break;
@@ -149,10 +150,19 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
         const auto work = [&] {
             // Cells are taken in order: once one starts after a failed run, every cell before
             // that run has been taken and goes through.
+            std::optional<engine::NitrogenColumns> columns; // the worker's own
             for (std::size_t c = nextCell++; c < cells.size(); c = nextCell++) {
-                if (!cells[c].runs.empty() && board.StopsBefore(cells[c].runs.front()))
+                if (cells[c].runs.empty())
+                    continue;
+                if (board.StopsBefore(cells[c].runs.front()))
                     break;
-                runCell(c);
+                try {
+                    if (!columns)
+                        columns = study.series->nitrogen;
+                    runCell(c, *columns);
+                } catch (...) { // no memory left for the columns
+                    board.Fail(cells[c].runs.front(), std::current_exception());
+                }
             }
         };
         // The guard exists before the first thread does: whatever is thrown from here on, every
@@ -201,7 +211,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
             throw;
         }
     }
-    return lastColumns[0].size() == last.size() ? lastColumns[0] : last;
+    if (lastColumns[0].size() != study.series->size())
+        return study.series->nitrogen;
+    return std::move(lastColumns[0]);
 }
 
 } // namespace nimbel::calc
