@@ -10,13 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace nimbel::engine {
 
 namespace {
 
-// Step 1 of each row: the bar moves when the whole-number percentage changes.
+// Step 1 of each row: the bar moves when the whole-number percentage changes. The row where it
+// changes next is worked out once per percent, not a division per row.
 class RowProgress {
 public:
     RowProgress(Progress& progress, std::size_t rows)
@@ -24,12 +26,23 @@ public:
         , rows_(static_cast<long long>(rows))
     {
     }
-    void Advance() { steps_.ShowDone(handled_++, rows_); }
+    void Advance()
+    {
+        if (handled_ == next_) {
+            const int percent = ProgressPercent(handled_, rows_);
+            steps_.Show(percent);
+            // The first row count whose percentage is above this one.
+            next_
+                = percent >= 100 ? std::numeric_limits<long long>::max() : ((percent + 1) * rows_ + 99) / 100;
+        }
+        ++handled_;
+    }
 
 private:
     ProgressSteps steps_;
     long long rows_;
     long long handled_ = 0;
+    long long next_ = 0; // the row count at which the percentage is worked out next
 };
 
 // Set-up step 1.
