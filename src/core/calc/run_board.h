@@ -43,8 +43,10 @@ public:
                 error_ = error;
                 failed_ = run;
             }
-            stop_after_ = std::min(stop_after_.load(), run);
         }
+        // Lowered only, whatever Stop does meanwhile.
+        std::size_t stop = stop_after_.load();
+        while (run < stop && !stop_after_.compare_exchange_weak(stop, run)) { }
         changed_.notify_all();
     }
     // Whether the runs from `run` on are no longer wanted: a run before them failed.
