@@ -162,13 +162,11 @@ inline void FollowingStep(RunState& s, const RunState& lead, const StepReport& s
     UpdateSeason(s); // 3
     WetOrDry(s); // 4
     MergePond(s); // 5
-    detail::TakeStepWater(s.f1, lead.f1); // 6 to 11, 13, 15, 16
+    // 6 to 11, 13, 15, 16; f2's values too on a separate-sewer filter, where they reach no table.
+    detail::TakeStepWater(s.f1, lead.f1);
+    detail::TakeStepWater(s.f2, lead.f2);
     const double C_Dout_f1 = s.f1.C_D;
-    double C_Dout_f2 = 0;
-    if (detail::Combined(s)) {
-        detail::TakeStepWater(s.f2, lead.f2);
-        C_Dout_f2 = s.f2.C_D;
-    }
+    const double C_Dout_f2 = detail::Combined(s) ? s.f2.C_D : 0.0;
     InfiltrationConcentrationF1(s);
     PoreWater(s.f1, s); // 12 (P1)
     CountShortcut(s);
