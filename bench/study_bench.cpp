@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace nimbel;
@@ -76,9 +77,19 @@ void OwnDatasetStudy(benchmark::State& state)
         state.counters["rows"] = RunOwnDataset(study, temp.path());
 }
 
+// CPU time of the calling thread (s): the study on one thread runs there entirely, and other
+// programs on the machine move it less than the wall time.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The one-thread study and 110 single "TKN" runs on its filters (materials and areas in turn),
-// timed side by side in each iteration. The counter `ratio` is the study's time over the runs':
-// the runs of a filter share its water in the study, which brings the ratio under 1.
+// timed side by side in each iteration. The counter `ratio` is the study's CPU time over the
+// runs' (`ratio_wall` the same of the wall times): the runs of a filter share its water in the
+// study, which brings the ratio under 1.
 void StudyAgainstSingleRuns(benchmark::State& state)
 {
     QTemporaryDir temp;
@@ -93,12 +104,13 @@ void StudyAgainstSingleRuns(benchmark::State& state)
     NoProgress progress;
     engine::NitrogenColumns columns = Year().nitrogen;
     using Clock = std::chrono::steady_clock;
-    Clock::duration studyTime {};
-    Clock::duration runsTime {};
+    double studyWall = 0, runsWall = 0, studyCpu = 0, runsCpu = 0; // s
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
+        const double startCpu = ThreadSeconds();
         benchmark::DoNotOptimize(RunOwnDataset(study, temp.path()));
         const Clock::time_point studied = Clock::now();
+        const double studiedCpu = ThreadSeconds();
         for (int i = 0; i < 110; ++i) {
             const auto area
                 = static_cast<double>(study.areas[static_cast<std::size_t>(i) % study.areas.size()]);
@@ -107,15 +119,18 @@ void StudyAgainstSingleRuns(benchmark::State& state)
             benchmark::DoNotOptimize(r.real_peak_ma_cc);
         }
         const Clock::time_point ran = Clock::now();
-        studyTime += studied - start;
-        runsTime += ran - studied;
+        const double ranCpu = ThreadSeconds();
+        studyWall += std::chrono::duration<double>(studied - start).count();
+        runsWall += std::chrono::duration<double>(ran - studied).count();
+        studyCpu += studiedCpu - startCpu;
+        runsCpu += ranCpu - studiedCpu;
         state.SetIterationTime(std::chrono::duration<double>(ran - start).count());
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["study_ms"] = std::chrono::duration<double, std::milli>(studyTime).count() / iterations;
-    state.counters["tkn_runs_ms"] = std::chrono::duration<double, std::milli>(runsTime).count() / iterations;
-    state.counters["ratio"]
-        = std::chrono::duration<double>(studyTime).count() / std::chrono::duration<double>(runsTime).count();
+    state.counters["study_cpu_ms"] = 1000 * studyCpu / iterations;
+    state.counters["tkn_runs_cpu_ms"] = 1000 * runsCpu / iterations;
+    state.counters["ratio"] = studyCpu / runsCpu;
+    state.counters["ratio_wall"] = studyWall / runsWall;
 }
 
 // The sample workbook's study on two threads, from the series in IMPORT.DBF to the result tables:
