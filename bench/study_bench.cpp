@@ -1,12 +1,13 @@
 // A whole own-dataset study over a leap year of 6-minute rows (4 materials x 11 areas: 110 runs,
-// tables and result rows included), on one thread and on every core; the sample workbook's study
-// from its imported series (daily series, critical year, the grid and its tables), logged every
-// 6 minutes and every hour; and an applicability test on a shipped reference series, from the
-// file to the verdict.
+// tables and result rows included), on one thread and on two, and beside 110 single runs; the
+// sample workbook's study from its imported series (daily series, critical year, the grid and its
+// tables), logged every 6 minutes and every hour; and an applicability test on a shipped
+// reference series, from the file to the verdict.
 #include "core/app/run_log.h"
 #include "core/app/tdm.h"
 #include "core/calc/calculation_driver.h"
 #include "core/calc/grid_study.h"
+#include "core/engine/sizing_engine.h"
 #include "core/progress.h"
 #include "core/prompt.h"
 #include "core/tables/calc_page_tables.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace nimbel;
@@ -38,11 +41,8 @@ std::vector<MaterialValues> Materials()
     return rows;
 }
 
-void OwnDatasetStudy(benchmark::State& state)
+calc::GridStudy OwnDataset(int threads)
 {
-    const int threads = static_cast<int>(state.range(0));
-    QTemporaryDir temp;
-    qputenv("TMPDIR", temp.path().toLocal8Bit());
     calc::GridStudy study;
     study.series = &Year();
     study.settings = Settings("SS");
@@ -51,17 +51,86 @@ void OwnDatasetStudy(benchmark::State& state)
     for (int a = 0; a < 11; ++a)
         study.areas.push_back(124 + 32 * a);
     study.threads = threads;
+    return study;
+}
+
+// The study with its tables made afresh in `folder`; returns its RESULTAT rows.
+double RunOwnDataset(const calc::GridStudy& study, const QString& folder)
+{
     NoProgress progress;
     app::RunLog quiet;
-    for (auto _ : state) {
-        tables::CalcPageTables tables;
-        tables.Create(temp.path(), 0, 1);
-        engine::PeakFields peaks;
-        const engine::ResultTables out { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb };
-        const engine::NitrogenColumns last = calc::RunGridStudy(study, peaks, out, quiet, progress);
-        benchmark::DoNotOptimize(last.size());
-        state.counters["rows"] = tables.Tbl_Resultat.RecordCount();
+    tables::CalcPageTables tables;
+    tables.Create(folder, 0, 1);
+    engine::PeakFields peaks;
+    const engine::ResultTables out { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb };
+    const engine::NitrogenColumns last = calc::RunGridStudy(study, peaks, out, quiet, progress);
+    benchmark::DoNotOptimize(last.size());
+    return tables.Tbl_Resultat.RecordCount();
+}
+
+void OwnDatasetStudy(benchmark::State& state)
+{
+    QTemporaryDir temp;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const calc::GridStudy study = OwnDataset(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        state.counters["rows"] = RunOwnDataset(study, temp.path());
+}
+
+// CPU time of the calling thread (s): the study on one thread runs there entirely, and other
+// programs on the machine move it less than the wall time.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The one-thread study and 110 single "TKN" runs on its filters (materials and areas in turn),
+// timed side by side in each iteration. The counter `ratio` is the study's CPU time over the
+// runs' (`ratio_wall` the same of the wall times): the runs of a filter share its water in the
+// study, which brings the ratio under 1.
+void StudyAgainstSingleRuns(benchmark::State& state)
+{
+    QTemporaryDir temp;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const calc::GridStudy study = OwnDataset(1);
+    std::vector<engine::SizingEngine> engines;
+    for (const MaterialValues& m : study.materials) {
+        engine::EngineSettings settings = study.settings;
+        settings.material = m;
+        engines.emplace_back(settings, Year());
     }
+    NoProgress progress;
+    engine::NitrogenColumns columns = Year().nitrogen;
+    using Clock = std::chrono::steady_clock;
+    double studyWall = 0, runsWall = 0, studyCpu = 0, runsCpu = 0; // s
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const double startCpu = ThreadSeconds();
+        benchmark::DoNotOptimize(RunOwnDataset(study, temp.path()));
+        const Clock::time_point studied = Clock::now();
+        const double studiedCpu = ThreadSeconds();
+        for (int i = 0; i < 110; ++i) {
+            const auto area
+                = static_cast<double>(study.areas[static_cast<std::size_t>(i) % study.areas.size()]);
+            const engine::RunResult r = engines[static_cast<std::size_t>(i) % engines.size()].Run(
+                { QStringLiteral("TKN"), QStringLiteral("TKN"), area, i + 1, &columns }, progress);
+            benchmark::DoNotOptimize(r.real_peak_ma_cc);
+        }
+        const Clock::time_point ran = Clock::now();
+        const double ranCpu = ThreadSeconds();
+        studyWall += std::chrono::duration<double>(studied - start).count();
+        runsWall += std::chrono::duration<double>(ran - studied).count();
+        studyCpu += studiedCpu - startCpu;
+        runsCpu += ranCpu - studiedCpu;
+        state.SetIterationTime(std::chrono::duration<double>(ran - start).count());
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["study_cpu_ms"] = 1000 * studyCpu / iterations;
+    state.counters["tkn_runs_cpu_ms"] = 1000 * runsCpu / iterations;
+    state.counters["ratio"] = studyCpu / runsCpu;
+    state.counters["ratio_wall"] = studyWall / runsWall;
 }
 
 // The sample workbook's study on two threads, from the series in IMPORT.DBF to the result tables:
@@ -140,6 +209,7 @@ void ApplicabilityTest(benchmark::State& state)
 } // namespace
 
 BENCHMARK(OwnDatasetStudy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(StudyAgainstSingleRuns)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 BENCHMARK(SampleWorkbookStudy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(ApplicabilityTest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK_MAIN();

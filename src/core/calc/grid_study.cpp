@@ -1,6 +1,7 @@
 #include "core/calc/grid_study.h"
 
 #include "core/app/run_log.h"
+#include "core/calc/run_board.h"
 #include "core/engine/sizing_engine.h"
 #include "core/exceptions.h"
 #include "core/progress.h"
@@ -8,9 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -59,91 +58,38 @@ engine::EngineSettings CellSettings(const GridStudy& study, std::size_t material
     return settings;
 }
 
-// Runs of the whole study, shared by the workers and the publishing thread.
-class RunBoard {
-public:
-    explicit RunBoard(std::size_t runs)
-        : results_(runs)
-    {
-    }
-
-    void Put(std::size_t run, engine::RunResult result)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            results_[run] = std::move(result);
-            ++done_;
-        }
-        changed_.notify_all();
-    }
-    void Fail(std::exception_ptr error)
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            if (!error_)
-                error_ = error;
-            stop_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool Stopped() const { return stop_.load(); }
-    void Stop() { stop_ = true; }
-
-    // Waits until run `run` is done or the study failed; reports the runs done meanwhile. The
-    // report is made with the board unlocked: a slow one must not hold up the runs that finish.
-    template <typename Report> std::optional<engine::RunResult> Take(std::size_t run, Report&& report)
-    {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            const std::size_t done = done_;
-            lock.unlock();
-            report(done);
-            lock.lock();
-            if (results_[run])
-                break;
-            if (error_)
-                return std::nullopt;
-            changed_.wait(lock, [&] { return done_ != done || error_; });
-        }
-        std::optional<engine::RunResult> result = std::move(results_[run]);
-        results_[run].reset();
-        return result;
-    }
-    std::exception_ptr Error()
-    {
-        const std::lock_guard lock(mutex_);
-        return error_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::optional<engine::RunResult>> results_;
-    std::size_t done_ = 0;
-    std::exception_ptr error_;
-    std::atomic<bool> stop_ { false };
-};
-
-// Runs one cell on its own copy of the working columns; returns the columns its "TKN" run left.
-// A cancel request is heeded before each run.
-engine::NitrogenColumns RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell,
-    int runTotal, RunBoard& board, const Progress& cancel)
+// Runs one cell, its runs on one water, on `columns`, the working columns of the calling thread,
+// and puts the runs on the board up to the first that fails. Every "TKN" run of a study writes
+// the same rows of them (the leading dry rows, and in each simulated row those of the network's
+// compartments), so after a cell they hold what a fresh copy of the series' columns would, and a
+// thread's cells can take them one after the other. A cancel request is heeded before the cell,
+// as a failure of its first run.
+void RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cell& cell, int runTotal,
+    RunBoard& board, const Progress& cancel, engine::NitrogenColumns& columns)
 {
-    engine::NitrogenColumns columns = study.series->nitrogen;
-    NoProgress quiet;
-    for (const std::size_t r : cell.runs) {
-        if (board.Stopped())
-            break;
+    if (cell.runs.empty())
+        return;
+    try {
         cancel.ThrowIfCancelled(study.settings.Langue);
-        const RunSpec& planned = runs[r];
-        const engine::SizingEngine engine(CellSettings(study, planned.material, runTotal), *study.series);
-        engine::RunResult result
-            = engine.Run({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
-                             planned.run_index, &columns },
-                quiet);
-        board.Put(r, std::move(result));
+        std::vector<engine::RunRequest> requests;
+        for (const std::size_t r : cell.runs) {
+            const RunSpec& planned = runs[r];
+            requests.push_back({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
+                planned.run_index, &columns });
+        }
+        const engine::SizingEngine engine(
+            CellSettings(study, runs[cell.runs.front()].material, runTotal), *study.series);
+        std::vector<engine::RunOutcome> outcomes = engine.RunOnOneWater(requests);
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (outcomes[i].error)
+                board.Fail(cell.runs[i], outcomes[i].error);
+            if (!outcomes[i].result)
+                break;
+            board.Put(cell.runs[i], std::move(*outcomes[i].result));
+        }
+    } catch (...) {
+        board.Fail(cell.runs.front(), std::current_exception());
     }
-    return columns;
 }
 
 } // namespace
@@ -155,17 +101,16 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     std::vector<Cell> cells;
     BuildRuns(study, runs, cells);
     const int runTotal = static_cast<int>(runs.size());
-    engine::NitrogenColumns last = study.series->nitrogen;
     if (runs.empty())
-        return last;
+        return study.series->nitrogen;
 
     RunBoard board(runs.size());
     const engine::PeakFields peaksBefore = peaks;
     std::vector<engine::NitrogenColumns> lastColumns(1);
-    const auto runCell = [&](std::size_t c) {
-        engine::NitrogenColumns columns = RunCell(study, runs, cells[c], runTotal, board, progress);
+    const auto runCell = [&](std::size_t c, engine::NitrogenColumns& columns) {
+        RunCell(study, runs, cells[c], runTotal, board, progress, columns);
         if (c + 1 == cells.size())
-            lastColumns[0] = std::move(columns); // only the last cell's columns outlive the study
+            lastColumns[0] = columns; // only the last cell's columns outlive the study
     };
 
     progress.SetRange(0, 100);
@@ -190,12 +135,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     };
 
     if (study.threads <= 1) {
+        engine::NitrogenColumns columns = study.series->nitrogen;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            try {
-                runCell(c);
-            } catch (...) {
-                board.Fail(std::current_exception());
-            }
+            runCell(c, columns);
             for (const std::size_t r : cells[c].runs) {
                 if (!publish(r))
                     break;
@@ -206,11 +148,20 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     } else {
         std::atomic<std::size_t> nextCell { 0 };
         const auto work = [&] {
-            for (std::size_t c = nextCell++; c < cells.size() && !board.Stopped(); c = nextCell++) {
+            // Cells are taken in order: once one starts after a failed run, every cell before
+            // that run has been taken and goes through.
+            std::optional<engine::NitrogenColumns> columns; // the worker's own
+            for (std::size_t c = nextCell++; c < cells.size(); c = nextCell++) {
+                if (cells[c].runs.empty())
+                    continue;
+                if (board.StopsBefore(cells[c].runs.front()))
+                    break;
                 try {
-                    runCell(c);
-                } catch (...) {
-                    board.Fail(std::current_exception());
+                    if (!columns)
+                        columns = study.series->nitrogen;
+                    runCell(c, *columns);
+                } catch (...) { // no memory left for the columns
+                    board.Fail(cells[c].runs.front(), std::current_exception());
                 }
             }
         };
@@ -260,7 +211,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
             throw;
         }
     }
-    return lastColumns[0].size() == last.size() ? lastColumns[0] : last;
+    if (lastColumns[0].size() != study.series->size())
+        return study.series->nitrogen;
+    return std::move(lastColumns[0]);
 }
 
 } // namespace nimbel::calc

@@ -1,9 +1,11 @@
 #pragma once
 // The own-dataset study: every material, every area of the grid and every pollutant, one engine
-// run each. Cells (a material and an area) run side by side on several threads, each "TKN" run
-// followed by its own "NO3" run on its own copy of the working columns; results, run log lines
-// and table rows are then published in the order of a one-thread study, so that every table
-// and the run log come out byte-identical whatever the number of threads.
+// run each. Cells (a material and an area) run side by side on several threads; the runs of a
+// cell share one water balance, worked out once in a pass over the series with all their
+// pollutants, and its "NO3" run reads what its "TKN" run wrote in its own copy of the working
+// columns. Results, run log lines and table rows are then published in the order of a one-thread
+// study, so that every table and the run log come out byte-identical whatever the number of
+// threads, and as they come out of runs made one by one.
 
 #include "core/engine/mesure_series.h"
 #include "core/engine/run_publish.h"

@@ -100,9 +100,9 @@ inline void BulkSorption(Compartment& f, const RunState& s, double V_lost)
 
 } // namespace detail
 
-// Step P1 for compartment `f` (f1 from the water balance, f2 through SecondFilterStep): sets
-// its new pore concentration and, for nitrogen, its new sorbed and shortcut masses; a shortcut
-// step also replaces C_inf by the zone's release.
+// Step P1 for compartment `f` (f1 after its new pore water, f2 within step 13): sets its new
+// pore concentration and, for nitrogen, its new sorbed and shortcut masses; a shortcut step also
+// replaces C_inf by the zone's release.
 inline void PoreWater(Compartment& f, const RunState& s)
 {
     const double V_lost = f.V_out + f.V_PD; // m3
@@ -115,13 +115,6 @@ inline void PoreWater(Compartment& f, const RunState& s)
         detail::ShortcutZone(f, s, V_lost);
     else
         detail::BulkSorption(f, s, V_lost);
-}
-
-// Step P2: new pore water of f2, then P1 for f2 ("CS" only).
-inline void SecondFilterStep(RunState& s)
-{
-    NewPoreWater(s.f2);
-    PoreWater(s.f2, s);
 }
 
 } // namespace nimbel::engine

@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace nimbel::engine {
 
 namespace {
 
-// Step 1 of each row: the bar moves when the whole-number percentage changes.
+// Step 1 of each row: the bar moves when the whole-number percentage changes. The row where it
+// changes next is worked out once per percent, not a division per row.
 class RowProgress {
 public:
     RowProgress(Progress& progress, std::size_t rows)
@@ -23,12 +26,23 @@ public:
         , rows_(static_cast<long long>(rows))
     {
     }
-    void Advance() { steps_.ShowDone(handled_++, rows_); }
+    void Advance()
+    {
+        if (handled_ == next_) {
+            const int percent = ProgressPercent(handled_, rows_);
+            steps_.Show(percent);
+            // The first row count whose percentage is above this one.
+            next_
+                = percent >= 100 ? std::numeric_limits<long long>::max() : ((percent + 1) * rows_ + 99) / 100;
+        }
+        ++handled_;
+    }
 
 private:
     ProgressSteps steps_;
     long long rows_;
     long long handled_ = 0;
+    long long next_ = 0; // the row count at which the percentage is worked out next
 };
 
 // Set-up step 1.
@@ -102,23 +116,27 @@ void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
     }
 }
 
-} // namespace
+// A run in progress: its state and the head of its result.
+struct ActiveRun {
+    ActiveRun(const EngineSettings& settings, const MesureSeries& series)
+        : s(settings, series,
+            RunStatistics(WindowLength(settings.tdm.tstep), settings.tdm.tstep, settings.page.grace_period))
+    {
+    }
+    RunState s;
+    RunResult r;
+};
 
-SizingEngine::SizingEngine(EngineSettings settings, const MesureSeries& series)
-    : settings_(std::move(settings))
-    , series_(series)
+// Set-up of a run of `pollutant`: its state, the values its run log prints, and the working
+// columns it writes ("TKN") or reads ("NO3").
+std::unique_ptr<ActiveRun> StartRun(const EngineSettings& settings, const MesureSeries& series,
+    const RunRequest& request, Pollutant pollutant)
 {
-}
-
-RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
-{
-    const Pollutant pollutant = PollutantFromCode(request.pollutant);
-    StartProgress(progress, settings_, request.run_index);
-    RunState s(settings_, series_,
-        RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep, settings_.page.grace_period));
+    auto run = std::make_unique<ActiveRun>(settings, series);
+    RunState& s = run->s;
     SetUpRun(s, pollutant, request.An);
 
-    RunResult r;
+    RunResult& r = run->r;
     r.label = request.label;
     r.pollutant = pollutant;
     r.An = request.An;
@@ -132,25 +150,118 @@ RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
 
     NitrogenColumns* columns = request.nitrogen;
     if (columns)
-        RequireSetting(columns->size() == series_.size(), "the nitrogen columns of the series",
+        RequireSetting(columns->size() == series.size(), "the nitrogen columns of the series",
             QStringLiteral("as long as the series"));
     if (pollutant == Pollutant::TKN) {
         if (!columns) {
-            r.nitrogen = series_.nitrogen; // rows the run does not write keep what the table holds
+            r.nitrogen = series.nitrogen; // rows the run does not write keep what the table holds
             columns = &*r.nitrogen;
         }
         s.nitrogenOut = columns;
     } else if (pollutant == Pollutant::NO3) {
-        s.nitrogenIn = columns ? columns : &series_.nitrogen;
+        s.nitrogenIn = columns ? columns : &series.nitrogen;
     }
+    return run;
+}
 
+// The runs of `requests` set up in order, up to the first whose set-up fails (its error in
+// `outcomes`).
+std::vector<std::unique_ptr<ActiveRun>> StartRuns(const EngineSettings& settings, const MesureSeries& series,
+    const std::vector<RunRequest>& requests, std::vector<RunOutcome>& outcomes)
+{
+    std::vector<std::unique_ptr<ActiveRun>> runs;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        try {
+            runs.push_back(StartRun(settings, series, requests[i], PollutantFromCode(requests[i].pollutant)));
+        } catch (...) {
+            outcomes[i].error = std::current_exception();
+            break;
+        }
+    }
+    return runs;
+}
+
+// The steps of `runs` from `first` on, the first run making the water: returns how many runs,
+// from the first, went through; the error of the one after them is in `outcomes`.
+std::size_t StepTogether(
+    std::vector<std::unique_ptr<ActiveRun>>& runs, std::size_t first, std::vector<RunOutcome>& outcomes)
+{
+    std::size_t live = runs.size();
+    RunState& lead = runs[0]->s;
+    const std::size_t n = lead.series.size();
+    for (std::size_t row = first; row < n; ++row) {
+        lead.row = row;
+        StepReport step;
+        try {
+            step = TimeStep<StepContent::WaterAndPollutant>(lead);
+        } catch (...) {
+            outcomes[0].error = std::current_exception();
+            return 0;
+        }
+        for (std::size_t k = 1; k < live; ++k) {
+            RunState& s = runs[k]->s;
+            s.row = row;
+            try {
+                FollowingStep(s, lead, step);
+            } catch (...) {
+                outcomes[k].error = std::current_exception();
+                live = k;
+            }
+        }
+    }
+    return live;
+}
+
+} // namespace
+
+SizingEngine::SizingEngine(EngineSettings settings, const MesureSeries& series)
+    : settings_(std::move(settings))
+    , series_(series)
+{
+}
+
+RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
+{
+    const Pollutant pollutant = PollutantFromCode(request.pollutant);
+    StartProgress(progress, settings_, request.run_index);
+    const std::unique_ptr<ActiveRun> run = StartRun(settings_, series_, request, pollutant);
+    RunState& s = run->s;
     RowProgress rows(progress, series_.size());
     for (s.row = PassLeadingDryRows(s, rows); s.row < series_.size(); ++s.row) {
         rows.Advance();
         TimeStep<StepContent::WaterAndPollutant>(s);
     }
-    FinishResult(s, request, r);
-    return r;
+    FinishResult(s, request, run->r);
+    return std::move(run->r);
+}
+
+std::vector<RunOutcome> SizingEngine::RunOnOneWater(const std::vector<RunRequest>& requests) const
+{
+    for (const RunRequest& request : requests)
+        RequireSetting(request.An == requests.front().An, "the net area of runs on one water",
+            QStringLiteral("the same for them all"));
+    std::vector<RunOutcome> outcomes(requests.size());
+    std::vector<std::unique_ptr<ActiveRun>> runs = StartRuns(settings_, series_, requests, outcomes);
+    if (runs.empty())
+        return outcomes;
+    // The leading dry rows end at the same row for every run: they depend on the inflow alone.
+    NoProgress quiet;
+    std::size_t first = 0;
+    for (const std::unique_ptr<ActiveRun>& run : runs) {
+        RowProgress rows(quiet, series_.size());
+        first = PassLeadingDryRows(run->s, rows);
+    }
+    const std::size_t through = StepTogether(runs, first, outcomes);
+    for (std::size_t k = 0; k < through; ++k) {
+        try {
+            FinishResult(runs[k]->s, requests[k], runs[k]->r);
+        } catch (...) {
+            outcomes[k].error = std::current_exception();
+            break;
+        }
+        outcomes[k].result = std::move(runs[k]->r);
+    }
+    return outcomes;
 }
 
 } // namespace nimbel::engine

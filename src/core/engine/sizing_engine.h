@@ -8,6 +8,9 @@
 #include "core/engine/run_result.h"
 
 #include <QString>
+#include <exception>
+#include <optional>
+#include <vector>
 
 namespace nimbel {
 class Progress;
@@ -27,6 +30,13 @@ struct RunRequest {
     NitrogenColumns* nitrogen = nullptr;
 };
 
+// What became of one run made with others on one water: its result, or the error that stopped it.
+// Neither when a run before it stopped: one by one, it would not have been made.
+struct RunOutcome {
+    std::optional<RunResult> result;
+    std::exception_ptr error;
+};
+
 class SizingEngine {
 public:
     // `series` must outlive the engine.
@@ -39,6 +49,15 @@ public:
     // information text). Throws EZeroDivide or EInvalidOperation naming the quantity when the
     // settings lead the model outside its range.
     RunResult Run(const RunRequest& request, Progress& progress) const;
+
+    // The runs of several pollutants on one filter (one net area), in one pass over the series:
+    // the first run makes the water of each step and the others take it (FollowingStep), so the
+    // water balance is worked out once for them all. Each run gives what Run gives it when the
+    // runs are made one by one in this order: a run that would throw leaves its error in its
+    // outcome and the runs after it are not made. A "NO3" run reads the working columns as the
+    // runs before it left them, row by row, so it comes after the "TKN" run it reads. Shows no
+    // progress. EInvalidOperation when the requests differ in their net area.
+    std::vector<RunOutcome> RunOnOneWater(const std::vector<RunRequest>& requests) const;
 
 private:
     EngineSettings settings_;

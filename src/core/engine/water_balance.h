@@ -134,13 +134,16 @@ inline double HeadAndOutflow(Compartment& f, const RunState& s)
 inline void InfiltrationF1(RunState& s)
 {
     Compartment& f1 = s.f1;
-    if (f1.V_pond > 0) {
+    if (f1.V_pond > 0)
         f1.V_inf = std::min(f1.V_pond, f1.V_oricap + f1.V_D_max - f1.V_D);
-        f1.C_inf = f1.C_pond;
-    } else {
+    else
         f1.V_inf = std::min(f1.V_P_max - f1.V_P + f1.V_D_max - f1.V_D, s.V_in);
-        f1.C_inf = s.C_in;
-    }
+}
+// Its concentration: the pond's or the inflow's.
+inline void InfiltrationConcentrationF1(RunState& s)
+{
+    Compartment& f1 = s.f1;
+    f1.C_inf = f1.V_pond > 0 ? f1.C_pond : s.C_in;
 }
 // Step 11 (and the start of step P2): the new pore water.
 inline void NewPoreWater(Compartment& f)

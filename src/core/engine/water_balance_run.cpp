@@ -68,7 +68,7 @@ WaterStep WaterBalanceRun::Step(std::size_t row)
     w.V_cc_in = s_.V_cc_in;
     w.V_basin_new = s_.V_basin;
     w.new_event = report.new_event;
-    w.pond_case = report.pond_case;
+    w.pond_case = report.ponds.pond_case;
     RequireWaterHeld(s_, w);
     return w;
 }

@@ -50,7 +50,7 @@ TEST(WaterBalanceRun, VolumesAreTheSizingRunsForEveryNetworkAndPollutant)
                 EXPECT_EQ(w.V_cc_in, full.V_cc_in) << row;
                 EXPECT_EQ(w.V_basin_new, full.V_basin) << row;
                 EXPECT_EQ(w.new_event, step.new_event) << row;
-                EXPECT_EQ(w.pond_case, step.pond_case) << row;
+                EXPECT_EQ(w.pond_case, step.ponds.pond_case) << row;
                 events += w.new_event ? 1 : 0;
                 V_over += w.V_over;
                 grew += w.f2.Grew() ? 1 : 0;
