@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program. Without a display it runs the
-# sample own-dataset study with the command-line program and says where its results are.
+# Installs what is missing, builds (the benchmarks too), and starts the program. Without a
+# display it runs the sample own-dataset study with the command-line program and says where its
+# results are.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIMBEL_BENCH_IN_ALL=ON >/dev/null
 cmake --build build -j "$(nproc)"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

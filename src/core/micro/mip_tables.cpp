@@ -31,6 +31,7 @@ void MipTables::Create(const QString& dataFolder, int dev, int langue)
                           const tables::TagList& tags) {
         const QString path = dev != 0 ? folder.filePath(devName) : app::MakeTempFileName();
         table.setDisplayName(QFileInfo(devName).completeBaseName()); // rather than a temporary name
+        table.setSyncedOnRebuild(dev != 0); // kept for the developer, or gone with the page
         if (path.isEmpty())
             throw Exception(CreationError(langue));
         try {

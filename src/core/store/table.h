@@ -53,6 +53,10 @@ public:
         dbf_.setDisplayName(name);
     }
     QString displayName() const;
+    // Whether a rebuild waits for the disk before and after renaming the new table into place
+    // (on by default). Off for a working table under a temporary name that lives only while its
+    // page is open: a power cut takes it away whatever was written.
+    void setSyncedOnRebuild(bool synced) { syncedOnRebuild_ = synced; }
 
     void Open();
     void Close();
@@ -221,6 +225,7 @@ private:
     QString tableName_;
     QString displayName_;
     bool exclusive_ = false;
+    bool syncedOnRebuild_ = true;
     std::vector<TagDef> knownTags_;
 
     DbfFile dbf_;

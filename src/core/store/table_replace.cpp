@@ -122,7 +122,8 @@ void Table::CommitReplace()
     WriteHeldEdits();
     if (!indexes_.empty())
         WriteIndexFile(); // beside the new table, after its last rows
-    dbf_.Sync();
+    if (syncedOnRebuild_)
+        dbf_.Sync();
     // The index goes first: a crash between the two renames leaves an index that does not
     // match the rows beside it, which is rebuilt from them when the table next opens.
     const QString newIndex = CompanionFile(built, QStringLiteral("cdx"));
@@ -140,7 +141,8 @@ void Table::CommitReplace()
     }
     if (!exclusive_)
         dbf_.Relock(false);
-    SyncFolder(QFileInfo(target).absolutePath());
+    if (syncedOnRebuild_)
+        SyncFolder(QFileInfo(target).absolutePath());
 }
 
 void Table::AbandonReplace() noexcept
