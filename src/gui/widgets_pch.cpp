@@ -1,1 +1,0 @@
-// The precompiled header of the widget libraries is made with this file; it holds no code.
