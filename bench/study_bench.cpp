@@ -55,7 +55,7 @@ void OwnDatasetStudy(benchmark::State& state)
     app::RunLog quiet;
     for (auto _ : state) {
         tables::CalcPageTables tables;
-        tables.Create(temp.path(), 0, 1);
+        tables.Create(temp.path(), 0, Language::English);
         engine::PeakFields peaks;
         const engine::ResultTables out { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb };
         const engine::NitrogenColumns last = calc::RunGridStudy(study, peaks, out, quiet, progress);
@@ -118,7 +118,7 @@ void ApplicabilityTest(benchmark::State& state)
     dm.StartUp(env);
     dm.OpenDataFolder();
     tables::CalcPageTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+    tables.Create(dm.DB_Dossier.dataPath(), 0, Language::English);
     ReplaceData prompt;
     NoProgress progress;
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet
