@@ -14,8 +14,6 @@ struct Bilingual {
     {
         return QString::fromUtf8(language == Language::English ? english : french);
     }
-    // The engine still carries the stored number in its settings.
-    QString in(int stored) const { return in(LanguageOfStored(stored).value_or(Language::French)); }
 };
 
 } // namespace nimbel

@@ -40,11 +40,6 @@ public:
     bool CancelRequested() const noexcept { return cancel_.load(std::memory_order_relaxed); }
     // Raises EAbort ("Calculation cancelled", in the language `langue`) when a cancel is requested.
     void ThrowIfCancelled(Language langue) const;
-    // The same for the engine, which still carries the stored number.
-    void ThrowIfCancelled(int stored) const
-    {
-        ThrowIfCancelled(LanguageOfStored(stored).value_or(Language::French));
-    }
 
 private:
     std::atomic<bool> cancel_ { false };

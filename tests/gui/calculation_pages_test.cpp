@@ -275,7 +275,7 @@ TEST_F(CalculationPages, AnExitDuringWorkStopsTheWork)
             while (!work.progress().CancelRequested() && !bound.hasExpired())
                 QThread::msleep(5);
             askedToStop = work.progress().CancelRequested();
-            work.progress().ThrowIfCancelled(1);
+            work.progress().ThrowIfCancelled(Language::English);
         },
         {});
     EXPECT_TRUE(gate.Held());

@@ -291,7 +291,7 @@ engine::EngineSettings StudyRun::RunSettings(const StudyRecord& r) const
     settings.tdm = r.constants;
     settings.NetworkType = r.NetworkType;
     settings.Debug = env_.Debug;
-    settings.Langue = StoredLanguage(env_.Langue);
+    settings.Langue = env_.Langue;
     settings.page = state_.page;
     settings.region = engine::ReadRegion(folder_.Tbl_Region);
     settings.codPerf = engine::ReadCodPerf(tables_.Tbl_CodPerf);

@@ -92,7 +92,7 @@ engine::EngineSettings WaterSettings(
     settings.tdm = study.constants;
     settings.NetworkType = study.NetworkType;
     settings.Debug = environment.Debug;
-    settings.Langue = StoredLanguage(environment.Langue);
+    settings.Langue = environment.Langue;
     settings.region = engine::ReadRegion(region);
     return settings;
 }
