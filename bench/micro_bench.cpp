@@ -76,7 +76,7 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
     study.Coderegion = dm.Tbl_Region.AsString("CODE");
     FillMesure(dm.Tbl_Mesure);
     micro::MipTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+    tables.Create(dm.DB_Dossier.dataPath(), 0, Language::English);
     const micro::MipParameters p = ThreeMicropollutants();
     NoProgress progress;
     for (auto _ : state) {
@@ -101,7 +101,7 @@ void FateAfterTheHourlySample(benchmark::State& state)
         return;
     }
     micro::MipTables tables;
-    tables.Create(sample.dm.DB_Dossier.dataPath(), 0, 1);
+    tables.Create(sample.dm.DB_Dossier.dataPath(), 0, Language::English);
     const micro::MipParameters p = ThreeMicropollutants();
     NoProgress progress;
     for (auto _ : state) {

@@ -32,9 +32,10 @@ results::ResultsModel model; // what the report draws
 void RunReport(const gui::report::ReportRunner& runner)
 {
     const std::unique_ptr<gui::report::ReportProject> project = gui::report::MakeResultsReportProject();
-    gui::report::ModelChartSource charts(model, 1);
+    gui::report::ModelChartSource charts(model, Language::English);
     gui::report::RunResultsReport(*project, charts,
-        results::MakeReportParameters(study->record, model, 1, app::ProgramFormat::Program()), 1, runner);
+        results::MakeReportParameters(study->record, model, Language::English, app::ProgramFormat::Program()),
+        Language::English, runner);
 }
 
 void WriteReportPdf(benchmark::State& state)
@@ -42,7 +43,7 @@ void WriteReportPdf(benchmark::State& state)
     const QString pdf = study->root.path() + QStringLiteral("/report.pdf");
     for (auto _ : state) {
         RunReport({ [&](const gui::report::Report& report, const gui::report::ReportParameters& values) {
-            gui::report::WriteReportPdf(report, values, pdf, 1);
+            gui::report::WriteReportPdf(report, values, pdf, Language::English);
         } });
     }
     state.counters["pages"] = results::kReportPages;

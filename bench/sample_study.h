@@ -67,14 +67,14 @@ struct SampleStudy {
         env.HostName = QStringLiteral("bench");
         env.UserDataFolder = root.path() + QStringLiteral("/data/");
         dm.StartUp(env);
-        dm.Langue = 1;
+        dm.Langue = Language::English;
         dm.OpenDataFolder();
         NoProgress quiet;
         intake::WorkbookImportSettings import;
         import.fileName = sample;
         import.langue = dm.Langue;
         intake::ImportWorkbook(dm.Tbl_Import, import, quiet);
-        tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+        tables.Create(dm.DB_Dossier.dataPath(), 0, Language::English);
         return true;
     }
 

@@ -60,7 +60,7 @@ double RunOwnDataset(const calc::GridStudy& study, const QString& folder)
     NoProgress progress;
     app::RunLog quiet;
     tables::CalcPageTables tables;
-    tables.Create(folder, 0, 1);
+    tables.Create(folder, 0, Language::English);
     engine::PeakFields peaks;
     const engine::ResultTables out { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb };
     const engine::NitrogenColumns last = calc::RunGridStudy(study, peaks, out, quiet, progress);
@@ -187,7 +187,7 @@ void ApplicabilityTest(benchmark::State& state)
     dm.StartUp(env);
     dm.OpenDataFolder();
     tables::CalcPageTables tables;
-    tables.Create(dm.DB_Dossier.dataPath(), 0, 1);
+    tables.Create(dm.DB_Dossier.dataPath(), 0, Language::English);
     ReplaceData prompt;
     NoProgress progress;
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet

@@ -77,7 +77,7 @@ void CheckDestinations(const app::TDM& dm, const CliOptions& o)
 }
 
 // The language of a message said before the settings are read: --lang, else the user's locale.
-int LocaleLanguage()
+Language LocaleLanguage()
 {
     return app::LanguageOfLocale(app::MessagesLocaleOfProcess());
 }
@@ -128,7 +128,7 @@ void PrintJson(QTextStream& out, const QJsonObject& json)
 
 int Import(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
-    const int l = dm.Langue;
+    const Language l = dm.Langue;
     const int existing = static_cast<int>(dm.Tbl_Import.RecordCount());
     if (existing > 0 && o.answer != Answer::Yes) {
         err << Tr(CliText::ReplaceTitle, l) << ": " << Tr(CliText::ReplaceQuestion, l).arg(existing) << '\n'
@@ -208,7 +208,7 @@ struct StudyRun {
 
 int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
-    const int l = dm.Langue;
+    const Language l = dm.Langue;
     StudyRun run(dm, o, o.mode, err);
     const calc::ProjectParameters p = StudyParameters(dm, o);
     StudySummary summary;
@@ -295,7 +295,7 @@ micro::MipParameters MicroParameters(const app::TDM& dm, const CliOptions& o)
 // page and the micropollutant page lead from one to the other. None when the study stopped.
 std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, QTextStream& err)
 {
-    const int l = dm.Langue;
+    const Language l = dm.Langue;
     const calc::ProjectParameters p = StudyParameters(dm, o);
     if (!o.rerun) {
         const calc::SavedStudy saved
@@ -316,7 +316,7 @@ std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, Q
 
 int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 {
-    const int l = dm.Langue;
+    const Language l = dm.Langue;
     const micro::MipParameters mip = MicroParameters(dm, o);
     const std::optional<calc::StudyRecord> study = MicroStudy(dm, o, err);
     if (!study)
@@ -372,7 +372,7 @@ int Micro(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
 int RunCommand(const CliOptions& o, QTextStream& out, QTextStream& err)
 {
     app::TDM dm;
-    int langue = o.langue.value_or(LocaleLanguage());
+    Language langue = o.langue.value_or(LocaleLanguage());
     try {
         StartUp(dm, o, err);
         langue = dm.Langue;

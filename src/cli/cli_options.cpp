@@ -23,13 +23,13 @@ struct Given {
 };
 
 // The language asked for, looked up first so that every later message can use it.
-int UsageLanguage(const std::vector<Given>& given, int fallback)
+Language UsageLanguage(const std::vector<Given>& given, Language fallback)
 {
     for (const Given& g : given) {
-        if (g.name == QLatin1String("--lang") && g.value == QLatin1String("fr"))
-            return 0;
-        if (g.name == QLatin1String("--lang") && g.value == QLatin1String("en"))
-            return 1;
+        if (g.name != QLatin1String("--lang"))
+            continue;
+        if (const std::optional<Language> asked = LanguageOfCode(g.value))
+            return *asked;
     }
     return fallback;
 }
@@ -60,7 +60,7 @@ bool ReportAvailable()
 #endif
 }
 
-ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue)
+ParseResult ParseCommandLine(const QStringList& arguments, Language localeLangue)
 {
     ParseResult result;
     std::vector<Given> given;
@@ -89,7 +89,7 @@ ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue)
         }
     }
 
-    const int l = UsageLanguage(given, localeLangue);
+    const Language l = UsageLanguage(given, localeLangue);
     result.usageLangue = l;
     const auto fail = [&](CliText text, const QString& arg = QString()) {
         result.kind = ParseResult::Kind::Error;
@@ -123,9 +123,9 @@ ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue)
         else if (g.name == QLatin1String("--params"))
             o.params = g.value;
         else if (g.name == QLatin1String("--lang")) {
-            if (g.value != QLatin1String("en") && g.value != QLatin1String("fr"))
+            o.langue = LanguageOfCode(g.value);
+            if (!o.langue)
                 return fail(CliText::BadLanguage);
-            o.langue = g.value == QLatin1String("en") ? 1 : 0;
         } else if (g.name == QLatin1String("--threads")) {
             bool ok = false;
             o.threads = g.value.toInt(&ok);

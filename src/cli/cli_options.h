@@ -3,6 +3,7 @@
 // Options may stand before or after the command, as "--name value" or "--name=value".
 
 #include "core/intake/workbook_import.h"
+#include "core/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,7 @@ struct CliOptions {
     QString base; // --base: empty keeps the program's own way of finding it
     QString data; // --data: empty takes the settings' data folder
     QString params; // --params: INI file with a section "Parameters"
-    std::optional<int> langue; // --lang: 1 English, 0 French; unset takes the settings' Langue
+    std::optional<Language> langue; // --lang; unset takes the settings' Langue
     int threads = 0; // --threads: 0 every core
     bool debug = false;
     Answer answer = Answer::None;
@@ -44,12 +45,11 @@ struct ParseResult {
     QString error; // Kind::Error: what is wrong
     // Language of the usage text and of `error`: --lang when given, the user's locale otherwise
     // (the settings that hold the user's language are not read before the command line is valid).
-    int usageLangue = 1;
+    Language usageLangue = Language::English;
 };
 
-// `arguments` without the program name; `localeLangue` is the language of the user's locale (1
-// English, 0 French).
-ParseResult ParseCommandLine(const QStringList& arguments, int localeLangue = 1);
+// `arguments` without the program name; `localeLangue` is the language of the user's locale.
+ParseResult ParseCommandLine(const QStringList& arguments, Language localeLangue = Language::English);
 
 // Whether this nimbel-cli can write the printed report (it was built with the desktop program's
 // libraries).

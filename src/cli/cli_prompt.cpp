@@ -11,7 +11,7 @@ constexpr int kSecondButton = 7;
 
 } // namespace
 
-CliPrompt::CliPrompt(Answer answer, int langue, QTextStream& err)
+CliPrompt::CliPrompt(Answer answer, Language langue, QTextStream& err)
     : answer_(answer)
     , langue_(langue)
     , err_(err)
@@ -21,7 +21,7 @@ CliPrompt::CliPrompt(Answer answer, int langue, QTextStream& err)
 int CliPrompt::AskConfirmation(const QString& title, const QString& detail, const QString&, const QString&)
 {
     asked_ = true;
-    const bool english = langue_ == 1;
+    const bool english = langue_ == Language::English;
     const int keepData = english ? kSecondButton : kFirstButton;
     const int newImport = english ? kFirstButton : kSecondButton;
     if (answer_ == Answer::Yes)

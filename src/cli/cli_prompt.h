@@ -3,6 +3,7 @@
 // says which option to pass. Errors go to standard error as "TITLE: text".
 
 #include "cli/cli_options.h"
+#include "core/language.h"
 #include "core/prompt.h"
 
 #include <QTextStream>
@@ -11,7 +12,7 @@ namespace nimbel::cli {
 
 class CliPrompt final : public Prompt {
 public:
-    CliPrompt(Answer answer, int langue, QTextStream& err);
+    CliPrompt(Answer answer, Language langue, QTextStream& err);
 
     // The calculation asks one question: whether to go on with the series already imported.
     // Its buttons are reversed between the languages (the English question offers a new import
@@ -31,7 +32,7 @@ public:
 
 private:
     Answer answer_;
-    int langue_;
+    Language langue_;
     QTextStream& err_;
     bool explained_ = false; // the refusal was already explained by the question
     bool asked_ = false; // the question about the imported series was asked

@@ -247,14 +247,14 @@ static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows)
 
 } // namespace
 
-QString Tr(CliText text, int langue)
+QString Tr(CliText text, Language langue)
 {
-    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == 1 ? 0 : 1]);
+    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == Language::English ? 0 : 1]);
 }
 
-QString UsageText(int langue)
+QString UsageText(Language langue)
 {
-    QString keys = langue == 1
+    QString keys = langue == Language::English
         ? QStringLiteral("Keys of the section [Parameters] of --params (unit, default):\n")
         : QStringLiteral("Clés de la section [Parameters] de --params (unité, défaut) :\n");
     for (const calc::ParameterKey& k : calc::ParameterKeys(langue)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The command-line program's own texts, English and French, kept together in one table.
 
+#include "core/language.h"
+
 #include <QString>
 
 namespace nimbel::cli {
@@ -68,11 +70,11 @@ enum class CliText {
     WorkedRows,
 };
 
-// The text in the language `langue` (1 English, 0 French).
-QString Tr(CliText text, int langue);
+// The text in the language `langue`.
+QString Tr(CliText text, Language langue);
 
 // The usage (--help): Tr(CliText::Usage) with the keys that --params takes, their units and
 // defaults, before the exit statuses.
-QString UsageText(int langue);
+QString UsageText(Language langue);
 
 } // namespace nimbel::cli

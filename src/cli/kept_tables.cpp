@@ -30,12 +30,13 @@ QString SystemError(int cause)
     return QString::fromLocal8Bit(std::strerror(cause));
 }
 
-[[noreturn]] void Refuse(const QString& table, const QString& folder, int cause, int langue)
+[[noreturn]] void Refuse(const QString& table, const QString& folder, int cause, Language langue)
 {
-    throw EInOutError((langue == 1 ? QStringLiteral("%1 could not be kept in %2 (%3): the folder keeps the "
-                                                    "tables it held before")
-                                   : QStringLiteral("%1 n'a pas pu être conservée dans %2 (%3) : le dossier "
-                                                    "garde les tables qu'il avait avant"))
+    throw EInOutError((langue == Language::English
+            ? QStringLiteral("%1 could not be kept in %2 (%3): the folder keeps the "
+                             "tables it held before")
+            : QStringLiteral("%1 n'a pas pu être conservée dans %2 (%3) : le dossier "
+                             "garde les tables qu'il avait avant"))
                           .arg(table, QDir::toNativeSeparators(folder), SystemError(cause)));
 }
 
@@ -134,7 +135,7 @@ void SyncFolder(const QString& folder)
 } // namespace
 
 void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder,
-    int langue, Progress& progress)
+    Language langue, Progress& progress)
 {
     const QString target = QDir(folder).absolutePath();
     const QString first = kept.size() > 0 ? QLatin1String(kept.begin()->second) : QString();
@@ -191,7 +192,7 @@ void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kep
     SyncFolder(target);
 }
 
-void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue, Progress& progress)
+void KeepTables(tables::CalcPageTables& tables, const QString& folder, Language langue, Progress& progress)
 {
     CopyTables({ { &tables.Tbl_MesJour, "MESJOUR" }, { &tables.Tbl_Resultat, "RESULTAT" },
                    { &tables.Tbl_Resultatb, "RESULTATB" }, { &tables.Tbl_EvInf, "EVINF" } },

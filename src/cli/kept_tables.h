@@ -4,6 +4,8 @@
 // disk or the program killed while copying leave DIR with the set it held before, never a mix of
 // two studies.
 
+#include "core/language.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -26,9 +28,9 @@ namespace nimbel::cli {
 // EInOutError naming the table, the folder and the system's reason (in the language `langue`);
 // `folder` is then as it was.
 void CopyTables(std::initializer_list<std::pair<store::Table*, const char*>> kept, const QString& folder,
-    int langue, Progress& progress);
+    Language langue, Progress& progress);
 
 // The page tables MESJOUR, RESULTAT, RESULTATB and EVINF, as CopyTables.
-void KeepTables(tables::CalcPageTables& tables, const QString& folder, int langue, Progress& progress);
+void KeepTables(tables::CalcPageTables& tables, const QString& folder, Language langue, Progress& progress);
 
 } // namespace nimbel::cli

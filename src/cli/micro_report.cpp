@@ -4,7 +4,7 @@
 
 namespace nimbel::cli {
 
-int WriteMicroReport(const gui::report::MipReportContent& content, int langue, const QString& path)
+int WriteMicroReport(const gui::report::MipReportContent& content, Language langue, const QString& path)
 {
     const std::unique_ptr<gui::report::Report> report = gui::report::MakeMipReport(content, langue);
     gui::report::WriteReportPdf(*report, gui::report::ReportParameters(), path, langue);

@@ -64,7 +64,7 @@ QJsonObject MicroJson(const std::vector<micro::MipResult>& results)
     return QJsonObject { { QStringLiteral("micropollutants"), list } };
 }
 
-void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& results, int langue)
+void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& results, Language langue)
 {
     const QStringList group = micro::MipHistoryHeader(0, langue);
     const QStringList column = micro::MipHistoryHeader(1, langue);

@@ -2,6 +2,7 @@
 // What the micro command prints: the history grid of the micropollutant results, as text for a
 // reader (one block per micropollutant, a line per column of the grid) or as JSON.
 
+#include "core/language.h"
 #include "core/micro/mip_results.h"
 
 #include <QJsonObject>
@@ -12,6 +13,6 @@
 namespace nimbel::cli {
 
 QJsonObject MicroJson(const std::vector<micro::MipResult>& results);
-void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& results, int langue);
+void WriteMicroText(QTextStream& out, const std::vector<micro::MipResult>& results, Language langue);
 
 } // namespace nimbel::cli

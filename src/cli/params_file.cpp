@@ -36,7 +36,7 @@ QStringList CopyWithDecimalComma(const app::SettingsFile& from, app::SettingsFil
 }
 
 calc::ProjectParameters ApplyParamsFile(
-    const calc::ProjectParameters& stored, const QString& fileName, int langue)
+    const calc::ProjectParameters& stored, const QString& fileName, Language langue)
 {
     const QFileInfo info(fileName);
     if (!info.isFile() || !info.isReadable())

@@ -3,6 +3,7 @@
 // overridden key by key by the section "Parameters" of a file given with --params.
 
 #include "core/calc/project_parameters.h"
+#include "core/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ namespace nimbel::cli {
 // `langue`) for a value that is not a number, not a whole number where one is needed, outside
 // its field's range or not one of its choices.
 calc::ProjectParameters ApplyParamsFile(
-    const calc::ProjectParameters& stored, const QString& fileName, int langue = 1);
+    const calc::ProjectParameters& stored, const QString& fileName, Language langue = Language::English);
 
 // Writes every key of `section` of `from` into `to`, numbers written with a decimal point turned
 // into the program's decimal comma; returns the keys, in file order.

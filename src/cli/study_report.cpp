@@ -10,7 +10,7 @@
 namespace nimbel::cli {
 
 void WriteStudyReport(
-    const results::ResultsModel& model, const calc::StudyRecord& record, int langue, const QString& path)
+    const results::ResultsModel& model, const calc::StudyRecord& record, Language langue, const QString& path)
 {
     const std::unique_ptr<gui::report::ReportProject> project = gui::report::MakeResultsReportProject();
     gui::report::ModelChartSource charts(model, langue);

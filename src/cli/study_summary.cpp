@@ -110,7 +110,7 @@ QJsonObject SummaryJson(const StudySummary& s)
     return json;
 }
 
-void WriteSummaryText(QTextStream& out, const StudySummary& s, int l, const app::ProgramFormat& format)
+void WriteSummaryText(QTextStream& out, const StudySummary& s, Language l, const app::ProgramFormat& format)
 {
     const calc::StudyRecord& r = s.study;
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };

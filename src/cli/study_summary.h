@@ -5,6 +5,7 @@
 #include "core/app/program_format.h"
 #include "core/calc/study_record.h"
 #include "core/calc/verdict.h"
+#include "core/language.h"
 #include "core/results/results_model.h"
 
 #include <QJsonObject>
@@ -44,6 +45,6 @@ double ThresholdOf(const QString& pollutant, const calc::StudyRecord& results);
 
 QJsonObject SummaryJson(const StudySummary& summary);
 void WriteSummaryText(
-    QTextStream& out, const StudySummary& summary, int langue, const app::ProgramFormat& format);
+    QTextStream& out, const StudySummary& summary, Language langue, const app::ProgramFormat& format);
 
 } // namespace nimbel::cli

@@ -1,5 +1,7 @@
 #pragma once
-// A text of the program in both languages, picked by the language flag (1 English, 0 French).
+// A text of the program in both languages, picked by the language of the messages.
+
+#include "core/language.h"
 
 #include <QString>
 
@@ -8,7 +10,10 @@ namespace nimbel {
 struct Bilingual {
     const char* english;
     const char* french;
-    QString in(int langue) const { return QString::fromUtf8(langue == 1 ? english : french); }
+    QString in(Language language) const
+    {
+        return QString::fromUtf8(language == Language::English ? english : french);
+    }
 };
 
 } // namespace nimbel

@@ -4,15 +4,16 @@
 
 namespace nimbel {
 
-void Progress::ThrowIfCancelled(int langue) const
+void Progress::ThrowIfCancelled(Language langue) const
 {
     if (CancelRequested())
         ThrowCancelled(langue);
 }
 
-void ThrowCancelled(int langue)
+void ThrowCancelled(Language langue)
 {
-    throw EAbort(langue == 1 ? QStringLiteral("Calculation cancelled") : QStringLiteral("Calcul annulé"));
+    throw EAbort(langue == Language::English ? QStringLiteral("Calculation cancelled")
+                                             : QStringLiteral("Calcul annulé"));
 }
 
 } // namespace nimbel

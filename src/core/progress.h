@@ -7,6 +7,8 @@
 // checks it between engine runs and between the steps of a preparation, where stopping leaves
 // the tables whole, and then raises EAbort.
 
+#include "core/language.h"
+
 #include <QString>
 
 #include <atomic>
@@ -37,14 +39,14 @@ public:
     void ClearCancel() noexcept { cancel_.store(false, std::memory_order_relaxed); }
     bool CancelRequested() const noexcept { return cancel_.load(std::memory_order_relaxed); }
     // Raises EAbort ("Calculation cancelled", in the language `langue`) when a cancel is requested.
-    void ThrowIfCancelled(int langue) const;
+    void ThrowIfCancelled(Language langue) const;
 
 private:
     std::atomic<bool> cancel_ { false };
 };
 
-// The EAbort a cancelled calculation raises, in the language `langue` (1 English, 0 French).
-[[noreturn]] void ThrowCancelled(int langue);
+// The EAbort a cancelled calculation raises, in the language `langue`.
+[[noreturn]] void ThrowCancelled(Language langue);
 
 // Progress that goes nowhere, for callers that do not show any.
 class NoProgress final : public Progress {

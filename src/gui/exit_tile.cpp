@@ -19,7 +19,7 @@ void AskHomeToExit()
 
 } // namespace
 
-TMetroTile* NewExitTile(QWidget* page, int langue, std::function<void()> onClick)
+TMetroTile* NewExitTile(QWidget* page, Language langue, std::function<void()> onClick)
 {
     auto* tile = new TMetroTile(page);
     tile->setObjectName(QStringLiteral("AMT_Fermer"));
@@ -31,7 +31,7 @@ TMetroTile* NewExitTile(QWidget* page, int langue, std::function<void()> onClick
     return tile;
 }
 
-void SetExitCaption(TMetroTile* tile, int langue)
+void SetExitCaption(TMetroTile* tile, Language langue)
 {
     tile->setCaption(TileCaption(kExit.in(langue)));
 }

@@ -237,7 +237,7 @@ void TMipGroup::ShowRow(int row, bool visible)
     }
 }
 
-void TMipGroup::ApplyCaptions(int langue)
+void TMipGroup::ApplyCaptions(Language langue)
 {
     setTitle(QString(kGroup.in(langue)).arg(number_));
     const auto caption = [&](const char* name, const Bilingual& text) {
@@ -281,7 +281,7 @@ void TMipGroup::ApplyCaptions(int langue)
     items(CB_Mat, kMaterials, 2);
 }
 
-void TMipGroup::Show(const micro::TMip& m, int langue)
+void TMipGroup::Show(const micro::TMip& m, Language langue)
 {
     const auto choose = [](TListCombo* combo, int index, bool enabled) {
         const QSignalBlocker block(combo);

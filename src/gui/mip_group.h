@@ -4,6 +4,8 @@
 // enabled and visible states) and gives back what the user typed; the cascades of its lists are
 // the model's, run by the page.
 
+#include "core/language.h"
+
 #include <QGroupBox>
 
 class QGridLayout;
@@ -46,10 +48,10 @@ public:
     TDecimalEdit* EF_n;
     TDecimalEdit* EF_k;
 
-    // Captions and lists in the language (1 English, 0 French); the lists keep their choices.
-    void ApplyCaptions(int langue);
+    // Captions and lists in the language; the lists keep their choices.
+    void ApplyCaptions(Language langue);
     // Every control as the record holds it: the substance list of its kind, values, locks, rows shown.
-    void Show(const micro::TMip& mip, int langue);
+    void Show(const micro::TMip& mip, Language langue);
     // What the user typed into the record: names, concentrations, material and coefficients.
     void Take(micro::TMip& mip) const;
 

@@ -135,7 +135,7 @@ bool PageWork::AskToStop()
     if (!running_ || asking_)
         return false;
     asking_ = true;
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     const bool stop
         = AskConfirmation(stopTitle_.in(l), stopQuestion_.in(l), DM().CaptionYes, DM().CaptionNo, page_)
         == TFMetroMessage::ResultFirst;

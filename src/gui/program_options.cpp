@@ -39,7 +39,8 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, std::FILE* 
         return 0;
     }
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        const int langue = QLocale::system().language() == QLocale::French ? 0 : 1;
+        const Language langue
+            = QLocale::system().language() == QLocale::French ? Language::French : Language::English;
         std::fputs(kUsage.in(langue).toUtf8().constData(), out);
         return 0;
     }

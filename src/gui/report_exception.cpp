@@ -15,7 +15,7 @@ namespace nimbel::gui {
 
 namespace {
 
-app::ExceptionReport Map(const std::exception& error, const QString& context, int langue)
+app::ExceptionReport Map(const std::exception& error, const QString& context, Language langue)
 {
     if (const auto* known = dynamic_cast<const Exception*>(&error))
         return app::MapException(*known, context, langue);
@@ -42,8 +42,9 @@ void ReportException(const std::exception& error, const QString& context, QWidge
         ErrorDialog(report.ShownText, dm.Langue, owner);
         return;
     }
-    const QString reallyQuit = dm.Langue == 1 ? QStringLiteral("Do you really want to quit the program")
-                                              : QStringLiteral("Voulez-vous vraiment Quitter l'application");
+    const QString reallyQuit = dm.Langue == Language::English
+        ? QStringLiteral("Do you really want to quit the program")
+        : QStringLiteral("Voulez-vous vraiment Quitter l'application");
     if (ErrorOrQuitDialog(report.ShownText, dm.Langue, owner) == 3
         && YesNoDialog(reallyQuit, dm.Langue, owner) == 6) {
         QCoreApplication::processEvents();

@@ -165,14 +165,14 @@ int MicropollutantScreenshots(const QString& folder, QWidget& home)
     app::TDM& user = DM();
     ScratchStudy scratch;
     SetDM(&scratch.dm);
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         scratch.dm.Langue = langue;
-        const QString suffix = langue == 1 ? QStringLiteral("en") : QStringLiteral("fr");
+        const QString suffix = langue == Language::English ? QStringLiteral("en") : QStringLiteral("fr");
         for (const int nb : { 1, 3 }) {
             scratch.StoreMicropollutants(nb);
             TFGetParMip page(scratch.dm, scratch.study, &home);
             written += Save(page, folder, QStringLiteral("micropollutants_%1_%2").arg(nb).arg(suffix));
-            if (nb == 3 && langue == 1) {
+            if (nb == 3 && langue == Language::English) {
                 page.setGeometry(QApplication::primaryScreen()->geometry());
                 page.show();
                 SaveNextModal(folder, QStringLiteral("micropollutant_results"), written);
@@ -188,19 +188,19 @@ int MicropollutantScreenshots(const QString& folder, QWidget& home)
 // Goes on with the series just imported, in either language.
 class KeepSeries : public Prompt {
 public:
-    explicit KeepSeries(int langue)
+    explicit KeepSeries(Language langue)
         : langue_(langue)
     {
     }
     int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
     {
-        return langue_ == 1 ? 7 : 1;
+        return langue_ == Language::English ? 7 : 1;
     }
     void ShowError(const QString&, const QString&) override { }
     bool RunImport() override { return false; }
 
 private:
-    int langue_;
+    Language langue_;
 };
 
 // The results page of the sample workbook's study, every tab in English and the first one in
@@ -223,7 +223,7 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
     app::TDM& userState = DM();
     app::TDM dm;
     dm.StartUp(environment);
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     dm.ApplyButtonCaptions();
     SetDM(&dm);
     int written = 0;
@@ -248,10 +248,10 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
                 written += Save(english, folder, QStringLiteral("results_") + QLatin1String(tabs[tab]));
             }
             // The material names come from the page's table, written in the page's language.
-            dm.Langue = 0;
+            dm.Langue = Language::French;
             dm.ApplyButtonCaptions();
             tables.Tbl_Material.Zap();
-            tables::AppendMaterialRows(tables.Tbl_Material, 0);
+            tables::AppendMaterialRows(tables.Tbl_Material, Language::French);
             TFGesVisuOD french(owner, tables, study);
             written += Save(french, folder, QStringLiteral("results_tkn_fr"));
         }
@@ -271,11 +271,12 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
     home.setGeometry(QApplication::primaryScreen()->geometry());
     home.show();
     Settle(150);
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         home.SetLanguage(langue);
-        written += Save(home, folder, langue == 1 ? QStringLiteral("home_en") : QStringLiteral("home_fr"));
+        written += Save(home, folder,
+            langue == Language::English ? QStringLiteral("home_en") : QStringLiteral("home_fr"));
     }
-    home.SetLanguage(1);
+    home.SetLanguage(Language::English);
     for (const char* mode : { "OD", "AT" }) {
         TFGesCalcul page(QLatin1String(mode), &home);
         written

@@ -109,22 +109,24 @@ private:
 
 } // namespace
 
-int ErrorDialog(const QString& text, int langue, QWidget* owner)
+int ErrorDialog(const QString& text, Language langue, QWidget* owner)
 {
     if (IsSilent(text))
         return 1;
     TaskDialog box("ErrorDialog", kError.in(langue), QStyle::SP_MessageBoxCritical,
-        app::EndSentence(text, langue == 1 ? QStringLiteral("!") : QStringLiteral(" !")), owner);
+        app::EndSentence(text, langue == Language::English ? QStringLiteral("!") : QStringLiteral(" !")),
+        owner);
     box.Show(box.AddButton("B_Ok", kOk.in(langue), 1));
     return 1;
 }
 
-int ErrorOrQuitDialog(const QString& text, int langue, QWidget* owner)
+int ErrorOrQuitDialog(const QString& text, Language langue, QWidget* owner)
 {
     if (IsSilent(text))
         return 1;
     TaskDialog box("ErrorOrQuitDialog", kError.in(langue), QStyle::SP_MessageBoxCritical,
-        app::EndSentence(text, langue == 1 ? QStringLiteral("!") : QStringLiteral(" !")), owner);
+        app::EndSentence(text, langue == Language::English ? QStringLiteral("!") : QStringLiteral(" !")),
+        owner);
     box.AddExpander(kMore.in(langue), kMoreText.in(langue));
     QPushButton* carryOn = box.AddButton("B_Continue", kContinue.in(langue), 1);
     box.AddButton("B_Quit", kQuit.in(langue), 3);
@@ -132,10 +134,11 @@ int ErrorOrQuitDialog(const QString& text, int langue, QWidget* owner)
     return box.Show(carryOn);
 }
 
-int YesNoDialog(const QString& text, int langue, QWidget* owner)
+int YesNoDialog(const QString& text, Language langue, QWidget* owner)
 {
     TaskDialog box("YesNoDialog", kConfirmation.in(langue), QStyle::SP_MessageBoxQuestion,
-        app::EndSentence(text, langue == 1 ? QStringLiteral("?") : QStringLiteral(" ?")), owner);
+        app::EndSentence(text, langue == Language::English ? QStringLiteral("?") : QStringLiteral(" ?")),
+        owner);
     box.AddButton("B_Yes", kYes.in(langue), 6);
     QPushButton* no = box.AddButton("B_No", kNo.in(langue), 7);
     box.SetEscape(7);

@@ -152,7 +152,7 @@ void TFGesCalcul::NextClick()
     // The field being typed in loses the focus here and now (focus events are sent, not posted):
     // its value is taken and the divisions and precision are reconciled before they are read.
     setFocus();
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     const calc::ProjectParameters p = Parameters();
     L_Info->clear();
     // The worker reads the environment taken here, never the application state itself.

@@ -212,12 +212,12 @@ void TFGesCalcul::BuildLayout()
 // Sets every caption; a group's form rows take their labels in the order the fields were laid.
 void TFGesCalcul::ApplyCaptions()
 {
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     P_Titre->setText((mode_ == QLatin1String("AT") ? kTitleAT : kTitleOD).in(l));
     RG_WetLand_type->setTitle(kWetland.in(l));
     RB_Separate->setText(kSeparate.in(l));
     RB_Combined->setText(kCombined.in(l));
-    const auto labelRows = [](QGroupBox* box, std::initializer_list<Bilingual> texts, int langue) {
+    const auto labelRows = [](QGroupBox* box, std::initializer_list<Bilingual> texts, Language langue) {
         auto* form = qobject_cast<QFormLayout*>(box->layout());
         int row = 0;
         for (const Bilingual& text : texts)

@@ -122,7 +122,7 @@ TFGesImport::TFGesImport(QWidget* owner)
     setModal(true);
     if (owner)
         setGeometry(owner->geometry());
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
 
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
@@ -237,7 +237,7 @@ TFGesImport::TFGesImport(QWidget* owner)
 
 void TFGesImport::ShowInflowUnit()
 {
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     L_Inflow->setText(kColumnLabels[2].in(l) + QStringLiteral(" (")
         + intake::InflowUnitText(UnitAt(CB_InflowUnit), l) + QLatin1Char(')'));
 }
@@ -273,7 +273,7 @@ void TFGesImport::NextClick()
     if (work_->Running())
         return;
     setFocus(); // a value being typed is taken
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     L_Info->clear();
     // A file that is not there is said in one message, with its path; the page keeps what was
     // typed, so that only the name needs mending.
@@ -281,7 +281,8 @@ void TFGesImport::NextClick()
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         ShowError(kNotFoundTitle.in(l),
             file.isEmpty() ? kNoFile.in(l)
-                           : kNotFound.in(l) + (l == 1 ? QStringLiteral(": ") : QStringLiteral(" : ")) + file,
+                           : kNotFound.in(l)
+                    + (l == Language::English ? QStringLiteral(": ") : QStringLiteral(" : ")) + file,
             this);
         ES_Fichier->setFocus();
         return;

@@ -58,7 +58,7 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
     setStyleSheet(QStringLiteral("#TFGesVisuAT { background: #1d1d1d; }"));
     if (owner)
         setGeometry(owner->geometry());
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
 
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));

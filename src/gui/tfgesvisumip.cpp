@@ -58,7 +58,8 @@ QTableWidgetItem* Cell(const QString& text, bool header)
 
 } // namespace
 
-TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int langue, QString exportFolder)
+TFGesVisuMIP::TFGesVisuMIP(
+    QWidget* owner, report::MipReportContent content, Language langue, QString exportFolder)
     : QDialog(owner)
     , content_(std::move(content))
     , langue_(langue)
@@ -68,7 +69,7 @@ TFGesVisuMIP::TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int
     setModal(true);
     if (owner)
         setGeometry(owner->geometry());
-    const int l = langue;
+    const Language l = langue;
 
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));

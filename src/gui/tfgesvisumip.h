@@ -5,6 +5,7 @@
 // balance. Built once from the results of the calculation; nothing is recomputed afterwards.
 // "Export" previews, prints or saves the results as a report.
 
+#include "core/language.h"
 #include "gui/report/mip_report.h"
 
 #include <QDialog>
@@ -29,8 +30,9 @@ class TFGesVisuMIP : public QDialog {
     Q_OBJECT
 public:
     // `content`: the entries and one result per micropollutant of the calculation, in order;
-    // `langue` 1 English, 0 French; `exportFolder` where a saved report is proposed.
-    TFGesVisuMIP(QWidget* owner, report::MipReportContent content, int langue, QString exportFolder = {});
+    // `langue` of the texts; `exportFolder` where a saved report is proposed.
+    TFGesVisuMIP(
+        QWidget* owner, report::MipReportContent content, Language langue, QString exportFolder = {});
     ~TFGesVisuMIP() override;
 
     QLabel* P_Titre;
@@ -51,7 +53,7 @@ private:
     void BuildNotes();
 
     report::MipReportContent content_;
-    int langue_;
+    Language langue_;
 };
 
 } // namespace nimbel::gui

@@ -178,7 +178,7 @@ TFGesVisuOD::~TFGesVisuOD() = default;
 
 void TFGesVisuOD::Build()
 {
-    const int l = langue_;
+    const Language l = langue_;
     P_Titre = new QLabel(kTitle.in(l), this);
     P_Titre->setObjectName(QStringLiteral("P_Titre"));
     P_Titre->setStyleSheet(QStringLiteral(
@@ -251,7 +251,7 @@ QWidget* TFGesVisuOD::BuildHistory()
 
 QWidget* TFGesVisuOD::BuildRankingTable()
 {
-    const int l = langue_;
+    const Language l = langue_;
     const app::ProgramFormat& format = DM().Format;
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("AOP_RankingTable"));
@@ -310,7 +310,7 @@ bool TFGesVisuOD::eventFilter(QObject* watched, QEvent* event)
 
 void TFGesVisuOD::BuildTiles()
 {
-    const int l = langue_;
+    const Language l = langue_;
     AMT_Fermer = NewExitTile(this, l);
     AMT_Prev = new TMetroTile(this);
     AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));

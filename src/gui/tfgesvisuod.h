@@ -6,6 +6,7 @@
 // page is made, and never refreshed.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 #include "core/results/results_model.h"
 
 #include "gui/work_page.h"
@@ -95,7 +96,7 @@ private:
 
     results::ResultsModel model_;
     calc::StudyRecord record_;
-    int langue_;
+    Language langue_;
     // The run's tables, for the workbook and the micropollutant study that goes on from the
     // record; none when the page shows a model alone, which leaves "Excel" and "Next" disabled.
     tables::CalcPageTables* tables_ = nullptr;

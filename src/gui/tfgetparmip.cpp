@@ -178,7 +178,7 @@ void TFGetParMip::BuildLayout()
 
 void TFGetParMip::ApplyCaptions()
 {
-    const int l = langue_;
+    const Language l = langue_;
     P_Titre->setText(kTitle.in(l));
     findChild<QLabel*>(QStringLiteral("L_Nb"))->setText(kNb.in(l));
     EI_Surf->setToolTip(kTipSurf.in(l));

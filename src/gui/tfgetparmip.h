@@ -4,6 +4,7 @@
 // with the page's progress bar (and a "Cancel" beside it) and then shows the results page.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_mass_balance.h"
 #include "core/micro/mip_parameters.h"
@@ -70,7 +71,7 @@ private:
 
     app::TDM& dm_;
     calc::StudyRecord study_;
-    int langue_;
+    Language langue_;
     micro::MipTables tables_;
     micro::MipParameters params_;
     micro::MipCalculationResult run_; // the last calculation's outcome and summaries

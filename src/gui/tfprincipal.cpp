@@ -94,8 +94,8 @@ TFPrincipal::TFPrincipal(QWidget* parent)
     page->addStretch();
     page->addLayout(bottom);
 
-    connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(1); });
-    connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(0); });
+    connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(Language::English); });
+    connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(Language::French); });
     connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
     connect(AMT_ApplicationTest, &QPushButton::clicked, this,
         [this] { OpenParameterPage(QStringLiteral("AT")); });
@@ -129,16 +129,16 @@ void TFPrincipal::FirstActivation()
     OpenDataFolder();
 }
 
-void TFPrincipal::SetLanguage(int langue)
+void TFPrincipal::SetLanguage(Language langue)
 {
-    DM().Langue = langue == 1 ? 1 : 0;
-    AMT_English->setEnabled(DM().Langue != 1);
-    AMT_French->setEnabled(DM().Langue == 1);
+    DM().Langue = langue;
+    AMT_English->setEnabled(DM().Langue != Language::English);
+    AMT_French->setEnabled(DM().Langue == Language::English);
     DM().ApplyButtonCaptions();
     ApplyTexts();
 }
 
-void TFPrincipal::ChooseLanguage(int langue)
+void TFPrincipal::ChooseLanguage(Language langue)
 {
     SetLanguage(langue);
     // Kept at once: a program that is killed, or a session that ends, starts again in it.
@@ -150,7 +150,7 @@ void TFPrincipal::ChooseLanguage(int langue)
 
 void TFPrincipal::ApplyTexts()
 {
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     P_Titre->setText(kTitle.in(l));
     P_Mention->setText(kNotice.in(l));
     SetExitCaption(AMT_Fermer, l);
@@ -195,7 +195,7 @@ void TFPrincipal::OpenParameterPage(const QString& mode)
 
 bool TFPrincipal::AskToExit()
 {
-    const int l = DM().Langue;
+    const Language l = DM().Langue;
     return AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this) == 1;
 }
 

@@ -2,6 +2,8 @@
 // The home page: opens the data folder, offers the two ways in, switches the language, and owns
 // the exit action that every page's "Exit" tile runs.
 
+#include "core/language.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -30,11 +32,11 @@ public:
     // Asks "Do you want to exit the program ?"; on yes every window is asked to close. Closing
     // the home window from the window manager (Alt+F4) asks the same.
     void Act_AppFermer();
-    // Sets the language (1 English, 0 French) and every text.
-    void SetLanguage(int langue);
+    // Sets the language and every text.
+    void SetLanguage(Language langue);
     // A language tile: the language is set, stored in the settings at once, and the focus goes
     // to the first way in.
-    void ChooseLanguage(int langue);
+    void ChooseLanguage(Language langue);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -65,7 +65,7 @@ void AddLegendEntry(
     grid->addWidget(label, at / kLegendColumns, 2 * (at % kLegendColumns) + 1);
 }
 
-QGroupBox* Legend(const results::ResultsModel& model, const QString& p, int l)
+QGroupBox* Legend(const results::ResultsModel& model, const QString& p, Language l)
 {
     auto* box = new QGroupBox(kLegend.in(l));
     box->setObjectName(QStringLiteral("AGB_Legend") + p);
@@ -104,12 +104,12 @@ QGroupBox* Legend(const results::ResultsModel& model, const QString& p, int l)
 }
 
 // A picture of a chart leaves the page and its tab behind: its title names the pollutant.
-QString PollutantTitle(const QString& pollutant, const QString& title, int l)
+QString PollutantTitle(const QString& pollutant, const QString& title, Language l)
 {
     return results::PollutantNames({ pollutant }, l) + QStringLiteral(" - ") + title;
 }
 
-charts::ResultChartView* CurveView(const results::ResultsModel& model, const QString& name, int l)
+charts::ResultChartView* CurveView(const results::ResultsModel& model, const QString& name, Language l)
 {
     const results::CurveChart* chart = model.Curve(name);
     auto* view = new charts::ResultChartView(charts::BuildCurveChart(*chart, model.areas, l), l);
@@ -119,7 +119,7 @@ charts::ResultChartView* CurveView(const results::ResultsModel& model, const QSt
 }
 
 // The two columns: row 1 the all-materials charts, then one row per material chart.
-QWidget* Columns(const results::ResultsModel& model, const QString& p, int l)
+QWidget* Columns(const results::ResultsModel& model, const QString& p, Language l)
 {
     auto* pair = new QWidget;
     auto* pairLayout = new QHBoxLayout(pair);
@@ -160,7 +160,7 @@ QWidget* Columns(const results::ResultsModel& model, const QString& p, int l)
 
 } // namespace
 
-charts::ResultChartView* BoxChartView(const results::ResultsModel& model, const QString& name, int l)
+charts::ResultChartView* BoxChartView(const results::ResultsModel& model, const QString& name, Language l)
 {
     const results::BoxChart& box = *model.Box(name);
     auto* view = new charts::ResultChartView(charts::BuildBoxChart(box, l, app::ProgramFormat::Program()), l);
@@ -169,7 +169,7 @@ charts::ResultChartView* BoxChartView(const results::ResultsModel& model, const 
     return view;
 }
 
-QWidget* BuildPollutantPage(const results::ResultsModel& model, const QString& p, int l)
+QWidget* BuildPollutantPage(const results::ResultsModel& model, const QString& p, Language l)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("AOP_") + p);

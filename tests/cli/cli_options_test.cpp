@@ -23,7 +23,7 @@ TEST(CliOptions, OptionsStandBeforeOrAfterTheCommandInBothForms)
     EXPECT_EQ(r.options.keep, "/k");
     EXPECT_EQ(r.options.answer, Answer::Yes);
     EXPECT_TRUE(r.options.json);
-    EXPECT_EQ(r.options.langue, 0);
+    EXPECT_EQ(r.options.langue, Language::French);
 
     const ParseResult i
         = ParseCommandLine({ "import", "w.xlsx", "--first-row", "3", "--columns", "h, i,J,k,L,m,AB" });
@@ -39,7 +39,7 @@ TEST(CliOptions, ErrorsAreWorded)
 {
     const ParseResult fr = ParseCommandLine({ "--lang", "fr", "study", "--first-row", "2" });
     ASSERT_EQ(fr.kind, ParseResult::Kind::Error);
-    EXPECT_EQ(fr.usageLangue, 0);
+    EXPECT_EQ(fr.usageLangue, Language::French);
     EXPECT_EQ(fr.error, QString::fromUtf8("--first-row appartient à la commande import"));
     const ParseResult en = ParseCommandLine({ "study", "--threads" });
     ASSERT_EQ(en.kind, ParseResult::Kind::Error);
@@ -80,7 +80,7 @@ TEST(ParamsFile, GivenKeysOverrideTheStoredOnesAsThePageFieldsHoldThem)
         file.write(QByteArray("[Parameters]\n") + line + "\n");
         file.close();
         try {
-            ApplyParamsFile(stored, file.fileName(), 1);
+            ApplyParamsFile(stored, file.fileName(), Language::English);
             ADD_FAILURE() << line;
         } catch (const EConvertError& e) {
             EXPECT_EQ(

@@ -54,7 +54,8 @@ protected:
 
     void Keep(Progress& progress)
     {
-        cli::CopyTables({ { &first, "MESJOUR" }, { &second, "RESULTAT" } }, kept, 1, progress);
+        cli::CopyTables(
+            { { &first, "MESJOUR" }, { &second, "RESULTAT" } }, kept, Language::English, progress);
     }
 
     // Every file of the folder and its bytes.

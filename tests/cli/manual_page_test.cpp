@@ -65,7 +65,7 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
 
     static const QRegularExpression option(QStringLiteral("--[a-z-]+"));
     int options = 0;
-    for (const QRegularExpressionMatch& m : option.globalMatch(Tr(CliText::Usage, 1))) {
+    for (const QRegularExpressionMatch& m : option.globalMatch(Tr(CliText::Usage, Language::English))) {
         EXPECT_TRUE(bold.contains(m.captured())) << "option " << m.captured().toStdString();
         ++options;
     }
@@ -108,7 +108,7 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
         EXPECT_TRUE(bold.contains(key)) << "JSON key " << key.toStdString();
 
     // The keys of --params, each with its entry.
-    for (const calc::ParameterKey& key : calc::ParameterKeys(1))
+    for (const calc::ParameterKey& key : calc::ParameterKeys(Language::English))
         EXPECT_TRUE(bold.contains(key.key)) << "key " << key.key.toStdString();
 
     const qsizetype exitStatus = page.indexOf(QStringLiteral(".SH EXIT STATUS"));

@@ -84,7 +84,7 @@ protected:
         environment.WindowsFolder = base;
         app::TDM dm;
         dm.StartUp(environment);
-        dm.Langue = 1;
+        dm.Langue = Language::English;
         dm.ApplyButtonCaptions();
         dm.Debug = true;
         dm.FilesPath = app::FolderPath(root.file(folder));
@@ -144,7 +144,7 @@ TEST_F(SavedStudy, OneProcessThroughTheRecordAndTwoThroughTheSavedStudyGiveTheSa
                                          << "--keep" << studyKeep);
     ASSERT_EQ(study.code, 0) << study.err.toStdString();
     // The saved record is the one this process returned, to the last bit.
-    EXPECT_TRUE(calc::LoadStudyRecord(StudyFile(), 1) == one.study);
+    EXPECT_TRUE(calc::LoadStudyRecord(StudyFile(), Language::English) == one.study);
 
     // micro in a process of its own: no question to answer, the study not run again (neither
     // MESURE.DBF nor the run log is rewritten).

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     intake::WorkbookImportSettings settings;
     settings.fileName = fuzz::WriteInput(QStringLiteral("book.xlsx"), data, size);
     settings.firstRow = 1;
-    settings.langue = 1;
+    settings.langue = Language::English;
     // Bombs are refused by these caps; smaller ones keep each run short.
     settings.limits.maxExpandedBytes = 8 << 20;
     NoProgress progress;

@@ -53,7 +53,7 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
         settings.WriteString(dm->UserSection(), "A_land", "650");
         settings.WriteString(dm->UserSection(), "PE", "3000");
     }
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     dm->OpenDataFolder();
     TFGesCalcul page("AT");
     page.show();
@@ -99,7 +99,7 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
 TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
 {
     dm->OpenDataFolder();
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesImport import;
     import.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
@@ -133,7 +133,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     text.write("not a workbook\n");
     text.close();
     import.ES_Fichier->setValue(text.fileName());
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     QString dialog, shown;
     OnNextModal("ErrorDialog", [&](QWidget* w) {
         dialog = w->objectName();
@@ -169,7 +169,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     EXPECT_NEAR(sums[1], sums[0] / 10, sums[0] * 1e-6);
     TFGesImport again;
     EXPECT_EQ(again.CB_InflowUnit->currentIndex(), 1); // kept in the settings
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesImport french;
     EXPECT_EQ(french.L_Inflow->text(), QString::fromUtf8("Débit (m3/h)"));
 }
@@ -179,7 +179,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
 TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
 {
     dm->OpenDataFolder();
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     {
         app::RunLog quiet;
         NoProgress none;
@@ -231,7 +231,7 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
 TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
 {
     dm->OpenDataFolder();
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesImport import;
     import.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
@@ -275,7 +275,7 @@ TEST_F(CalculationPages, AnExitDuringWorkStopsTheWork)
             while (!work.progress().CancelRequested() && !bound.hasExpired())
                 QThread::msleep(5);
             askedToStop = work.progress().CancelRequested();
-            work.progress().ThrowIfCancelled(1);
+            work.progress().ThrowIfCancelled(Language::English);
         },
         {});
     EXPECT_TRUE(gate.Held());
@@ -337,7 +337,7 @@ EXPECT_EQ(later.ES_Fichier->text(), "");
 TEST_F(CalculationPages, ClosingTheWindowDuringAnImportAsksWhetherToStopIt)
 {
     dm->OpenDataFolder();
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     for (const bool stop : { false, true }) {
         dm->Tbl_Import.Zap();
         TFGesImport import;
@@ -372,7 +372,7 @@ TEST_F(CalculationPages, ApplicabilityTestSaysWhyItCannotRunAndShowsNoVerdict)
 {
     QDir(root.path()).mkpath("program/Source");
     ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     dm->OpenDataFolder();
     TFGesCalcul page("AT");
     page.show();

@@ -74,7 +74,7 @@ TEST_F(MessageBoxes, KindsSetTheColourAndTheSecondButton)
 
 struct ReportCase {
     const char* what;
-    int langue;
+    Language langue;
     std::function<void()> raise;
     QString dialog;
     QString title;
@@ -87,13 +87,15 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
 {
     const QStringList continueOrQuit { "More information", "Continue", "Force the program to quit" };
     const ReportCase cases[] = {
-        { "EConvertError", 0, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Erreur", "abc !",
-            { "Plus d'informations", "Continuer", "Forcer l'arrêt de l'application" } },
-        { "Exception", 0, [] { throw Exception("abc"); }, "ErrorDialog", "Erreur", "abc !", { "OK" } },
-        { "EAbort", 1, [] { throw EAbort("stop"); }, "ErrorDialog", "Error", "stop!", { "OK" } },
-        { "with context", 1, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Error",
+        { "EConvertError", Language::French, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog",
+            "Erreur", "abc !", { "Plus d'informations", "Continuer", "Forcer l'arrêt de l'application" } },
+        { "Exception", Language::French, [] { throw Exception("abc"); }, "ErrorDialog", "Erreur", "abc !",
+            { "OK" } },
+        { "EAbort", Language::English, [] { throw EAbort("stop"); }, "ErrorDialog", "Error", "stop!",
+            { "OK" } },
+        { "with context", Language::English, [] { throw EConvertError("abc"); }, "ErrorOrQuitDialog", "Error",
             "Import : abc!", continueOrQuit },
-        { "a sentence already ended", 1,
+        { "a sentence already ended", Language::English,
             [] { throw EInOutError("The file x.xlsx is not an Excel workbook (.xlsx)."); },
             "ErrorOrQuitDialog", "Error", "The file x.xlsx is not an Excel workbook (.xlsx).",
             continueOrQuit },

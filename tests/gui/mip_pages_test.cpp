@@ -82,7 +82,7 @@ protected:
 
 TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     const auto page = Open();
     TMipGroup& g = *page->GB_Mip[0];
 
@@ -193,7 +193,7 @@ TEST_F(MipPages, ListsCascadeAsTheUserChoosesAndDefaultResetsTheChoices)
 
 TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpening)
 {
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     {
         const auto page = Open();
         EXPECT_EQ(page->windowTitle(), QString());
@@ -255,7 +255,7 @@ TEST_F(MipPages, RefusedNextRunsNothingAndTheEntriesComeBackLockedAtTheNextOpeni
 // nothing.
 TEST_F(MipPages, ConcentrationsOutOfOrderAreRefusedAtNextNamingTheField)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     const auto page = Open();
     TMipGroup& g = *page->GB_Mip[0];
     Type(page->EI_Surf, "100");
@@ -302,7 +302,7 @@ std::vector<double> DrawnBox(QWidget* page, const QString& chart)
 TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageAnswersMeanwhile)
 {
     ASSERT_TRUE(QFile::exists(kSample));
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     // The sample workbook imported into this machine's data folder, and into a second machine's
     // for the command line.
     const QString cliBase = root.file("clibase"), cliData = root.file("clidata");
@@ -464,7 +464,7 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
         EXPECT_DOUBLE_EQ(b.Biodegraded, balance["biodegraded"].toDouble());
         EXPECT_GT(b.In, 0);
         EXPECT_TRUE(shown.notes.contains(
-            micro::MipMassBalanceText(n + 1, m["name"].toString(), b, 1).toHtmlEscaped()))
+            micro::MipMassBalanceText(n + 1, m["name"].toString(), b, Language::English).toHtmlEscaped()))
             << shown.notes.toStdString();
     }
 

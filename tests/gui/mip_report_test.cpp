@@ -71,9 +71,9 @@ class MipReport : public test::GuiTest { };
 
 TEST_F(MipReport, ExportWritesTheParametersChartsHistoryAndMassBalanceOfEachMicropollutant)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     const QPageLayout::Orientation before = ReportPrinter().pageLayout().orientation();
-    TFGesVisuMIP page(nullptr, TwoMicropollutants(), 1, dm->ExportPath);
+    TFGesVisuMIP page(nullptr, TwoMicropollutants(), Language::English, dm->ExportPath);
     EXPECT_FALSE(page.AMT_Export->isHidden());
     const QString pdf = root.file("micro");
     OnNextModal("TReportSetupForm", [&](QWidget* modal) {
@@ -104,8 +104,8 @@ TEST_F(MipReport, ExportWritesTheParametersChartsHistoryAndMassBalanceOfEachMicr
 // The preview saves the report in the Export folder under a name that says what it holds.
 TEST_F(MipReport, PreviewProposesADescriptiveNameInTheExportFolder)
 {
-    dm->Langue = 0;
-    TFGesVisuMIP page(nullptr, TwoMicropollutants(), 0, dm->ExportPath);
+    dm->Langue = Language::French;
+    TFGesVisuMIP page(nullptr, TwoMicropollutants(), Language::French, dm->ExportPath);
     OnNextModal("TReportSetupForm",
         [](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }); // the set-up, preview
     int pages = -1;
@@ -131,7 +131,7 @@ TEST_F(MipReport, PreviewProposesADescriptiveNameInTheExportFolder)
     EXPECT_EQ(QFileInfo(proposed),
         QFileInfo(
             dm->ExportPath + "Micropolluants - " + QDate::currentDate().toString(Qt::ISODate) + ".pdf"));
-    EXPECT_EQ(MipReportFileName(1, QDate(2026, 12, 16)), "Micropollutants - 2026-12-16.pdf");
+    EXPECT_EQ(MipReportFileName(Language::English, QDate(2026, 12, 16)), "Micropollutants - 2026-12-16.pdf");
     EXPECT_EQ(PdfPages(saved), 6);
     EXPECT_TRUE(PdfText(saved).contains(QString::fromUtf8("Bilan de masse sur l'année")));
 }
@@ -140,7 +140,7 @@ TEST_F(MipReport, PreviewProposesADescriptiveNameInTheExportFolder)
 // leaves the earlier report as it was and nothing beside it, and says which file and why.
 TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
 {
-    const std::unique_ptr<Report> report = MakeMipReport(TwoMicropollutants(), 1);
+    const std::unique_ptr<Report> report = MakeMipReport(TwoMicropollutants(), Language::English);
     const QString folder = root.file("reports");
     QDir().mkpath(folder);
     const QString path = folder + "/micro.pdf";
@@ -157,7 +157,7 @@ TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
     try {
-        WriteReportPdf(*report, ReportParameters(), path, 1);
+        WriteReportPdf(*report, ReportParameters(), path, Language::English);
     } catch (const EInOutError& e) {
         message = e.message();
     }
@@ -171,11 +171,11 @@ TEST_F(MipReport, AFailedWriteKeepsTheEarlierReportAndNamesTheCause)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "micro.pdf" });
 
     // Written whole, it replaces the earlier one; a folder is no file to replace.
-    WriteReportPdf(*report, ReportParameters(), path, 1);
+    WriteReportPdf(*report, ReportParameters(), path, Language::English);
     EXPECT_EQ(PdfPages(path), 6);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "micro.pdf" });
     try {
-        WriteReportPdf(*report, ReportParameters(), folder, 0);
+        WriteReportPdf(*report, ReportParameters(), folder, Language::French);
         ADD_FAILURE() << "a folder taken for a file";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("n'a pas pu être écrit")))

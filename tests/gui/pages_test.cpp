@@ -87,7 +87,7 @@ TEST_F(Pages, HomePageOpensTheDataFolderAndKeepsTheLanguageAcrossPagesAndStarts)
     TFPrincipal home;
     home.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
-    EXPECT_EQ(dm->Langue, 1);
+    EXPECT_EQ(dm->Langue, Language::English);
     EXPECT_EQ(home.AMT_ApplicationTest->captionText(), "Applicability tests");
     CloseHome(home);
 }
@@ -110,11 +110,11 @@ TEST_F(Pages, ALanguageTileIsKeptAtOnceAndLeavesTheFocusOnTheFirstWayIn)
     // The window is not closed: as though the program had been killed, the next start reads it.
     StartUp();
     EXPECT_TRUE(dm->ReadLanguage());
-    EXPECT_EQ(dm->Langue, 1);
+    EXPECT_EQ(dm->Langue, Language::English);
     QTest::mouseClick(home.AMT_French, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), home.AMT_OwnDataset);
     EXPECT_TRUE(dm->ReadLanguage());
-    EXPECT_EQ(dm->Langue, 0);
+    EXPECT_EQ(dm->Langue, Language::French);
     CloseHome(home);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Pages, DivisionsAndStepClearEachOtherOnLeaving)
 TEST_F(Pages, VerdictTexts)
 {
     struct Case {
-        int langue;
+        Language langue;
         bool found;
         int wetland;
         double area;
@@ -226,11 +226,13 @@ TEST_F(Pages, VerdictTexts)
         const char* second;
     };
     const Case cases[] = {
-        { 1, true, 0, 450, "Stormwater wetland suggested", "A system can be safely implemented" },
-        { 1, true, 1, 451, "Combined sewer overflow suggested", "Further feasability studies are needed" },
-        { 0, true, 1, 100, "Filtre vertical planté de roseau suggéré pour ce projet",
+        { Language::English, true, 0, 450, "Stormwater wetland suggested",
+            "A system can be safely implemented" },
+        { Language::English, true, 1, 451, "Combined sewer overflow suggested",
+            "Further feasability studies are needed" },
+        { Language::French, true, 1, 100, "Filtre vertical planté de roseau suggéré pour ce projet",
             "Une installation peut être envisagée sans problèmes" },
-        { 1, false, 0, 0, "Reed planted vertical filter not suggested", "" },
+        { Language::English, false, 0, 0, "Reed planted vertical filter not suggested", "" },
     };
     for (const Case& c : cases) {
         dm->Langue = c.langue;
@@ -260,7 +262,7 @@ TEST_F(Pages, VerdictSaysTheAreaItsMaterialAndTheLimitThatSetIt)
     study.constants.hn = 0.6;
     study.constants.h_max = 9.0;
     study.governing = engine::GoverningLimit::DesignVolume;
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     {
         TFGesVisuAT page(nullptr, study);
         EXPECT_EQ(page.L_AreaFound->text(),
@@ -275,7 +277,7 @@ TEST_F(Pages, VerdictSaysTheAreaItsMaterialAndTheLimitThatSetIt)
     study.T_NH4 = 10;
     study.MaterialFound = 3;
     study.MaterialFoundName = QString::fromUtf8("Sable avec 12 cm de zéolite");
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesVisuAT page(nullptr, study);
     EXPECT_EQ(page.L_AreaFound->text(),
         QString::fromUtf8(
@@ -308,7 +310,7 @@ TEST_F(Pages, ClosingTheHomeWindowAsksAsExitDoes)
 TEST_F(Pages, EnterMovesFromFieldToFieldInReadingOrderAndNeverExits)
 {
     dm->OpenDataFolder();
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     TFGesCalcul page("AT");
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -353,7 +355,7 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
 {
     dm->OpenDataFolder();
     std::map<QString, QString> english;
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         dm->Langue = langue;
         TFGesCalcul page("OD");
         const std::pair<QWidget*, const char*> fields[] = { { page.EF_F_out_max, "m3/h" },
@@ -361,14 +363,14 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
             { page.EI_COD_threshold, "mg/L" }, { page.EF_NH4_N_threshold, "mg/L" },
             { page.EI_TSS_threshold, "mg/L" }, { page.EF_NO3_threshold, "mg/L" }, { page.CB_Coderegion, "" },
             { page.RB_Separate, "" }, { page.RB_Combined, "" }, { page.CB_Landuse, "" },
-            { page.CB_ImpCoef, "%" }, { page.EI_A_catch, "ha" }, { page.EI_PE, langue == 1 ? "PE" : "EH" },
-            { page.EI_Flow_ret, "m3/h" }, { page.EI_NbDiv, "0" }, { page.EI_Precision, "m2" },
-            { page.EI_CustomPer, "%" } };
+            { page.CB_ImpCoef, "%" }, { page.EI_A_catch, "ha" },
+            { page.EI_PE, langue == Language::English ? "PE" : "EH" }, { page.EI_Flow_ret, "m3/h" },
+            { page.EI_NbDiv, "0" }, { page.EI_Precision, "m2" }, { page.EI_CustomPer, "%" } };
         for (const auto& [field, unit] : fields) {
             const QString tip = field->toolTip();
             EXPECT_FALSE(tip.isEmpty()) << field->objectName().toStdString();
             EXPECT_TRUE(tip.contains(QLatin1String(unit))) << tip.toStdString();
-            if (langue == 1) {
+            if (langue == Language::English) {
                 english[field->objectName()] = tip;
             } else if (field != page.RB_Combined && field != page.RB_Separate) {
                 EXPECT_NE(tip, english[field->objectName()]) << tip.toStdString();
@@ -385,7 +387,7 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
             EXPECT_FALSE(tip.isEmpty()) << field->objectName().toStdString();
             EXPECT_TRUE(tip.contains(QLatin1String(unit))) << tip.toStdString();
             const QString key = QStringLiteral("import ") + field->objectName();
-            if (langue == 1)
+            if (langue == Language::English)
                 english[key] = tip;
             else
                 EXPECT_NE(tip, english[key]) << tip.toStdString();
@@ -406,7 +408,7 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
             EXPECT_TRUE(tip.contains(QLatin1String(unit)) && !tip.isEmpty())
                 << name << ": " << tip.toStdString();
             const QString key = QStringLiteral("mip ") + QLatin1String(name);
-            if (langue == 1)
+            if (langue == Language::English)
                 english[key] = tip;
             else
                 EXPECT_NE(tip, english[key]) << tip.toStdString();
@@ -423,7 +425,7 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
 {
     dm->OpenDataFolder();
     const qreal ratio = qApp->devicePixelRatio();
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         dm->Langue = langue;
         std::vector<std::unique_ptr<QWidget>> pages;
         pages.push_back(std::make_unique<TFPrincipal>());

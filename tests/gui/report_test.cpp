@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QFile::exists(kSample));
-        dm->Langue = 1;
+        dm->Langue = Language::English;
         dm->OpenDataFolder();
         intake::WorkbookImportSettings settings;
         settings.fileName = kSample;
@@ -92,7 +92,7 @@ protected:
         return files;
     }
 
-    std::vector<results::ReportParameter> Parameters(int langue) const
+    std::vector<results::ReportParameter> Parameters(Language langue) const
     {
         return results::MakeReportParameters(record, model, langue, app::ProgramFormat::Program());
     }
@@ -113,7 +113,7 @@ const ChartSlot* SlotOf(ReportProject& project, const QString& reportName, const
 TEST_F(Report, PrintEventLinksEveryChartAndSavesPicturesOnlyForADestinationThatPrintsThem)
 {
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
-    ModelChartSource charts(model, 1);
+    ModelChartSource charts(model, Language::English);
 
     // A printer or the preview: each chart with its JPEG file at 300 dpi.
     QStringList linked;
@@ -138,7 +138,7 @@ TEST_F(Report, PrintEventLinksEveryChartAndSavesPicturesOnlyForADestinationThatP
             linked << slot->fileLink;
         }
     };
-    RunResultsReport(*project, charts, Parameters(1), 1, { printer, true });
+    RunResultsReport(*project, charts, Parameters(Language::English), Language::English, { printer, true });
     EXPECT_EQ(ran, "GesVisuOD1");
     EXPECT_EQ(linked.size(), 45);
     EXPECT_EQ(QSet<QString>(linked.begin(), linked.end()).size(), 45);
@@ -154,8 +154,8 @@ TEST_F(Report, PrintEventLinksEveryChartAndSavesPicturesOnlyForADestinationThatP
 
     // A PDF file: the same charts, drawn as vectors, and not a file in the temporary folder.
     int charted = 0;
-    RunResultsReport(
-        *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters&) {
+    RunResultsReport(*project, charts, Parameters(Language::English), Language::English,
+        { [&](const report::Report& r, const ReportParameters&) {
             for (const PictureLink& link : ResultsReportPictures()) {
                 const ChartSlot* slot = SlotOf(*project, r.Name(), link);
                 charted += slot->visible && slot->chart && slot->fileLink.isEmpty();
@@ -168,7 +168,7 @@ TEST_F(Report, PrintEventLinksEveryChartAndSavesPicturesOnlyForADestinationThatP
 TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLanguages)
 {
     struct Expected {
-        int langue;
+        Language langue;
         QStringList firstPages; // pages 1 and 2
         QString nh4Title;
         QString no3Title;
@@ -179,14 +179,14 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
         QString historyAxis; // on page 37
     };
     const Expected cases[] = {
-        { 1,
+        { Language::English,
             { "Nimbel Talmère", "Own Dataset - calculation export", "User input parameters", "NH4-N Results",
                 "Flow volumes", "Ranking table", "Smallest net area from which every larger area studied",
                 "Coarse sand: ", "Available land", "500,00 m2", "Volume to be treated", "1 140,00 m3",
                 "Separate sewer outlet", "Montagnard (Embrun)", "NH4-N threshold", "10,00 mg/L", "2 / 37" },
             "Charts - Results - NH4-N", "Charts - Results - NO3-N", "Ranking table", "Charts - History",
             "Yes", "Load (m)", "Days from" },
-        { 0,
+        { Language::French,
             { "Nimbel Talmère", "Dimensionnement sur jeu de données - export des calculs",
                 "Paramètres saisis", "Résultats N-NH4+", "Charge hydraulique",
                 "Coarse sand : ", // the study's materials were named in English
@@ -199,13 +199,13 @@ TEST_F(Report, PdfHasThirtySevenPagesWithTheirTitlesParametersAndRankingInBothLa
     };
     const app::ProgramFormat format = app::ProgramFormat::Program();
     for (const Expected& c : cases) {
-        SCOPED_TRACE(c.langue);
-        const QString pdf = root.file(QStringLiteral("report%1.pdf").arg(c.langue));
+        SCOPED_TRACE(LanguageCode(c.langue).toStdString());
+        const QString pdf = root.file(QStringLiteral("report%1.pdf").arg(StoredLanguage(c.langue)));
         const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
         ModelChartSource charts(model, c.langue);
         RunResultsReport(*project, charts, Parameters(c.langue), c.langue,
             { [&](const report::Report& r, const ReportParameters& v) {
-                EXPECT_EQ(r.Name(), c.langue == 1 ? "GesVisuOD1" : "GesVisuOD0");
+                EXPECT_EQ(r.Name(), c.langue == Language::English ? "GesVisuOD1" : "GesVisuOD0");
                 ASSERT_TRUE(WriteReportPdf(r, v, pdf, c.langue));
             } });
         ASSERT_EQ(PdfPages(pdf), 37);
@@ -290,7 +290,7 @@ TEST_F(Report, AMissingChartHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRepo
                 shown.emplace_back(r.Page(i).Name() + "." + slot.name, slot.visible);
         }
     };
-    RunResultsReport(*project, charts, Parameters(1), 1, { listSlots, true });
+    RunResultsReport(*project, charts, Parameters(Language::English), Language::English, { listSlots, true });
     ASSERT_EQ(shown.size(), 45u);
     for (const auto& [slot, visible] : shown)
         EXPECT_EQ(visible, slot != "Page6.GRAPH") << slot.toStdString();
@@ -301,7 +301,7 @@ TEST_F(Report, AMissingChartHidesItsSlotAndAPictureThatCannotBeSavedStopsTheRepo
     failing.unsaveable = "ACW_History";
     bool ran = false;
     try {
-        RunResultsReport(*project, failing, Parameters(0), 0,
+        RunResultsReport(*project, failing, Parameters(Language::French), Language::French,
             { [&](const report::Report&, const ReportParameters&) { ran = true; }, true });
         ADD_FAILURE() << "the report ran without its last picture";
     } catch (const EInOutError& e) {
@@ -362,9 +362,9 @@ TEST_F(Report, AKilledReportOrAFullDiskLeavesTheEarlierReport)
     const auto write = [&](RenderOptions options) {
         const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
         ScriptedCharts charts;
-        RunResultsReport(
-            *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters& v) {
-                WriteReportPdf(r, v, pdf, 1, options);
+        RunResultsReport(*project, charts, Parameters(Language::English), Language::English,
+            { [&](const report::Report& r, const ReportParameters& v) {
+                WriteReportPdf(r, v, pdf, Language::English, options);
             } });
     };
     const ChildReport killed = RunInChild(
@@ -418,7 +418,7 @@ TEST_F(Report, NoTemporaryNameStopsAPrintedReportBeforeAnyChartButNotAPdfFile)
     const std::unique_ptr<ReportProject> project = MakeResultsReportProject();
     ScriptedCharts charts;
     try {
-        RunResultsReport(*project, charts, Parameters(1), 1,
+        RunResultsReport(*project, charts, Parameters(Language::English), Language::English,
             { [](const report::Report&, const ReportParameters&) {}, true });
         ADD_FAILURE() << "a printed report without temporary names";
     } catch (const EInOutError& e) {
@@ -428,9 +428,9 @@ TEST_F(Report, NoTemporaryNameStopsAPrintedReportBeforeAnyChartButNotAPdfFile)
 
     // A PDF file draws its charts as vectors and needs no picture file.
     const QString pdf = root.file("without-temporary-folder.pdf");
-    RunResultsReport(
-        *project, charts, Parameters(1), 1, { [&](const report::Report& r, const ReportParameters& v) {
-            EXPECT_TRUE(WriteReportPdf(r, v, pdf, 1));
+    RunResultsReport(*project, charts, Parameters(Language::English), Language::English,
+        { [&](const report::Report& r, const ReportParameters& v) {
+            EXPECT_TRUE(WriteReportPdf(r, v, pdf, Language::English));
         } });
     EXPECT_EQ(PdfPages(pdf), 37);
 }
@@ -503,7 +503,7 @@ TEST_F(Report, ExportPreviewsThirtySevenLandscapePagesAtZoomNinetyNineAndPutsThe
 
 TEST_F(Report, ExportToAFileChosenInTheFrenchSetUpWritesTheFrenchReport)
 {
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesVisuOD page(nullptr, tables, record);
     const QString pdf = root.file("rapport");
     OnNextModal("TReportSetupForm", [&](QWidget* modal) {

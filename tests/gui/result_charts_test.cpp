@@ -67,7 +67,7 @@ results::CurveChart AllMaterials()
 
 TEST(ResultCharts, CurvesKeepEachPointOnItsOwnAreaWithTheColourOfItsMaterial)
 {
-    std::unique_ptr<QChart> chart(BuildCurveChart(AllMaterials(), kAreas, 1));
+    std::unique_ptr<QChart> chart(BuildCurveChart(AllMaterials(), kAreas, Language::English));
     EXPECT_EQ(chart->title(), "Outflow");
     ASSERT_EQ(chart->series().size(), 5);
     QLineSeries* fourth = LineNamed(chart.get(), "Fourth");
@@ -95,7 +95,7 @@ TEST(ResultCharts, CurvesKeepEachPointOnItsOwnAreaWithTheColourOfItsMaterial)
     french.materialLabel = "Sable grossier";
     french.series[0] = { SeriesKey::Custom, 1, {}, {} };
     french.customPercent = 90;
-    std::unique_ptr<QChart> perMaterial(BuildCurveChart(french, kAreas, 0));
+    std::unique_ptr<QChart> perMaterial(BuildCurveChart(french, kAreas, Language::French));
     EXPECT_EQ(perMaterial->title(), "Concentrations de sortie : Sable grossier");
     EXPECT_NE(LineNamed(perMaterial.get(), "90 %"), nullptr);
     EXPECT_EQ(LineNamed(perMaterial.get(), "% Court circuit")->pen().style(), Qt::DashDotLine);
@@ -105,7 +105,7 @@ TEST(ResultCharts, BoxesDrawTheValuesTheyHaveAndSayWhenThereIsNone)
 {
     results::BoxChart whole { "ACW_TKNWY", results::BoxKind::SelectedYear, "TKN",
         results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt };
-    std::unique_ptr<QChart> chart(BuildBoxChart(whole, 1, kFormat));
+    std::unique_ptr<QChart> chart(BuildBoxChart(whole, Language::English, kFormat));
     EXPECT_EQ(chart->title(), "Daily loads [g] - worst year");
     ASSERT_EQ(chart->series().size(), 1);
     auto* box = qobject_cast<QBoxPlotSeries*>(chart->series().first());
@@ -120,7 +120,7 @@ TEST(ResultCharts, BoxesDrawTheValuesTheyHaveAndSayWhenThereIsNone)
     // Two values: no lower quartile, so no box, but a stroke for each value there is.
     results::BoxChart two = whole;
     two.box = results::BoxSummary { 3.0, std::nullopt, 3.0, 3.0, 8.0, 11, 2 };
-    std::unique_ptr<QChart> partial(BuildBoxChart(two, 1, kFormat));
+    std::unique_ptr<QChart> partial(BuildBoxChart(two, Language::English, kFormat));
     for (QAbstractSeries* s : partial->series())
         EXPECT_EQ(s->type(), QAbstractSeries::SeriesTypeLine);
     EXPECT_EQ(partial->series().size(), 5); // min to max, then min, median, upper quartile, max
@@ -128,18 +128,18 @@ TEST(ResultCharts, BoxesDrawTheValuesTheyHaveAndSayWhenThereIsNone)
 
     results::BoxChart window { "ACW_COD5D", results::BoxKind::FiveWorstDays, "COD", std::nullopt,
         std::nullopt };
-    std::unique_ptr<QChart> empty(BuildBoxChart(window, 0, kFormat));
+    std::unique_ptr<QChart> empty(BuildBoxChart(window, Language::French, kFormat));
     EXPECT_EQ(empty->title(), "Charges en DCO (g) les plus contraignantes");
     EXPECT_TRUE(empty->series().isEmpty());
     EXPECT_EQ(Notes(empty.get()), QStringList { QString::fromUtf8("aucune période chargée") });
     window.box = results::RankSummary({});
-    std::unique_ptr<QChart> noDay(BuildBoxChart(window, 1, kFormat));
+    std::unique_ptr<QChart> noDay(BuildBoxChart(window, Language::English, kFormat));
     EXPECT_EQ(Notes(noDay.get()), QStringList { "no value selected" });
 
     // The design volume: a red line of three points on the box's own scale.
     results::BoxChart events { "ACW_INFWL", results::BoxKind::EventsWithinDesign, "INFLOW",
         results::BoxSummary { 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0 }, 1140.0 };
-    std::unique_ptr<QChart> design(BuildBoxChart(events, 1, kFormat));
+    std::unique_ptr<QChart> design(BuildBoxChart(events, Language::English, kFormat));
     ASSERT_EQ(design->series().size(), 2);
     auto* line = qobject_cast<QLineSeries*>(design->series().last());
     ASSERT_NE(line, nullptr);
@@ -157,7 +157,7 @@ TEST(ResultCharts, HistoryHasABarForEveryDayOfTheYear)
     history.start = QDate(2020, 2, 27);
     history.end = QDate(2020, 3, 2); // a leap year: 5 days
     history.bars = { { QDate(2020, 2, 27), 4 }, { QDate(2020, 2, 29), 7.5 }, { QDate(2020, 3, 2), 1 } };
-    std::unique_ptr<QChart> chart(BuildHistoryChart(history, 1, kFormat));
+    std::unique_ptr<QChart> chart(BuildHistoryChart(history, Language::English, kFormat));
     auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
     ASSERT_NE(bars, nullptr);
     const QBarSet* set = bars->barSets().first();
@@ -182,7 +182,7 @@ QPointF Over(const ResultChartView& view, const QPointF& value, QAbstractSeries*
 // series, the chart's pollutant, its value and unit, and its area or day.
 TEST(ResultCharts, CrossHairReadsTheNearestPointWithItsSeriesAndAreaOrDay)
 {
-    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, 1), 1);
+    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, Language::English), Language::English);
     view.resize(600, 400);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -199,7 +199,7 @@ TEST(ResultCharts, CrossHairReadsTheNearestPointWithItsSeriesAndAreaOrDay)
     history.start = QDate(2023, 6, 10);
     history.end = QDate(2023, 6, 12);
     history.bars = { { QDate(2023, 6, 10), 811 }, { QDate(2023, 6, 12), 40 } };
-    ResultChartView days(BuildHistoryChart(history, 1, kFormat), 0);
+    ResultChartView days(BuildHistoryChart(history, Language::English, kFormat), Language::French);
     days.resize(600, 400);
     days.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&days));
@@ -210,7 +210,7 @@ TEST(ResultCharts, CrossHairReadsTheNearestPointWithItsSeriesAndAreaOrDay)
     // A box: the value whose height is nearest.
     results::BoxChart box { "ACW_INFWL", results::BoxKind::EventsWithinDesign, "INFLOW",
         results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, 1140.0 };
-    ResultChartView boxes(BuildBoxChart(box, 1, kFormat), 1);
+    ResultChartView boxes(BuildBoxChart(box, Language::English, kFormat), Language::English);
     boxes.resize(300, 400);
     boxes.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&boxes));
@@ -230,7 +230,7 @@ TEST(ResultCharts, AFineGridLabelsAFewAreasAndScalesStartAtZeroWithPlainNumbers)
     for (const std::size_t count :
         { std::size_t { 3 }, std::size_t { 12 }, std::size_t { 13 }, areas.size() }) {
         const std::vector<int> grid(areas.begin(), areas.begin() + static_cast<long>(count));
-        std::unique_ptr<QChart> curves(BuildCurveChart(chart, grid, 1));
+        std::unique_ptr<QChart> curves(BuildCurveChart(chart, grid, Language::English));
         auto* x = qobject_cast<QCategoryAxis*>(curves->axes(Qt::Horizontal).first());
         ASSERT_NE(x, nullptr);
         const QStringList labels = x->categoriesLabels();
@@ -243,7 +243,7 @@ TEST(ResultCharts, AFineGridLabelsAFewAreasAndScalesStartAtZeroWithPlainNumbers)
     // Volumes in the thousands: from 0, no scientific notation.
     results::BoxChart box { "ACW_INFAE", results::BoxKind::AllEvents, "INFLOW",
         results::BoxSummary { 310.0, 520.0, 980.0, 1210.0, 1450.0, 55, 10 }, 1140.0 };
-    std::unique_ptr<QChart> volumes(BuildBoxChart(box, 1, kFormat));
+    std::unique_ptr<QChart> volumes(BuildBoxChart(box, Language::English, kFormat));
     const auto* y = qobject_cast<QValueAxis*>(volumes->axes(Qt::Vertical).first());
     EXPECT_EQ(y->min(), 0);
     EXPECT_GE(y->max(), 1450);
@@ -257,7 +257,7 @@ TEST(ResultCharts, AShortAxisKeepsFewerTicksAtARoundStep)
     results::BoxChart volumes { "ACW_INFAE", results::BoxKind::AllEvents, "INFLOW",
         results::BoxSummary { 310.0, 520.0, 980.0, 1210.0, 1450.0, 55, 10 }, std::nullopt };
     for (const int height : { 120, 400 }) {
-        ResultChartView view(BuildBoxChart(volumes, 1, kFormat), 1);
+        ResultChartView view(BuildBoxChart(volumes, Language::English, kFormat), Language::English);
         view.resize(300, height);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -279,7 +279,7 @@ TEST(ResultCharts, AShortAxisKeepsFewerTicksAtARoundStep)
 TEST(ResultCharts, PicturesCarryTheirTitleAndLegendAndAreSavedUnderTheirTitle)
 {
     test::TempDir dir;
-    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, 1), 1);
+    ResultChartView view(BuildCurveChart(AllMaterials(), kAreas, Language::English), Language::English);
     view.SetPictureTitle("NH4-N - Outflow");
     view.SetPictureFolder(dir.path());
     view.resize(600, 400);
@@ -322,8 +322,8 @@ TEST(ResultCharts, PicturesCarryTheirTitleAndLegendAndAreSavedUnderTheirTitle)
     ResultChartView daily(
         BuildBoxChart({ "ACW_INFWY", results::BoxKind::SelectedYear, "INFLOW",
                           results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt },
-            0, kFormat),
-        0);
+            Language::French, kFormat),
+        Language::French);
     EXPECT_EQ(QFileInfo(daily.ProposedPictureFile()).fileName(),
         QString::fromUtf8("Volume traité-jour (m3) - année retenue pour le dimensionnement.png"));
 }
@@ -334,7 +334,7 @@ TEST(ResultCharts, ANarrowChartBreaksItsTitleRatherThanCuttingIt)
 {
     results::BoxChart year { "ACW_TKNWY", results::BoxKind::SelectedYear, "TKN",
         results::BoxSummary { 1.0, 2.0, 5.0, 7.0, 10.0, 55, 10 }, std::nullopt };
-    ResultChartView view(BuildBoxChart(year, 0, kFormat), 0);
+    ResultChartView view(BuildBoxChart(year, Language::French, kFormat), Language::French);
     view.resize(330, 250);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -107,7 +107,7 @@ protected:
 
 TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     tables::CalcPageTables tables;
     const calc::StudyRecord record = Study(tables);
     const int areas = static_cast<int>(record.AreaList.size());
@@ -153,7 +153,7 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
         EXPECT_TRUE(page.AMT_Next->isEnabled());
         EXPECT_TRUE(page.AMT_Next->captionText().contains("(Micropollutants)"));
     }
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     TFGesVisuOD page(nullptr, tables, record);
     EXPECT_EQ(page.P_Titre->text(), QString::fromUtf8(" Dimensionnement sur jeu de données - résultats"));
     EXPECT_EQ(Tabs(page),
@@ -173,7 +173,7 @@ TEST_F(ResultsPage, ShowsEveryChartWithItsSeriesAndCaptionsInBothLanguages)
 // what it failed again, set apart from the others.
 TEST_F(ResultsPage, TheHeadlineSaysALargerAreaFailingAgain)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     tables::CalcPageTables tables;
     const calc::StudyRecord record = Study(tables);
     results::ResultsModel model;
@@ -202,14 +202,14 @@ TEST_F(ResultsPage, TheHeadlineSaysALargerAreaFailingAgain)
 
 TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfTheYear)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     tables::CalcPageTables tables;
     calc::StudyRecord record = Study(tables);
     const QDate end = record.SelectedYearEnd;
     record.HighestLoadWindows = {};
     record.HighestLoadWindows[0] = { end, end.addDays(4), 1234567, 12.5 }; // starts on the year's last day
     record.HighestLoadWindows[1] = { end.addDays(1), end.addDays(5), 1000, 3 };
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         dm->Langue = langue;
         TFGesVisuOD page(nullptr, tables, record);
         const QTableWidget* grid = page.ASG_RankingTable;
@@ -218,14 +218,14 @@ TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfThe
         EXPECT_EQ(grid->item(1, 1)->text(), dm->Format.DateToStr(end));
         EXPECT_EQ(grid->item(1, 3)->text(), "     1234,57");
         EXPECT_EQ(grid->item(1, 4)->text(), "       12,50");
-        EXPECT_EQ(grid->item(1, 5)->text(), langue == 1 ? "Yes" : "Oui");
-        EXPECT_EQ(grid->item(2, 5)->text(), langue == 1 ? "No" : "Non");
+        EXPECT_EQ(grid->item(1, 5)->text(), langue == Language::English ? "Yes" : "Oui");
+        EXPECT_EQ(grid->item(2, 5)->text(), langue == Language::English ? "No" : "Non");
         EXPECT_EQ(grid->item(3, 1)->text(), ""); // fewer than five windows: the rest stays empty
         EXPECT_EQ(grid->item(3, 0)->text(), "\n3");
         EXPECT_EQ(grid->item(0, 1)->text(),
-            langue == 1 ? "\nBeginning" : QString::fromUtf8("\nDébut+\nd'évènement"));
+            langue == Language::English ? "\nBeginning" : QString::fromUtf8("\nDébut+\nd'évènement"));
         EXPECT_EQ(grid->item(0, 3)->text(),
-            langue == 1 ? "TKN load\n[kg]" : QString::fromUtf8("Masse N-NH4+\nrejetèe"));
+            langue == Language::English ? "TKN load\n[kg]" : QString::fromUtf8("Masse N-NH4+\nrejetèe"));
     }
 }
 
@@ -234,9 +234,9 @@ TEST_F(ResultsPage, RankingTableWritesLoadsWithTheDecimalCommaAndTheWindowsOfThe
 TEST_F(ResultsPage, FitsA1280By720ScreenAt100And125PercentWithItsTilesInReach)
 {
     tables::CalcPageTables tables;
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     const calc::StudyRecord record = Study(tables);
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         dm->Langue = langue;
         TFGesVisuOD page(nullptr, tables, record);
         for (const QSize size : { QSize(1280, 720), QSize(1024, 576) }) {
@@ -255,7 +255,7 @@ TEST_F(ResultsPage, FitsA1280By720ScreenAt100And125PercentWithItsTilesInReach)
 
 TEST_F(ResultsPage, RowHandlesKeepBothColumnsAlignedRowByRow)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     tables::CalcPageTables tables;
     const calc::StudyRecord record = Study(tables);
     TFGesVisuOD page(nullptr, tables, record);
@@ -282,7 +282,7 @@ TEST_F(ResultsPage, RowHandlesKeepBothColumnsAlignedRowByRow)
 
 TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     Import();
     TFGesCalcul calculation("OD");
     calculation.show();
@@ -332,7 +332,7 @@ TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
 
 TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
 {
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     tables::CalcPageTables tables;
     const calc::StudyRecord record = Study(tables);
     TFGesVisuOD page(nullptr, tables, record);
@@ -394,7 +394,7 @@ TEST_F(ResultsPage, ExcelWritesTheResultsWorkbookAndSaysWhyWhenItCannot)
 // ends the writer and leaves no file, not even its part.
 TEST_F(ResultsPage, ExcelCanBeStoppedWhileTheWorkbookIsWritten)
 {
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     tables::CalcPageTables tables;
     const calc::StudyRecord record = Study(tables);
     TFGesVisuOD page(nullptr, tables, record);

@@ -3,6 +3,7 @@
 // error shown fails the test. The question's buttons are reversed between the languages: the
 // second keeps the data in English, the first in French.
 
+#include "core/language.h"
 #include "core/prompt.h"
 
 #include <QString>
@@ -12,13 +13,13 @@ namespace nimbel::test {
 
 class KeepSeries final : public Prompt {
 public:
-    explicit KeepSeries(int langue = 1)
+    explicit KeepSeries(Language langue = Language::English)
         : langue_(langue)
     {
     }
     int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
     {
-        return langue_ == 1 ? 7 : 1;
+        return langue_ == Language::English ? 7 : 1;
     }
     void ShowError(const QString& title, const QString& detail) override
     {
@@ -27,7 +28,7 @@ public:
     bool RunImport() override { return false; }
 
 private:
-    int langue_;
+    Language langue_;
 };
 
 } // namespace nimbel::test

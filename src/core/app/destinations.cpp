@@ -7,9 +7,9 @@ namespace nimbel::app {
 
 namespace {
 
-QString Bi(int langue, const char* english, const char* french)
+QString Bi(Language langue, const char* english, const char* french)
 {
-    return QString::fromUtf8(langue == 1 ? english : french);
+    return QString::fromUtf8(langue == Language::English ? english : french);
 }
 
 // The folder as the system resolves it, links followed, or its absolute path when it does not exist.
@@ -31,7 +31,7 @@ bool IsDataFolderFile(const QFileInfo& target, const QString& dataFolder)
 
 } // namespace
 
-QString FileDestinationProblem(const QString& path, const QString& dataFolder, int langue)
+QString FileDestinationProblem(const QString& path, const QString& dataFolder, Language langue)
 {
     if (path.trimmed().isEmpty())
         return Bi(langue, "No file is named to write to", "Aucun fichier n'est indiqué pour l'écriture");
@@ -50,7 +50,7 @@ QString FileDestinationProblem(const QString& path, const QString& dataFolder, i
     return {};
 }
 
-QString FolderDestinationProblem(const QString& path, const QString& dataFolder, int langue)
+QString FolderDestinationProblem(const QString& path, const QString& dataFolder, Language langue)
 {
     if (path.trimmed().isEmpty())
         return Bi(langue, "No folder is named to copy the tables into",

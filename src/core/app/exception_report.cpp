@@ -20,14 +20,14 @@ const QString AccessLevelEnglish = QStringLiteral("Operation not allowed at your
 } // namespace
 
 ExceptionReport MapException(
-    const QString& className, const QString& message, const QString& context, int langue)
+    const QString& className, const QString& message, const QString& context, Language langue)
 {
     ExceptionReport report;
     report.ClassName = className;
     report.Text = message;
     if (className == QLatin1String("EDatabaseError")
         && (message.endsWith(ReadOnlyFrench) || message.endsWith(ReadOnlyEnglish))) {
-        report.Text = langue == 1 ? AccessLevelEnglish : AccessLevelFrench;
+        report.Text = langue == Language::English ? AccessLevelEnglish : AccessLevelFrench;
         report.Recognised = true;
     } else if (className == QLatin1String("EInvalidOperation")
         && (message.startsWith(BadEntryFrench) || message.startsWith(BadEntryEnglish))) {
@@ -44,7 +44,7 @@ ExceptionReport MapException(
     return report;
 }
 
-ExceptionReport MapException(const Exception& error, const QString& context, int langue)
+ExceptionReport MapException(const Exception& error, const QString& context, Language langue)
 {
     return MapException(QString::fromLatin1(error.className()), error.message(), context, langue);
 }
@@ -56,9 +56,9 @@ QString ErrorLogLine(const QDateTime& when, const ExceptionReport& report, const
         + separator + report.Text;
 }
 
-ExceptionReport IndexRepairReport(const store::IndexRepair& repair, int langue)
+ExceptionReport IndexRepairReport(const store::IndexRepair& repair, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     QString text;
     switch (repair.cause) {
     case store::IndexRepairCause::Missing:

@@ -4,6 +4,7 @@
 
 #include "core/app/program_format.h"
 #include "core/exceptions.h"
+#include "core/language.h"
 #include "core/store/database.h"
 
 #include <QDateTime>
@@ -27,10 +28,10 @@ struct ExceptionReport {
 };
 
 // Classes are told apart by their exact class name: a subclass is another class here.
-// `langue` 1 English, 0 French chooses the text of a refused change.
+// `langue` chooses the text of a refused change.
 ExceptionReport MapException(
-    const QString& className, const QString& message, const QString& context, int langue);
-ExceptionReport MapException(const Exception& error, const QString& context, int langue);
+    const QString& className, const QString& message, const QString& context, Language langue);
+ExceptionReport MapException(const Exception& error, const QString& context, Language langue);
 
 // "dd/mm/yyyy hh:mm:ss : ADM : <class name> : <text>".
 QString ErrorLogLine(const QDateTime& when, const ExceptionReport& report, const ProgramFormat& format);
@@ -43,6 +44,6 @@ bool WriteErrorLog(const ExceptionReport& report, bool logErreurs, const QString
 
 // The error log's report of an index that a table rebuilt from its rows when it opened: the
 // table, and why, in the language `langue`.
-ExceptionReport IndexRepairReport(const store::IndexRepair& repair, int langue);
+ExceptionReport IndexRepairReport(const store::IndexRepair& repair, Language langue);
 
 } // namespace nimbel::app

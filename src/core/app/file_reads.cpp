@@ -32,9 +32,9 @@ struct Descriptor {
 
 } // namespace
 
-QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, int langue)
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     // Opened without waiting, then looked at through the descriptor: what is checked is what is read.
     const Descriptor file { ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) };
     if (file.fd < 0) {

@@ -3,6 +3,8 @@
 // have become a named pipe, a link to a device or a huge file by the time it is read again, and
 // reading must neither block nor fill the memory.
 
+#include "core/language.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,8 +12,8 @@ namespace nimbel::app {
 
 // The whole content of `path` when it is a regular file of at most `maxBytes` bytes (a link is
 // followed to what it names). Never waits on a pipe or a device. Throws EInOutError naming the
-// file and why, in the language `langue` (1 English, 0 French).
-QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, int langue);
+// file and why, in the language `langue`.
+QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, Language langue);
 
 // SHA-1 of a file's content in hexadecimal: a check against changes, not a seal against
 // tampering. Throws EInOutError naming the file and the cause.

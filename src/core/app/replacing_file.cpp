@@ -104,7 +104,7 @@ QString ReplacingFilePrefix()
     return QStringLiteral(".nimbel-");
 }
 
-ReplacingFile::ReplacingFile(const QString& target, int langue)
+ReplacingFile::ReplacingFile(const QString& target, Language langue)
     : langue_(langue)
 {
     const QFileInfo info(target);
@@ -121,10 +121,11 @@ QString ReplacingFile::temporaryPath() const
 
 void ReplacingFile::Fail(int cause) const
 {
-    throw EInOutError((langue_ == 1 ? QStringLiteral("The file %1 could not be written (%2): an earlier file "
-                                                     "of that name is left as it was")
-                                    : QStringLiteral("Le fichier %1 n'a pas pu être écrit (%2) : un fichier "
-                                                     "précédent de ce nom est laissé tel quel"))
+    throw EInOutError((langue_ == Language::English
+            ? QStringLiteral("The file %1 could not be written (%2): an earlier file "
+                             "of that name is left as it was")
+            : QStringLiteral("Le fichier %1 n'a pas pu être écrit (%2) : un fichier "
+                             "précédent de ce nom est laissé tel quel"))
                           .arg(QDir::toNativeSeparators(target_), SystemError(cause)));
 }
 
@@ -164,7 +165,7 @@ void ReplacingFile::Commit()
     SyncFolder(QFileInfo(target_).absolutePath());
 }
 
-void ReplacingFile::Write(const QString& target, const QByteArray& bytes, int langue)
+void ReplacingFile::Write(const QString& target, const QByteArray& bytes, Language langue)
 {
     ReplacingFile file(target, langue);
     file.Open().write(bytes);

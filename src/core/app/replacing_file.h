@@ -6,6 +6,8 @@
 // one; the temporary file goes with the object unless the rename took place (a killed program's
 // is removed by the next start, see stale_files.h).
 
+#include "core/language.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -16,8 +18,8 @@ namespace nimbel::app {
 class ReplacingFile {
 public:
     // `target`: the file to write (a link to a file is followed, so the link stays). Messages in the
-    // language `langue` (1 English, 0 French).
-    ReplacingFile(const QString& target, int langue);
+    // language `langue`.
+    ReplacingFile(const QString& target, Language langue);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -36,14 +38,14 @@ public:
     QString temporaryPath() const;
 
     // Open, the bytes, Commit.
-    static void Write(const QString& target, const QByteArray& bytes, int langue);
+    static void Write(const QString& target, const QByteArray& bytes, Language langue);
 
 private:
     [[noreturn]] void Fail(int cause) const;
 
     class Device;
     QString target_;
-    int langue_;
+    Language langue_;
     std::unique_ptr<Device> device_;
 };
 

@@ -7,13 +7,14 @@
 // environments and two data folders can run side by side.
 
 #include "core/app/program_format.h"
+#include "core/language.h"
 
 #include <QString>
 
 namespace nimbel::app {
 
 struct RunEnvironment {
-    int Langue = 0; // 1 English, 0 French
+    Language Langue = Language::French;
     bool Debug = false; // the run writes its log to LogFileName
     int Dev = 0; // developer mode of the result tables: 0 normal, 1 or 2
     ProgramFormat Format = ProgramFormat::Program();

@@ -91,9 +91,9 @@ QString CheckedSettings::WholeText(const QString& key, const QString& fallback, 
     return raw;
 }
 
-QString SettingProblemText(const SettingProblem& p, int langue)
+QString SettingProblemText(const SettingProblem& p, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     const ProgramFormat format = ProgramFormat::Program();
     const QString value = Echoed(p.value);
     switch (p.kind) {
@@ -117,9 +117,9 @@ QString SettingProblemText(const SettingProblem& p, int langue)
     return {};
 }
 
-QString SettingFallbackText(const SettingProblem& problem, const QString& fileName, int langue)
+QString SettingFallbackText(const SettingProblem& problem, const QString& fileName, Language langue)
 {
-    return (langue == 1
+    return (langue == Language::English
             ? QStringLiteral("Settings file %1, %2: the default %3 is used instead.")
             : QStringLiteral("Fichier de réglages %1, %2 : la valeur par défaut %3 est prise à la place."))
         .arg(fileName, SettingProblemText(problem, langue), problem.fallback);

@@ -6,6 +6,7 @@
 // problem to the error log; a file named on the command line is refused.
 
 #include "core/app/settings_file.h"
+#include "core/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,10 +50,10 @@ private:
     std::vector<SettingProblem> problems_;
 };
 
-// "key F_out_max: 'abc' is not a number" in the language `langue` (1 English, 0 French); the
+// "key F_out_max: 'abc' is not a number" in the language `langue`; the
 // value cut to a readable length.
-QString SettingProblemText(const SettingProblem& problem, int langue);
+QString SettingProblemText(const SettingProblem& problem, Language langue);
 // The same, with where it was found and the default used instead, for the error log.
-QString SettingFallbackText(const SettingProblem& problem, const QString& fileName, int langue);
+QString SettingFallbackText(const SettingProblem& problem, const QString& fileName, Language langue);
 
 } // namespace nimbel::app

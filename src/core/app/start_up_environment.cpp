@@ -38,9 +38,9 @@ QString MessagesLocaleOfProcess()
     return {};
 }
 
-int LanguageOfLocale(const QString& locale)
+Language LanguageOfLocale(const QString& locale)
 {
-    return locale.startsWith(QLatin1String("fr"), Qt::CaseInsensitive) ? 0 : 1;
+    return locale.startsWith(QLatin1String("fr"), Qt::CaseInsensitive) ? Language::French : Language::English;
 }
 
 } // namespace nimbel::app

@@ -2,6 +2,8 @@
 // What start-up learns from the machine it runs on, gathered in one record so that tests can
 // stand in for the machine with temporary folders and made-up names.
 
+#include "core/language.h"
+
 #include <QString>
 
 namespace nimbel::app {
@@ -32,8 +34,8 @@ struct StartUpEnvironment {
 // The locale of messages of this process, as StartUpEnvironment::MessagesLocale.
 QString MessagesLocaleOfProcess();
 
-// The language a locale asks for: French (0) for a French locale ("fr", "fr_CA.UTF-8"), English (1)
-// for any other, "C" and none included.
-int LanguageOfLocale(const QString& locale);
+// The language a locale asks for: French for a French locale ("fr", "fr_CA.UTF-8"), English for
+// any other, "C" and none included.
+Language LanguageOfLocale(const QString& locale);
 
 } // namespace nimbel::app

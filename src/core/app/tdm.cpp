@@ -128,7 +128,7 @@ void TDM::LogSettingProblems(const std::vector<SettingProblem>& problems) const
 
 void TDM::ApplyButtonCaptions()
 {
-    const bool english = Langue == 1;
+    const bool english = Langue == Language::English;
     CaptionOk = QStringLiteral("Ok");
     CaptionCancel = english ? QStringLiteral("Cancel") : QStringLiteral("Annuler");
     CaptionYes = english ? QStringLiteral("Yes") : QStringLiteral("Oui");
@@ -149,7 +149,8 @@ bool TDM::ReadLanguage()
 {
     const SettingsFile settings(SettingsFileName(), Format);
     CheckedSettings user(settings, UserSection());
-    Langue = user.Whole(QStringLiteral("Langue"), 0, 0, 1);
+    // Whole keeps to 0..1, so the stored number always names a language.
+    Langue = LanguageOfStored(user.Whole(QStringLiteral("Langue"), 0, 0, 1)).value_or(Language::French);
     LogSettingProblems(user.problems());
     return settings.ValueExists(UserSection(), QStringLiteral("Langue"));
 }
@@ -158,7 +159,7 @@ void TDM::SaveLanguage() noexcept
 {
     try {
         SettingsFile settings(SettingsFileName(), Format);
-        settings.WriteInteger(UserSection(), QStringLiteral("Langue"), Langue);
+        settings.WriteInteger(UserSection(), QStringLiteral("Langue"), StoredLanguage(Langue));
         settings.Save();
     } catch (...) {
         // Not shown: the next start simply opens in the language saved before.

@@ -50,7 +50,7 @@ public:
     QString VersionCaption; // " Version : a.b.c.d"
     QString VersionNumber; // "a.b.c.d"
     ProgramFormat UserFormats; // the user's regional formats, for the workbook import only
-    int Langue = 0; // 1 English, 0 French
+    Language Langue = Language::French;
     QString CaptionOk;
     QString CaptionCancel;
     QString CaptionYes;

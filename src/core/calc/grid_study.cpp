@@ -114,8 +114,9 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
     };
 
     progress.SetRange(0, 100);
-    const QString head = study.settings.Langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS ")
-                                                    : QStringLiteral("CALCUL EN COURS ");
+    const QString head = study.settings.Langue == Language::English
+        ? QStringLiteral("CALCULATION IN PROGRESS ")
+        : QStringLiteral("CALCUL EN COURS ");
     std::size_t shown = static_cast<std::size_t>(-1);
     const auto report = [&](std::size_t done) {
         if (done == shown)
@@ -186,7 +187,7 @@ engine::NitrogenColumns RunGridStudy(const GridStudy& study, engine::PeakFields&
             } catch (const std::system_error& e) {
                 // The system gives no more threads: those started share the cells.
                 if (workers.empty())
-                    throw Exception((study.settings.Langue == 1
+                    throw Exception((study.settings.Langue == Language::English
                             ? QStringLiteral("Cannot start a thread of the study: %1")
                             : QStringLiteral("Impossible de démarrer un fil de calcul de l'étude : %1"))
                                         .arg(QString::fromLocal8Bit(e.what())));

@@ -106,7 +106,7 @@ QString Day(const QDate& date)
 }
 
 // How long the series is in whole days, for a series too short to be sized on.
-QString WholeDaysText(const PreparationFacts& facts, int langue)
+QString WholeDaysText(const PreparationFacts& facts, Language langue)
 {
     if (facts.wholeDays == 1)
         return kOneWholeDay.in(langue).arg(Day(facts.firstWholeDay));
@@ -115,12 +115,12 @@ QString WholeDaysText(const PreparationFacts& facts, int langue)
 
 } // namespace
 
-QString PreparationStopTitle(PreparationStop stop, int langue)
+QString PreparationStopTitle(PreparationStop stop, Language langue)
 {
     return (stop == PreparationStop::NoDataFile ? kDataFileTitle : kTitle).in(langue);
 }
 
-QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, int langue)
+QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, Language langue)
 {
     const bool at = facts.mode == QLatin1String("AT");
     switch (stop) {
@@ -149,7 +149,7 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
     return {};
 }
 
-QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, int langue)
+QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, Language langue)
 {
     if (mode != QLatin1String("AT") || Wetland_type != 1 || Flow_ret > 0)
         return {};

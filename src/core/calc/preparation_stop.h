@@ -3,6 +3,8 @@
 // cause and what to change, in the user's language. A preparation that stops has no result, so
 // the calculation ends there with this message instead of a verdict or a results page.
 
+#include "core/language.h"
+
 #include <QDate>
 #include <QString>
 
@@ -40,14 +42,14 @@ struct PreparationFacts {
 // last days of a series are partial and have none), the first and last by date.
 void CountWholeDays(store::Table& mesJour, PreparationFacts& facts);
 
-// The message's title and text in the language `langue` (1 English, 0 French); dates as the
+// The message's title and text in the language `langue`; dates as the
 // program writes them.
-QString PreparationStopTitle(PreparationStop stop, int langue);
-QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, int langue);
+QString PreparationStopTitle(PreparationStop stop, Language langue);
+QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, Language langue);
 
 // An applicability test on a combined sewer overflow whose overflow threshold is 0 m3/h: the
 // network would overflow at every step, which is no combined sewer overflow. The refusal's text,
 // naming the field, or empty when the request may go on.
-QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, int langue);
+QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, Language langue);
 
 } // namespace nimbel::calc

@@ -165,13 +165,13 @@ ProjectParameters ReadProjectParameters(const app::SettingsFile& s, const QStrin
     return p;
 }
 
-std::vector<ParameterKey> ParameterKeys(int langue)
+std::vector<ParameterKey> ParameterKeys(Language langue)
 {
     const ProjectParameters d;
     const app::ProgramFormat format = app::ProgramFormat::Program();
     const auto number = [&format](double value) { return format.FloatToStr(value); };
     const auto caption = [langue](const char* english, const char* french) {
-        return QString::fromUtf8(langue == 1 ? english : french);
+        return QString::fromUtf8(langue == Language::English ? english : french);
     };
     // The field's caption without the unit it names in brackets.
     const auto rule = [&](const char* key, const char* unit, const QString& value) {
@@ -227,7 +227,7 @@ ProjectParameters ReadModeParameters(const app::SettingsFile& s, const QString& 
     return p;
 }
 
-QString ProjectParametersProblem(const ProjectParameters& p, int langue)
+QString ProjectParametersProblem(const ProjectParameters& p, Language langue)
 {
     const std::pair<const char*, double> entries[] = {
         { "F_out_max", p.F_out_max },
@@ -253,7 +253,7 @@ QString ProjectParametersProblem(const ProjectParameters& p, int langue)
         && std::all_of(
             p.Imp_coef.begin(), p.Imp_coef.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
     if (!digits || !app::ProgramFormat::TryStrToInt(p.Imp_coef, imperviousness) || imperviousness > 100)
-        return (langue == 1
+        return (langue == Language::English
                 ? QStringLiteral("Imperviousness (Imp_coef): '%1' is not allowed; enter a whole number "
                                  "from 0 to 100.")
                 : QStringLiteral("Imperméabilisation (Imp_coef) : '%1' n'est pas admis ; saisissez un "
@@ -261,7 +261,7 @@ QString ProjectParametersProblem(const ProjectParameters& p, int langue)
             .arg(app::Echoed(p.Imp_coef));
     // The region is refused here rather than by the lookup in REGION.DBF after the run started.
     if (!kRegionCodes.contains(p.Coderegion))
-        return (langue == 1
+        return (langue == Language::English
                 ? QStringLiteral(
                     "Climate region (Coderegion): '%1' is not a region; choose one of the codes %2.")
                 : QStringLiteral(
@@ -272,11 +272,12 @@ QString ProjectParametersProblem(const ProjectParameters& p, int langue)
         const FieldRule& rule = Rule(key);
         if (value >= rule.min && value <= rule.max)
             continue;
-        return (langue == 1
+        return (langue == Language::English
                 ? QStringLiteral("%1 (%2): %3 is not allowed; enter a value from %4 to %5.")
                 : QStringLiteral("%1 (%2) : %3 n'est pas admis ; saisissez une valeur de %4 à %5."))
-            .arg(QString::fromUtf8(langue == 1 ? rule.english : rule.french), QLatin1String(key),
-                format.FloatToStr(value), format.FloatToStr(rule.min), format.FloatToStr(rule.max));
+            .arg(QString::fromUtf8(langue == Language::English ? rule.english : rule.french),
+                QLatin1String(key), format.FloatToStr(value), format.FloatToStr(rule.min),
+                format.FloatToStr(rule.max));
     }
     return {};
 }

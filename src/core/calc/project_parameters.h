@@ -2,6 +2,8 @@
 // The project's parameters as the parameter page holds them: defaults, the settings keys of the
 // user's section, the imperviousness choices by land use, and the head of the run log.
 
+#include "core/language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -88,12 +90,12 @@ struct ParameterKey {
     QString caption; // in the language asked for
 };
 
-// Every key, in the order the page reads them, in the language `langue` (1 English, 0 French).
-std::vector<ParameterKey> ParameterKeys(int langue);
+// Every key, in the order the page reads them, in the language `langue`.
+std::vector<ParameterKey> ParameterKeys(Language langue);
 
 // The first entry outside its field's range (a negative threshold, area, volume, flow or
 // population, say), worded for the user with the field and its key; empty when every entry fits.
-QString ProjectParametersProblem(const ProjectParameters& p, int langue);
+QString ProjectParametersProblem(const ProjectParameters& p, Language langue);
 
 // Stores the parameters in the order the calculation writes them (see the .cpp).
 void WriteProjectParameters(app::SettingsFile& settings, const QString& section, const ProjectParameters& p);

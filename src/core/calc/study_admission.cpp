@@ -55,7 +55,7 @@ public:
         const int answer = prompt_.AskConfirmation(
             T(StudyText::DataFoundTitle), T(StudyText::DataFoundText), env_.CaptionYes, env_.CaptionNo);
         // The English question offers a new import on its first button, the French one on its second.
-        const bool newImport = env_.Langue == 1 ? answer == 1 : answer == 7;
+        const bool newImport = env_.Langue == Language::English ? answer == 1 : answer == 7;
         if (!newImport)
             return Admission::Admitted;
         return prompt_.RunImport() ? Admission::Admitted : Admission::Refused;
@@ -103,7 +103,7 @@ std::vector<store::Table*> StudyResultTables(tables::CalcPageTables& tables, int
 bool AdmitStudy(
     const StudyInputs& in, tables::DataFolder& folder, tables::CalcPageTables& tables, Prompt& prompt)
 {
-    const int l = in.environment.Langue;
+    const Language l = in.environment.Langue;
     // An entry out of its range is named before anything is emptied or asked.
     if (const QString problem = ProjectParametersProblem(in.parameters, l); !problem.isEmpty()) {
         prompt.ShowError(StudyTextIn(StudyText::Warning, l), problem);

@@ -53,9 +53,9 @@ const char* const kTexts[][2] = {
     { "%1 does not exist", "%1 n'existe pas" },
 };
 
-QString TextIn(int text, int langue)
+QString TextIn(int text, Language langue)
 {
-    return QString::fromUtf8(kTexts[text][langue == 1 ? 0 : 1]);
+    return QString::fromUtf8(kTexts[text][langue == Language::English ? 0 : 1]);
 }
 
 QString InstantText(const SeriesInstant& i)
@@ -66,7 +66,7 @@ QString InstantText(const SeriesInstant& i)
 }
 
 // The first parameter that differs, as "the parameter X is a now and was b in the study".
-QString ParameterChange(const ProjectParameters& now, const ProjectParameters& then, int langue)
+QString ParameterChange(const ProjectParameters& now, const ProjectParameters& then, Language langue)
 {
     const std::optional<ParameterDifference> d = FirstParameterDifference(now, then);
     return d ? TextIn(OtherParameter, langue).arg(d->name, d->now, d->then) : QString();
@@ -110,12 +110,12 @@ SeriesFingerprint TakeSeriesFingerprint(store::Table& import, store::Table& mesu
     return f;
 }
 
-void SaveStudyRecord(const QString& fileName, const StudyRecord& record, int langue)
+void SaveStudyRecord(const QString& fileName, const StudyRecord& record, Language langue)
 {
     app::ReplacingFile::Write(fileName, StudyJson(record), langue);
 }
 
-StudyRecord LoadStudyRecord(const QString& fileName, int langue)
+StudyRecord LoadStudyRecord(const QString& fileName, Language langue)
 {
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink())
         throw EInOutError(TextIn(Missing, langue).arg(fileName));
@@ -123,7 +123,7 @@ StudyRecord LoadStudyRecord(const QString& fileName, int langue)
 }
 
 QString StudyMismatch(const StudyRecord& saved, const QString& mode, const ProjectParameters& p,
-    const SeriesFingerprint& now, int langue)
+    const SeriesFingerprint& now, Language langue)
 {
     if (saved.mode != mode)
         return TextIn(OtherMode, langue).arg(saved.mode, mode);
@@ -147,7 +147,7 @@ QString StudyMismatch(const StudyRecord& saved, const QString& mode, const Proje
 SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder,
     const QString& mode, const ProjectParameters& p)
 {
-    const int l = environment.Langue;
+    const Language l = environment.Langue;
     SavedStudy found;
     found.fileName = StudyFileName(environment.DataFolderPath);
     if (!QFileInfo::exists(found.fileName) && !QFileInfo(found.fileName).isSymLink()) {
@@ -163,7 +163,8 @@ SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFo
             found.record = std::move(saved);
             return found;
         }
-        why = found.fileName + (l == 1 ? QStringLiteral(": ") : QStringLiteral(" : ")) + mismatch;
+        why = found.fileName + (l == Language::English ? QStringLiteral(": ") : QStringLiteral(" : "))
+            + mismatch;
     } catch (const EInOutError& e) {
         why = e.message();
     } catch (const EConvertError& e) {
@@ -173,7 +174,7 @@ SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFo
     return found;
 }
 
-QString StudyNotSavedText(const QString& fileName, const QString& cause, int langue)
+QString StudyNotSavedText(const QString& fileName, const QString& cause, Language langue)
 {
     return TextIn(NotSaved, langue).arg(fileName, cause);
 }

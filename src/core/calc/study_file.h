@@ -6,6 +6,7 @@
 // or whose parameters are not those asked for, is not used.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 
 #include <QString>
 
@@ -37,18 +38,18 @@ SeriesFingerprint TakeSeriesFingerprint(store::Table& import, store::Table& mesu
 // Writes the record (its `series` as the fingerprint) to `fileName`, replacing the file whole or
 // not at all. EInOutError naming the file and the cause (in the language `langue`) when it cannot
 // be written.
-void SaveStudyRecord(const QString& fileName, const StudyRecord& record, int langue = 1);
+void SaveStudyRecord(const QString& fileName, const StudyRecord& record, Language langue = Language::English);
 
 // Reads a record written by SaveStudyRecord. EInOutError when the file does not exist, cannot be
 // read, is not a regular file (a pipe, a device) or is larger than a saved study can be;
 // EConvertError when it is no saved study of this program as it wrote it (see study_json.h);
 // both name the file, in the language `langue`.
-StudyRecord LoadStudyRecord(const QString& fileName, int langue);
+StudyRecord LoadStudyRecord(const QString& fileName, Language langue);
 
 // Why `saved` does not belong to the tables whose fingerprint is `now`, or was made in another
 // mode or with other parameters than `p`; empty when it belongs. In the language `langue`.
 QString StudyMismatch(const StudyRecord& saved, const QString& mode, const ProjectParameters& p,
-    const SeriesFingerprint& now, int langue);
+    const SeriesFingerprint& now, Language langue);
 
 // The saved study of `folder` (its name as the environment gives it) when it matches its tables,
 // the mode and the parameters `p`; otherwise none, and `message` says why ("The saved study does
@@ -62,6 +63,6 @@ SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFo
     const QString& mode, const ProjectParameters& p);
 
 // The warning of a study that ran but could not be saved in `fileName` because of `cause`.
-QString StudyNotSavedText(const QString& fileName, const QString& cause, int langue);
+QString StudyNotSavedText(const QString& fileName, const QString& cause, Language langue);
 
 } // namespace nimbel::calc

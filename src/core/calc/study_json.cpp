@@ -130,7 +130,7 @@ QByteArray SealJson(QJsonObject json)
     return bytes;
 }
 
-StudyRecord ReadStudyJson(const QByteArray& bytes, const QString& fileName, int langue)
+StudyRecord ReadStudyJson(const QByteArray& bytes, const QString& fileName, Language langue)
 {
     const RecordReader in(fileName, langue);
     // The checksum first: the bytes as the study wrote them, or nothing is taken from them. A file

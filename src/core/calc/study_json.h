@@ -5,6 +5,7 @@
 // the wetland type or a key given twice is never taken for a study.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -31,9 +32,9 @@ struct ParameterDifference {
 std::optional<ParameterDifference> FirstParameterDifference(
     const ProjectParameters& now, const ProjectParameters& then);
 
-// The record in `bytes`. Throws EConvertError naming `fileName`, in the language `langue` (1
-// English, 0 French): the content no longer matches its checksum, it is not JSON, it has another
+// The record in `bytes`. Throws EConvertError naming `fileName`, in the language `langue`: the
+// content no longer matches its checksum, it is not JSON, it has another
 // layout, or a value is missing, of the wrong kind or outside what a study gives.
-StudyRecord ReadStudyJson(const QByteArray& bytes, const QString& fileName, int langue);
+StudyRecord ReadStudyJson(const QByteArray& bytes, const QString& fileName, Language langue);
 
 } // namespace nimbel::calc

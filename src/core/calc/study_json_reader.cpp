@@ -25,14 +25,14 @@ const char* const kTexts[][2] = {
     { "\"%1\" contradicts \"%2\"", "« %1 » contredit « %2 »" },
 };
 
-QString TextIn(int text, int langue)
+QString TextIn(int text, Language langue)
 {
-    return QString::fromUtf8(kTexts[text][langue == 1 ? 0 : 1]);
+    return QString::fromUtf8(kTexts[text][langue == Language::English ? 0 : 1]);
 }
 
 } // namespace
 
-RecordReader::RecordReader(QString fileName, int langue)
+RecordReader::RecordReader(QString fileName, Language langue)
     : fileName_(std::move(fileName))
     , langue_(langue)
 {

@@ -3,6 +3,7 @@
 // path of the value ("constants.hn") and the file, in the user's language.
 
 #include "core/calc/study_json_fields.h"
+#include "core/language.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,7 +18,7 @@ namespace nimbel::calc::study_json {
 // its range with the path of the value ("constants.hn").
 class RecordReader {
 public:
-    RecordReader(QString fileName, int langue);
+    RecordReader(QString fileName, Language langue);
 
     // EConvertError: "FILE: not a saved study (why)".
     [[noreturn]] void Refuse(const QString& why) const;
@@ -28,7 +29,7 @@ public:
     [[noreturn]] void RefuseLayout(int format) const;
     // EConvertError: the content no longer matches its checksum.
     [[noreturn]] void RefuseEdited() const;
-    int langue() const { return langue_; }
+    Language langue() const { return langue_; }
 
     QJsonValue Value(const QJsonObject& o, const QString& path, const char* key) const;
     double Number(const QJsonObject& o, const QString& path, const char* key, double min = -kHuge,
@@ -70,7 +71,7 @@ public:
 
 private:
     QString fileName_;
-    int langue_;
+    Language langue_;
 };
 
 // The record of the object `o` of a file of this layout, every value checked; its `end` is

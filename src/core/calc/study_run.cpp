@@ -389,7 +389,7 @@ int EngineThreads(int asked)
     return asked > 0 ? std::min(asked, cores) : cores;
 }
 
-QString WetlandTypeText(int wetlandType, int langue)
+QString WetlandTypeText(int wetlandType, Language langue)
 {
     return StudyTextIn(wetlandType == 1 ? StudyText::Combined : StudyText::Separate, langue);
 }

@@ -8,6 +8,7 @@
 
 #include "core/calc/study_inputs.h"
 #include "core/calc/study_record.h"
+#include "core/language.h"
 
 #include <QString>
 
@@ -36,6 +37,6 @@ StudyRecord RunStudy(const StudyInputs& in, tables::DataFolder& folder, tables::
 int EngineThreads(int asked);
 
 // The wetland type as its choice reads on the page, in the language `langue`.
-QString WetlandTypeText(int wetlandType, int langue);
+QString WetlandTypeText(int wetlandType, Language langue);
 
 } // namespace nimbel::calc

@@ -36,9 +36,9 @@ const char* const kTexts[][2] = {
 
 } // namespace
 
-QString StudyTextIn(StudyText text, int langue)
+QString StudyTextIn(StudyText text, Language langue)
 {
-    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == 1 ? 0 : 1]);
+    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == Language::English ? 0 : 1]);
 }
 
 } // namespace nimbel::calc

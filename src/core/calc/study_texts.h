@@ -1,6 +1,8 @@
 #pragma once
 // The messages of a study's admission and run, in the user's language.
 
+#include "core/language.h"
+
 #include <QString>
 
 namespace nimbel::calc {
@@ -22,6 +24,6 @@ enum class StudyText {
 };
 
 // `text` in English (`langue` 1) or French.
-QString StudyTextIn(StudyText text, int langue);
+QString StudyTextIn(StudyText text, Language langue);
 
 } // namespace nimbel::calc

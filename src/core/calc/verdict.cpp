@@ -31,15 +31,15 @@ const Bilingual kByDesignVolume {
 const Bilingual kByNH4 { " The NH4-N threshold (%1 mg/L) sets it, above A_min = %2 m2.",
     " Le seuil en N-NH4 (%1 mg/L) la fixe, au-dessus de A_min = %2 m2." };
 
-QString In(const char* const (&text)[2], int langue)
+QString In(const char* const (&text)[2], Language langue)
 {
-    return QString::fromUtf8(text[langue == 1 ? 0 : 1]);
+    return QString::fromUtf8(text[langue == Language::English ? 0 : 1]);
 }
 
 } // namespace
 
 Verdict VerdictSentences(
-    int langue, bool solutionFound, int wetlandType, double areaFound, double availableLand)
+    Language langue, bool solutionFound, int wetlandType, double areaFound, double availableLand)
 {
     if (!solutionFound)
         return { In(kNone, langue), QString() };
@@ -47,7 +47,7 @@ Verdict VerdictSentences(
         In(areaFound / availableLand <= 0.9 ? kSafe : kFurther, langue) };
 }
 
-QString VerdictAreaText(const StudyRecord& r, int langue)
+QString VerdictAreaText(const StudyRecord& r, Language langue)
 {
     if (!r.SolutionFound)
         return {};

@@ -3,6 +3,7 @@
 // the command-line program prints as well.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 
 #include <QString>
 
@@ -13,15 +14,15 @@ struct Verdict {
     QString second; // whether it fits on the land with a margin; empty when no solution was found
 };
 
-// The sentences in the language `langue` (1 English, 0 French). The filter fits safely when the
+// The sentences in the language `langue`. The filter fits safely when the
 // area found takes at most 90 % of the available land.
 Verdict VerdictSentences(
-    int langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
+    Language langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
 
 // The area found, its material and what set it, in words and the program's number formats: with
 // the design volume the formula of A_min with its figures, so that the engineer sees that every
 // site whose thresholds are met at A_min gets the same area. Empty when no solution was found.
-QString VerdictAreaText(const StudyRecord& study, int langue);
+QString VerdictAreaText(const StudyRecord& study, Language langue);
 
 // "design_volume", the code of the pollutant whose threshold set the area ("TKN"), or empty.
 QString GoverningLimitKey(engine::GoverningLimit limit);

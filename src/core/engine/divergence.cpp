@@ -64,7 +64,7 @@ QString RoughNumber(double value)
 } // namespace
 
 QString DivergenceMessage(const MesureSeries& series, std::size_t row, HeldQuantity quantity, int compartment,
-    double value, int langue)
+    double value, Language langue)
 {
     QString when;
     if (row < series.DATEMES.size()) {
@@ -80,7 +80,7 @@ QString DivergenceMessage(const MesureSeries& series, std::size_t row, HeldQuant
 }
 
 void StopDivergingStep(const MesureSeries& series, std::size_t row, HeldQuantity quantity, int compartment,
-    double value, int langue)
+    double value, Language langue)
 {
     throw EInvalidOperation(DivergenceMessage(series, row, quantity, compartment, value, langue));
 }

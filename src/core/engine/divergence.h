@@ -5,6 +5,7 @@
 // happened, which quantity left its range in words, and what to check, instead of naming a field.
 
 #include "core/engine/mesure_series.h"
+#include "core/language.h"
 
 #include <cmath>
 #include <cstddef>
@@ -30,17 +31,17 @@ constexpr double kLargestHeld = 999999999999.0;
 
 // The message of a step that diverged at row `row` of `series` (its date and time, when the series
 // has them), `quantity` of compartment `compartment` (1 or 2; 0 for the filter as a whole) having
-// reached `value`; English when `langue` is 1, French otherwise.
+// reached `value`; in the language `langue`.
 QString DivergenceMessage(const MesureSeries& series, std::size_t row, HeldQuantity quantity, int compartment,
-    double value, int langue);
+    double value, Language langue);
 
 // Throws EInvalidOperation with that message.
 [[noreturn]] void StopDivergingStep(const MesureSeries& series, std::size_t row, HeldQuantity quantity,
-    int compartment, double value, int langue);
+    int compartment, double value, Language langue);
 
 // Stops the run at row `row` when `value` is not finite or no table could hold it.
 inline void RequireHeld(double value, const MesureSeries& series, std::size_t row, HeldQuantity quantity,
-    int compartment, int langue)
+    int compartment, Language langue)
 {
     if (std::fabs(value) < kLargestHeld) // false for a NaN
         return;

@@ -5,6 +5,7 @@
 // The engine reaches for nothing else, so runs can go side by side.
 
 #include "core/app/engine_constants.h"
+#include "core/language.h"
 
 #include <QString>
 #include <array>
@@ -80,7 +81,7 @@ struct EngineSettings {
     app::EngineConstants tdm;
     QString NetworkType = QStringLiteral("SS");
     bool Debug = false;
-    int Langue = 0; // 1 English, 0 French
+    Language Langue = Language::French;
 
     PageConstants page;
     MaterialValues material;

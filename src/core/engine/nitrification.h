@@ -51,7 +51,7 @@ inline void RecordNitrified(RunState& s, bool second)
     NitrogenColumns& out = *s.nitrogenOut;
     const NitrifiedMasses m = Nitrify(second ? s.f2 : s.f1, s);
     const int compartment = second ? 2 : 1;
-    const int langue = s.settings.Langue;
+    const Language langue = s.settings.Langue;
     RequireHeld(m.TKNNO3, s.series, s.row, HeldQuantity::NitrifiedOnMaterial, compartment, langue);
     RequireHeld(m.VDREMTOT, s.series, s.row, HeldQuantity::NitrifiedInDrainage, compartment, langue);
     if (second) {

@@ -51,8 +51,8 @@ void StartProgress(Progress& progress, const EngineSettings& settings, int run_i
     progress.SetRange(0, 100);
     progress.SetPosition(0);
     if (settings.mode == QLatin1String("OD")) {
-        const QString head = settings.Langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS ")
-                                                  : QStringLiteral("CALCUL EN COURS ");
+        const QString head = settings.Langue == Language::English ? QStringLiteral("CALCULATION IN PROGRESS ")
+                                                                  : QStringLiteral("CALCUL EN COURS ");
         progress.SetInfo(
             head + QString::number(run_index) + QLatin1Char('/') + QString::number(settings.page.run_total));
     }

@@ -31,7 +31,7 @@ struct StepReport {
 // first: their mass is where a long step's overshoot builds up before it reaches the outflow.
 inline void RequireStepHeld(const RunState& s, const StepOutflow& out)
 {
-    const int langue = s.settings.Langue;
+    const Language langue = s.settings.Langue;
     const auto compartment = [&](const Compartment& f, int n) {
         RequireHeld(f.M_Dw_n + f.M_Dr_n, s.series, s.row, HeldQuantity::DrainageMass, n, langue);
         RequireHeld(f.C_D_n, s.series, s.row, HeldQuantity::DrainageConcentration, n, langue);

@@ -31,7 +31,7 @@ void After(const Compartment& f, CompartmentWater& w)
 // The volumes the caller keeps for every step: a step whose balances diverged stops here.
 void RequireWaterHeld(const RunState& s, const WaterStep& w)
 {
-    const int langue = s.settings.Langue;
+    const Language langue = s.settings.Langue;
     const int compartments = s.k.network == NetworkKind::CS ? 2 : 1;
     for (int n = 1; n <= compartments; ++n) {
         const CompartmentWater& f = n == 1 ? w.f1 : w.f2;

@@ -7,6 +7,7 @@
 
 #include "core/app/program_format.h"
 #include "core/intake/worksheet_rows.h"
+#include "core/language.h"
 
 #include <QDate>
 #include <QString>
@@ -18,7 +19,7 @@ namespace nimbel::intake {
 struct CellReading {
     const app::ProgramFormat& user; // the user's formats, never the program's
     bool date1904 = false; // the workbook counts days from 1904
-    int langue = 0; // 1 English, 0 French
+    Language langue = Language::French;
 };
 
 // True for a cell with nothing in it, or only blanks.

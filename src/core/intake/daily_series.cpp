@@ -25,16 +25,16 @@ struct DayTotals {
 
 // A row without a date cannot be placed in any day: the series is refused there, before its
 // missing date turns into a day 0 and then into values no table holds.
-[[noreturn]] void RefuseBlankDate(const store::Table& import, int langue)
+[[noreturn]] void RefuseBlankDate(const store::Table& import, Language langue)
 {
-    throw EConvertError((langue == 1
+    throw EConvertError((langue == Language::English
             ? QStringLiteral("Row %1 of %2 has no date (DATEMES): import the series again.")
             : QStringLiteral("La ligne %1 de %2 n'a pas de date (DATEMES) : importez de nouveau la série."))
                             .arg(import.RecNo())
                             .arg(import.displayName()));
 }
 
-std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressSteps& progress, int langue)
+std::vector<DayTotals> SumDays(store::Table& import, double& tstep, ProgressSteps& progress, Language langue)
 {
     const int date = import.CheckedFieldNo("DATEMES");
     const int time = import.CheckedFieldNo("TIMEMES");

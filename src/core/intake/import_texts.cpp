@@ -80,10 +80,10 @@ static_assert(InOrder(), "the texts follow the order of ImportText");
 
 } // namespace
 
-QString Text(ImportText text, int langue)
+QString Text(ImportText text, Language langue)
 {
     const Bilingual& entry = kTexts[static_cast<std::size_t>(text)];
-    return QString::fromUtf8(langue == 1 ? entry.english : entry.french);
+    return QString::fromUtf8(langue == Language::English ? entry.english : entry.french);
 }
 
 } // namespace nimbel::intake

@@ -1,6 +1,8 @@
 #pragma once
-// The workbook import's messages in English and French, chosen by the language flag (1 English,
-// 0 French). Texts hold %1, %2 for the values QString::arg puts in.
+// The workbook import's messages in English and French, chosen by the language.
+// Texts hold %1, %2 for the values QString::arg puts in.
+
+#include "core/language.h"
 
 #include <QString>
 
@@ -35,6 +37,6 @@ enum class ImportText {
     RepeatedMoment, // %1 row, %2 earlier row, %3 date, %4 time
 };
 
-QString Text(ImportText text, int langue);
+QString Text(ImportText text, Language langue);
 
 } // namespace nimbel::intake

@@ -68,9 +68,9 @@ std::optional<InflowUnit> InflowUnitFromKey(const QString& key)
     return std::nullopt;
 }
 
-QString InflowUnitText(InflowUnit unit, int langue)
+QString InflowUnitText(InflowUnit unit, Language langue)
 {
-    return QString::fromUtf8(langue == 1 ? Of(unit).english : Of(unit).french);
+    return QString::fromUtf8(langue == Language::English ? Of(unit).english : Of(unit).french);
 }
 
 InflowUnit ReadInflowUnit(const app::SettingsFile& settings, const QString& section)
@@ -113,9 +113,9 @@ void StoreStepVolumes(
     bulk.End();
 }
 
-QString InflowWithoutStepText(InflowUnit unit, int rows, int langue)
+QString InflowWithoutStepText(InflowUnit unit, int rows, Language langue)
 {
-    return QString::fromUtf8(langue == 1
+    return QString::fromUtf8(langue == Language::English
             ? "The inflow is read in %1, and turning it into the volume of each time step needs the "
               "series' time step, which takes two rows at least: the worksheet gave %2. Check \"First row "
               "containing data\", or choose \"m3 per time step\"."

@@ -4,6 +4,8 @@
 // import, with the series' own time step as the import finds it over all its rows. With hourly rows a rate in
 // m3/h and the volume per step agree; with 6-minute rows they differ tenfold.
 
+#include "core/language.h"
+
 #include <QString>
 
 #include <optional>
@@ -29,8 +31,8 @@ QString InflowUnitKey(InflowUnit unit);
 std::optional<InflowUnit> InflowUnitFromKey(const QString& key);
 
 // The unit as the import page names it ("m3 per time step", "m3/h", "l/s"), in the language
-// `langue` (1 English, 0 French).
-QString InflowUnitText(InflowUnit unit, int langue);
+// `langue`.
+QString InflowUnitText(InflowUnit unit, Language langue);
 
 // Key "Inflow_unit" of the user's section: the import page's last choice (m3 per time step when
 // missing or not one of the words).
@@ -49,6 +51,6 @@ void StoreStepVolumes(
 
 // Why a rate cannot be turned into volumes when the worksheet gave `rows` rows (fewer than two, so
 // no time step), in the language `langue`.
-QString InflowWithoutStepText(InflowUnit unit, int rows, int langue);
+QString InflowWithoutStepText(InflowUnit unit, int rows, Language langue);
 
 } // namespace nimbel::intake

@@ -17,7 +17,7 @@ struct StepContext {
     app::RunLog& log;
     Progress& progress;
     app::ProgramFormat format = app::ProgramFormat::Program();
-    int langue = 1; // messages: 1 English, 0 French
+    Language langue = Language::English; // of the messages
 };
 
 // A date as the run log writes it; the date 0 reads "30/12/1899", the first day of the

@@ -145,9 +145,9 @@ bool IsText(std::string_view line)
 }
 
 // The loader's messages, English then French.
-QString FaultText(const LineProblem& p, int count, int langue)
+QString FaultText(const LineProblem& p, int count, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     const QString value = app::Echoed(p.value);
     switch (p.fault) {
     case LineFault::Fields:
@@ -177,14 +177,14 @@ QString FaultText(const LineProblem& p, int count, int langue)
     return {};
 }
 
-[[noreturn]] void Damaged(const QString& path, long long lineNumber, const QString& reason, int langue)
+[[noreturn]] void Damaged(const QString& path, long long lineNumber, const QString& reason, Language langue)
 {
-    throw EConvertError(
-        (langue == 1 ? QStringLiteral("The reference series %1 is damaged at line %2: %3.")
-                     : QStringLiteral("La série de référence %1 est endommagée à la ligne %2 : %3."))
-            .arg(path)
-            .arg(lineNumber)
-            .arg(reason));
+    throw EConvertError((langue == Language::English
+            ? QStringLiteral("The reference series %1 is damaged at line %2: %3.")
+            : QStringLiteral("La série de référence %1 est endommagée à la ligne %2 : %3."))
+                            .arg(path)
+                            .arg(lineNumber)
+                            .arg(reason));
 }
 
 // Field numbers of IMPORT.DBF, looked up once.
@@ -260,21 +260,23 @@ double ParseReferenceNumber(const QString& text, bool& ok, const app::ProgramFor
 void LoadReferenceSeries(
     store::Table& import, const QString& path, const ReferenceSeriesSettings& settings, StepContext& context)
 {
-    const int langue = context.langue;
+    const Language langue = context.langue;
     context.log.Line(QStringLiteral("Populating data : ") + path);
     context.progress.SetRange(0, 100);
     context.progress.SetPosition(0);
     ProgressSteps progress(context.progress);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError((langue == 1 ? QStringLiteral("Cannot open the reference series %1: %2")
-                                       : QStringLiteral("Impossible d'ouvrir la série de référence %1 : %2"))
+        throw EInOutError((langue == Language::English
+                ? QStringLiteral("Cannot open the reference series %1: %2")
+                : QStringLiteral("Impossible d'ouvrir la série de référence %1 : %2"))
                               .arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EInOutError((langue == 1 ? QStringLiteral("Cannot read the reference series %1: %2")
-                                       : QStringLiteral("Impossible de lire la série de référence %1 : %2"))
-                              .arg(path, file.errorString()));
+        throw EInOutError(
+            (langue == Language::English ? QStringLiteral("Cannot read the reference series %1: %2")
+                                         : QStringLiteral("Impossible de lire la série de référence %1 : %2"))
+                .arg(path, file.errorString()));
     const ImportFields fields(import);
     // The series in IMPORT.DBF is replaced only by a file read whole.
     store::TableReplace replace(import);
@@ -291,7 +293,7 @@ void LoadReferenceSeries(
         // A file cut while it was written or copied ends within a line, which may still read.
         if (newline == std::string_view::npos)
             Damaged(path, linesRead,
-                langue == 1
+                langue == Language::English
                     ? QStringLiteral("the line is cut short, the file does not end with a complete line")
                     : QStringLiteral(
                         "la ligne est coupée, le fichier ne se termine pas par une ligne complète"),
@@ -316,10 +318,10 @@ void LoadReferenceSeries(
         ++dataLines;
     }
     if (dataLines == 0)
-        throw EConvertError(
-            (langue == 1 ? QStringLiteral("The reference series %1 holds no data line.")
-                         : QStringLiteral("La série de référence %1 ne contient aucune ligne de données."))
-                .arg(path));
+        throw EConvertError((langue == Language::English
+                ? QStringLiteral("The reference series %1 holds no data line.")
+                : QStringLiteral("La série de référence %1 ne contient aucune ligne de données."))
+                                .arg(path));
     replace.Commit();
 }
 

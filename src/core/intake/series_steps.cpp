@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::int64_t kDay = 24 * 3600; // s
 
-QString Bi(int langue, const char* english, const char* french)
+QString Bi(Language langue, const char* english, const char* french)
 {
-    return QString::fromUtf8(langue == 1 ? english : french);
+    return QString::fromUtf8(langue == Language::English ? english : french);
 }
 
 // "dd/mm/yyyy hh:mm:ss" of an instant, as messages show a row.
@@ -55,7 +55,7 @@ bool InstantOf(const QDate& date, const QString& time, int sheetRow, RowInstant&
     return true;
 }
 
-QString DurationText(std::int64_t seconds, int langue)
+QString DurationText(std::int64_t seconds, Language langue)
 {
     const std::int64_t days = seconds / kDay;
     const std::int64_t hours = seconds % kDay / 3600;
@@ -63,7 +63,7 @@ QString DurationText(std::int64_t seconds, int langue)
     const std::int64_t rest = seconds % 60;
     QStringList parts;
     if (days > 0)
-        parts << (langue == 1 ? QStringLiteral("%1 d") : QStringLiteral("%1 j")).arg(days);
+        parts << (langue == Language::English ? QStringLiteral("%1 d") : QStringLiteral("%1 j")).arg(days);
     if (hours > 0)
         parts << QStringLiteral("%1 h").arg(hours);
     if (minutes > 0 || (parts.isEmpty() && rest == 0))
@@ -73,7 +73,7 @@ QString DurationText(std::int64_t seconds, int langue)
     return parts.join(QLatin1Char(' '));
 }
 
-SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, int langue)
+SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, Language langue)
 {
     std::sort(instants.begin(), instants.end(), [](const RowInstant& a, const RowInstant& b) {
         return a.seconds < b.seconds || (a.seconds == b.seconds && a.sheetRow < b.sheetRow);
@@ -153,7 +153,7 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, int langue)
     return steps;
 }
 
-QString SeriesStepsText(const SeriesSteps& steps, int langue)
+QString SeriesStepsText(const SeriesSteps& steps, Language langue)
 {
     if (steps.stepSeconds == 0)
         return Bi(langue, "a single row: no time step", "une seule ligne : pas de pas de temps");

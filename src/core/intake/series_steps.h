@@ -4,6 +4,8 @@
 // rows (gaps) are allowed, and counted. Without this check the step came from the first two
 // rows alone: one stray row made it 3 minutes for a whole 6-minute year, silently.
 
+#include "core/language.h"
+
 #include <QDate>
 #include <QString>
 
@@ -36,16 +38,16 @@ struct SeriesSteps {
 int SecondsOfTimeText(const QString& time);
 
 // The step of `rows` (any order): the interval that occurs most often between consecutive rows
-// (the shortest of equals). Throws EConvertError, in the language `langue` (1 English, 0 French),
+// (the shortest of equals). Throws EConvertError, in the language `langue`,
 // naming worksheet rows: a row repeating the instant of an earlier one (the daily sums would count
 // it twice), a step that is not a whole number of minutes or longer than a day, a row whose
 // interval from the one before is not a whole number of steps.
-SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, int langue);
+SeriesSteps CheckSeriesSteps(std::vector<RowInstant> rows, Language langue);
 
 // "every 6 min, 2 gaps, the longest 30 days 0 h 0 min (after row 12)" in the language `langue`.
-QString SeriesStepsText(const SeriesSteps& steps, int langue);
+QString SeriesStepsText(const SeriesSteps& steps, Language langue);
 
 // A duration as days, hours and minutes ("30 d 2 h 6 min", "6 min"), for messages.
-QString DurationText(std::int64_t seconds, int langue);
+QString DurationText(std::int64_t seconds, Language langue);
 
 } // namespace nimbel::intake

@@ -36,7 +36,7 @@ using FieldValue = std::variant<std::monostate, QDate, QString, double>;
 // The information line names the import while it runs, and is cleared whatever happens.
 class InfoLine {
 public:
-    InfoLine(Progress& progress, int langue)
+    InfoLine(Progress& progress, Language langue)
         : progress_(progress)
     {
         progress_.SetInfo(Text(ImportText::InProgress, langue));
@@ -49,7 +49,7 @@ private:
     Progress& progress_;
 };
 
-std::vector<MappedField> ReadMapping(const store::Table& table, const QStringList& mapping, int langue)
+std::vector<MappedField> ReadMapping(const store::Table& table, const QStringList& mapping, Language langue)
 {
     std::vector<MappedField> fields;
     for (const QString& line : mapping) {

@@ -9,6 +9,7 @@
 #include "core/app/program_format.h"
 #include "core/intake/inflow_unit.h"
 #include "core/intake/xlsx_package.h"
+#include "core/language.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,7 @@ struct WorkbookImportSettings {
     int firstRow = 2; // first worksheet row holding data (the page offers 1 to 10)
     QStringList mapping = ImportMapping({}); // "FIELD=letters", fields of the target table
     app::ProgramFormat userFormats = app::ProgramFormat::Program(); // the user's regional formats
-    int langue = 0; // 1 English, 0 French: messages
+    Language langue = Language::French; // of the messages
     InflowUnit inflowUnit = InflowUnit::PerStep; // of the INFLOW column; stored as m3 per step
     XlsxLimits limits;
 };

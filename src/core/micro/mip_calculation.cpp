@@ -20,9 +20,10 @@ namespace nimbel::micro {
 
 namespace {
 
-QString InProgress(int langue)
+QString InProgress(Language langue)
 {
-    return langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS") : QStringLiteral("CALCUL EN COURS");
+    return langue == Language::English ? QStringLiteral("CALCULATION IN PROGRESS")
+                                       : QStringLiteral("CALCUL EN COURS");
 }
 
 // Whatever way the calculation ends: the information line cleared and the bar back at 0.
@@ -80,7 +81,7 @@ engine::EngineSettings WaterSettings(
     const app::RunEnvironment& environment, store::Table& region, const calc::StudyRecord& study)
 {
     if (!region.Seek(study.Coderegion)) {
-        throw EDatabaseError(environment.Langue == 1
+        throw EDatabaseError(environment.Langue == Language::English
                 ? QStringLiteral(
                     "REGION.DBF has no region \"%1\", the region of the study: run the study again")
                       .arg(study.Coderegion)
@@ -101,7 +102,7 @@ engine::EngineSettings WaterSettings(
 MipCalculationResult RunMipCalculation(const app::RunEnvironment& environment, tables::DataFolder& folder,
     const calc::StudyRecord& study, MipTables& tables, const MipParameters& p, Progress& progress)
 {
-    const int l = environment.Langue;
+    const Language l = environment.Langue;
     {
         app::SettingsFile settings(environment.SettingsFileName, environment.Format);
         WriteMipParameters(settings, environment.UserSection, p);

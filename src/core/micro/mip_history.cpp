@@ -33,9 +33,9 @@ QString MipHistoryCellText(const std::optional<double>& value)
     return value ? app::ProgramFormat::Program().FormatFixed(*value, 6) : QString();
 }
 
-QStringList MipHistoryHeader(int row, int langue)
+QStringList MipHistoryHeader(int row, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     if (row == 0) {
         const QString in
             = en ? QStringLiteral("Inlet concentration") : QStringLiteral("Concentration entrée");
@@ -61,9 +61,9 @@ QStringList MipHistoryHeader(int row, int langue)
     return h;
 }
 
-QString MipNoMaterialMessage(int n, int langue)
+QString MipNoMaterialMessage(int n, Language langue)
 {
-    return langue == 1
+    return langue == Language::English
         ? QStringLiteral("Micropollutant %1: no absorbent material was in contact with the water, so the "
                          "saturation rate cannot be computed. Enter a surface, a height and a density of the "
                          "absorbent material above 0, or use a series with rain events.")

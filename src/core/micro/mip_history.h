@@ -2,6 +2,7 @@
 // The history grid of the micropollutant results: one row of 17 values per micropollutant, from
 // its inlet and outlet boxes and the run's summary values, with the grid's two header rows.
 
+#include "core/language.h"
 #include "core/micro/mip_statistics.h"
 
 #include <QString>
@@ -27,9 +28,9 @@ MipHistoryRow ComputeMipHistoryRow(const MipBoxStatistics& inlet, const MipBoxSt
 QString MipHistoryCellText(const std::optional<double>& value);
 
 // Header rows 0 and 1 of columns 1 to 17, English (`langue` 1) or French.
-QStringList MipHistoryHeader(int row, int langue);
+QStringList MipHistoryHeader(int row, Language langue);
 
 // Why the saturation rate of micropollutant `n` (1 to 3) is missing, and what to change.
-QString MipNoMaterialMessage(int n, int langue);
+QString MipNoMaterialMessage(int n, Language langue);
 
 } // namespace nimbel::micro

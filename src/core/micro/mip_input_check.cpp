@@ -71,9 +71,9 @@ QString ConcentrationOrder(const TMip& m, int n, bool en)
 
 } // namespace
 
-QString MipInputProblem(const MipParameters& p, int langue)
+QString MipInputProblem(const MipParameters& p, Language langue)
 {
-    const bool en = langue == 1;
+    const bool en = langue == Language::English;
     if (p.Surface < 0)
         return (en ? QStringLiteral(
                     "The filter surface (Mip_Surface) is negative (%1): enter a surface above 0 m2.")

@@ -2,6 +2,8 @@
 // Entries that would make the fate run divide by zero, found before it starts so that the user
 // is told which field to change instead of getting an arithmetic error and no results.
 
+#include "core/language.h"
+
 #include <QString>
 
 namespace nimbel::micro {
@@ -13,6 +15,6 @@ struct MipParameters;
 // micropollutant used (which would give negative masses), concentrations out of the order
 // minimum <= median <= maximum, a surface of 0, or a Freundlich exponent of 0 in a
 // micropollutant used.
-QString MipInputProblem(const MipParameters& p, int langue);
+QString MipInputProblem(const MipParameters& p, Language langue);
 
 } // namespace nimbel::micro

@@ -4,6 +4,8 @@
 // accounts for every gram at every step, so the balance closes to rounding; its error is shown
 // all the same, as the check an engineer can read.
 
+#include "core/language.h"
+
 #include <QString>
 
 #include <array>
@@ -38,9 +40,9 @@ inline double MipHeldMass(double MSTOCK, double CDISS, double V_water)
 
 // The warning of the results page for micropollutant `n` (1 to 3), or empty when the error is
 // within the bound or cannot be had; English when `langue` is 1, else French.
-QString MipMassBalanceWarning(int n, const MipMassBalance& balance, int langue);
+QString MipMassBalanceWarning(int n, const MipMassBalance& balance, Language langue);
 
 // The figures on one line, in the program's formats: "In 1,234 g, out ...".
-QString MipMassBalanceText(int n, const QString& name, const MipMassBalance& balance, int langue);
+QString MipMassBalanceText(int n, const QString& name, const MipMassBalance& balance, Language langue);
 
 } // namespace nimbel::micro

@@ -23,7 +23,7 @@ MipBoxStatistics ReadMipBox(store::Table& resmip, int n, MipBoxColumn column, in
     return ComputeMipBoxStatistics(std::move(values), percentile);
 }
 
-QString MipName(const MipParameters& p, int group, int langue)
+QString MipName(const MipParameters& p, int group, Language langue)
 {
     const TMip& m = p.Mip[static_cast<std::size_t>(group)];
     if (!m.NomAutre.isEmpty())
@@ -33,7 +33,7 @@ QString MipName(const MipParameters& p, int group, int langue)
 }
 
 std::vector<MipResult> ReadMipResults(
-    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, int langue)
+    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, Language langue)
 {
     std::vector<MipResult> results;
     for (int n = 1; n <= p.Nb; ++n) {

@@ -2,6 +2,7 @@
 // The results of a fate calculation as the results page and the command-line program show them:
 // per micropollutant, its boxes read from RESMIP.DBF and its row of the history grid.
 
+#include "core/language.h"
 #include "core/micro/mip_calculation.h"
 #include "core/micro/mip_history.h"
 #include "core/micro/mip_mass_balance.h"
@@ -27,7 +28,7 @@ MipBoxStatistics ReadMipBox(store::Table& resmip, int n, MipBoxColumn column, in
 
 // The caption of a micropollutant: its other-substance name when one is typed, else the name
 // of the substance chosen in its list.
-QString MipName(const MipParameters& p, int group, int langue);
+QString MipName(const MipParameters& p, int group, Language langue);
 
 struct MipResult {
     int n = 0; // 1 to 3
@@ -41,6 +42,6 @@ struct MipResult {
 // One result per micropollutant of the calculation, from RESMIP.DBF and the summary values and
 // mass balances the calculation returned.
 std::vector<MipResult> ReadMipResults(
-    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, int langue);
+    store::Table& resmip, const MipParameters& p, const MipCalculationResult& run, Language langue);
 
 } // namespace nimbel::micro

@@ -45,12 +45,12 @@ const MipSubstance& ListedSubstance(int kind, int index)
     return Listed(kind)[static_cast<std::size_t>(index)];
 }
 
-QStringList SubstanceNames(int kind, int langue)
+QStringList SubstanceNames(int kind, Language langue)
 {
     QStringList names;
     for (const MipSubstance& s : Listed(kind))
         names << QString::fromLatin1(s.name);
-    names << (langue == 1 ? QStringLiteral("Other") : QStringLiteral("Autre"));
+    names << (langue == Language::English ? QStringLiteral("Other") : QStringLiteral("Autre"));
     return names;
 }
 

@@ -2,6 +2,8 @@
 // The built-in data of the listed micropollutants: isotherm and coefficients as the literature
 // gives them, before any entry field rounds them.
 
+#include "core/language.h"
+
 #include <QStringList>
 
 namespace nimbel::micro {
@@ -30,7 +32,7 @@ int ListedCount(int kind);
 const MipSubstance& ListedSubstance(int kind, int index); // index below ListedCount(kind)
 
 // The substance list as the page shows it: listed names, then "Other" (`langue` 1) or "Autre".
-QStringList SubstanceNames(int kind, int langue);
+QStringList SubstanceNames(int kind, Language langue);
 
 // Item `index` of the kind's list is the "other" substance (the last item).
 inline bool IsOtherSubstance(int kind, int index)

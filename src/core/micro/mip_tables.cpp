@@ -13,15 +13,15 @@ namespace nimbel::micro {
 
 namespace {
 
-QString CreationError(int langue)
+QString CreationError(Language langue)
 {
-    return langue == 1 ? QStringLiteral("Error whilst creating temporary files")
-                       : QStringLiteral("Erreur lors de la création des tables temporaires");
+    return langue == Language::English ? QStringLiteral("Error whilst creating temporary files")
+                                       : QStringLiteral("Erreur lors de la création des tables temporaires");
 }
 
 } // namespace
 
-void MipTables::Create(const QString& dataFolder, int dev, int langue)
+void MipTables::Create(const QString& dataFolder, int dev, Language langue)
 {
     Remove();
     dev_ = dev;

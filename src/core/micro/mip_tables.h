@@ -3,6 +3,7 @@
 // one row per micropollutant and event (RESMIP). Made when the parameter page opens, emptied
 // before each calculation, removed when the page closes.
 
+#include "core/language.h"
 #include "core/store/table.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ public:
     // under fresh temporary names, or in `dataFolder` under their own names when `dev` is not 0
     // (made anew there). Any failure raises "Error whilst creating temporary files" (in French
     // when `langue` is 0) after removing what was made; RESMIP is not tried when MESMIP failed.
-    void Create(const QString& dataFolder, int dev, int langue);
+    void Create(const QString& dataFolder, int dev, Language langue);
 
     // The start of a calculation: both tables without rows, PK active, rebuilt beside their
     // files (store::BeginRebuild) until the calculation ends them, so that a program killed

@@ -29,7 +29,7 @@ const Bilingual kEventColumns[] = { { "#", "#" }, { "Micropollutant", "Micropoll
 
 // The grid as the results page shows it: two header rows, a row per micropollutant, and the
 // mass balance in the columns after it.
-results::WorkbookSheet HistorySheet(const std::vector<MipResult>& results, int l)
+results::WorkbookSheet HistorySheet(const std::vector<MipResult>& results, Language l)
 {
     results::WorkbookSheet sheet(kHistorySheet.in(l));
     const QStringList groups = MipHistoryHeader(0, l);
@@ -65,7 +65,7 @@ results::WorkbookSheet HistorySheet(const std::vector<MipResult>& results, int l
     return sheet;
 }
 
-results::WorkbookSheet EventsSheet(store::Table& resmip, const std::vector<MipResult>& results, int l)
+results::WorkbookSheet EventsSheet(store::Table& resmip, const std::vector<MipResult>& results, Language l)
 {
     results::WorkbookSheet sheet(kEventsSheet.in(l));
     for (std::size_t c = 0; c < std::size(kEventColumns); ++c)
@@ -99,7 +99,7 @@ results::WorkbookSheet EventsSheet(store::Table& resmip, const std::vector<MipRe
 } // namespace
 
 std::vector<results::WorkbookSheet> MipWorkbookSheets(
-    store::Table& resmip, const std::vector<MipResult>& results, int langue)
+    store::Table& resmip, const std::vector<MipResult>& results, Language langue)
 {
     return { HistorySheet(results, langue), EventsSheet(resmip, results, langue) };
 }

@@ -13,7 +13,7 @@ const Bilingual kNames[]
 
 } // namespace
 
-QString PollutantNames(const QStringList& codes, int langue)
+QString PollutantNames(const QStringList& codes, Language langue)
 {
     QStringList names;
     for (std::size_t i = 0; i < std::size(kPollutantCodes); ++i) {

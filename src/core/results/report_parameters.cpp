@@ -25,33 +25,34 @@ constexpr int kEntryDecimals = 2;
 
 } // namespace
 
-QString ReportName(int langue)
+QString ReportName(Language langue)
 {
-    return langue == 1 ? QStringLiteral("GesVisuOD1") : QStringLiteral("GesVisuOD0");
+    return langue == Language::English ? QStringLiteral("GesVisuOD1") : QStringLiteral("GesVisuOD0");
 }
 
-QString ResultsFileName(int langue, const QDate& day)
+QString ResultsFileName(Language langue, const QDate& day)
 {
-    return (langue == 1 ? QStringLiteral("Own dataset - ") : QStringLiteral("Jeu de données - "))
+    return (langue == Language::English ? QStringLiteral("Own dataset - ")
+                                        : QStringLiteral("Jeu de données - "))
         + day.toString(Qt::ISODate);
 }
 
-QString ReportYesWord(int langue)
+QString ReportYesWord(Language langue)
 {
-    return langue == 1 ? QStringLiteral("Yes") : QStringLiteral("Oui");
+    return langue == Language::English ? QStringLiteral("Yes") : QStringLiteral("Oui");
 }
 
-QString ReportNoWord(int langue)
+QString ReportNoWord(Language langue)
 {
-    return langue == 1 ? QStringLiteral("No") : QStringLiteral("Non");
+    return langue == Language::English ? QStringLiteral("No") : QStringLiteral("Non");
 }
 
-QString WetlandTypeText(int wetlandType, int langue)
+QString WetlandTypeText(int wetlandType, Language langue)
 {
     return kWetlandTypes[wetlandType == 1 ? 1 : 0].in(langue);
 }
 
-QString LandUseItemLine(const QString& landUse, int langue)
+QString LandUseItemLine(const QString& landUse, Language langue)
 {
     bool ok = false;
     const int value = landUse.toInt(&ok);
@@ -79,7 +80,7 @@ bool WindowWithinYear(const intake::HighestLoadWindow& w, const QDate& yearStart
 }
 
 std::vector<ReportParameter> MakeReportParameters(
-    const calc::StudyRecord& record, const ResultsModel& model, int l, const app::ProgramFormat& format)
+    const calc::StudyRecord& record, const ResultsModel& model, Language l, const app::ProgramFormat& format)
 {
     const calc::ProjectParameters& p = record.parameters;
     const auto number

@@ -4,6 +4,7 @@
 // number and date formats. Also the report's name and its yes and no words by language.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 #include "core/results/results_model.h"
 
 #include <QString>
@@ -20,18 +21,18 @@ constexpr int kReportPages = 37;
 constexpr int kReportPictures = 45;
 
 // "GesVisuOD1" (English, `langue` 1) or "GesVisuOD0" (French).
-QString ReportName(int langue);
+QString ReportName(Language langue);
 // The name proposed for the files of a study's results (the report's PDF, the workbook), without
 // extension: what they are and the day they are made, "Own dataset - 2026-12-16".
-QString ResultsFileName(int langue, const QDate& day);
+QString ResultsFileName(Language langue, const QDate& day);
 // "Yes" / "No", or "Oui" / "Non".
-QString ReportYesWord(int langue);
-QString ReportNoWord(int langue);
+QString ReportYesWord(Language langue);
+QString ReportNoWord(Language langue);
 
 // The wetland type as the parameter page's choice reads it (0 separate sewer outlet, 1 combined
 // sewer overflow), and the land use list's item line: its text, a tab and the value "1".."6".
-QString WetlandTypeText(int wetlandType, int langue);
-QString LandUseItemLine(const QString& landUse, int langue);
+QString WetlandTypeText(int wetlandType, Language langue);
+QString LandUseItemLine(const QString& landUse, Language langue);
 // The climate region list's item line: the region's name, a tab and the value "1".."5".
 QString RegionItemLine(const QString& codeRegion);
 
@@ -49,7 +50,7 @@ struct ReportParameter {
 // i = 0..4 Begin<i>, End<i>, TKNLoad<i>, AvFlow<i>, SelYear<i>, then Mat1..Mat4, Customper and
 // SmallestArea (the answer of each material, one per line). An empty window is written from its
 // empty values: the date 0 and 0,000.
-std::vector<ReportParameter> MakeReportParameters(
-    const calc::StudyRecord& record, const ResultsModel& model, int langue, const app::ProgramFormat& format);
+std::vector<ReportParameter> MakeReportParameters(const calc::StudyRecord& record, const ResultsModel& model,
+    Language langue, const app::ProgramFormat& format);
 
 } // namespace nimbel::results

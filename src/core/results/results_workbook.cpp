@@ -64,7 +64,7 @@ std::map<int, double> ShortCircuitByArea(const ResultsModel& model)
 
 // RESULTAT rows of `pollutant` in the order of the charts (material, then area).
 void ResultatBlock(WorkbookSheet& sheet, store::Table& resultat, const ResultsModel& model,
-    const QString& pollutant, int langue)
+    const QString& pollutant, Language langue)
 {
     const std::map<int, double> shortCircuit = ShortCircuitByArea(model);
     HeaderRow(sheet, 0,
@@ -101,7 +101,8 @@ std::optional<double> PointAt(const CurveChart* chart, SeriesKey key, int area)
 
 // The events' 100 %, 50 % and custom percentiles of each material and area, as the per-material
 // charts show them; right of the RESULTAT rows.
-void PercentileBlock(WorkbookSheet& sheet, const ResultsModel& model, const QString& pollutant, int langue)
+void PercentileBlock(
+    WorkbookSheet& sheet, const ResultsModel& model, const QString& pollutant, Language langue)
 {
     constexpr int first = 8;
     std::vector<QString> heads { kMaterial.in(langue), kMaterialName.in(langue), kArea.in(langue) };
@@ -144,7 +145,7 @@ void PercentileBlock(WorkbookSheet& sheet, const ResultsModel& model, const QStr
     }
 }
 
-WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int langue)
+WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, Language langue)
 {
     WorkbookSheet sheet(kDailySheet.in(langue));
     std::vector<QString> heads { kDate.in(langue), kInflow.in(langue) };
@@ -168,7 +169,7 @@ WorkbookSheet DailySheet(store::Table& mesJour, const calc::StudyRecord& r, int 
     return sheet;
 }
 
-WorkbookSheet RankingSheet(const ResultsModel& model, int langue)
+WorkbookSheet RankingSheet(const ResultsModel& model, Language langue)
 {
     WorkbookSheet sheet(kRankingSheet.in(langue));
     HeaderRow(sheet, 0,
@@ -194,7 +195,7 @@ WorkbookSheet RankingSheet(const ResultsModel& model, int langue)
 } // namespace
 
 std::vector<WorkbookSheet> ResultsWorkbookSheets(
-    const ResultTables& tables, const calc::StudyRecord& record, const ResultsModel& model, int langue)
+    const ResultTables& tables, const calc::StudyRecord& record, const ResultsModel& model, Language langue)
 {
     std::vector<WorkbookSheet> sheets { StudySheet(record, langue), AnswerSheet(model, langue) };
     for (std::size_t i = 0; i < std::size(kPollutantCodes); ++i) {

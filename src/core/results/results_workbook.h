@@ -5,6 +5,7 @@
 // stay numbers with their units in the headings, dates are dates, heading rows stay in view.
 
 #include "core/calc/study_record.h"
+#include "core/language.h"
 #include "core/results/results_model.h"
 #include "core/results/workbook_sheets.h"
 
@@ -12,9 +13,9 @@
 
 namespace nimbel::results {
 
-// The sheets in the language `langue` (1 English, 0 French). Reads RESULTAT and MESJOUR of
+// The sheets in the language `langue`. Reads RESULTAT and MESJOUR of
 // `tables` and leaves them in their earlier order.
 std::vector<WorkbookSheet> ResultsWorkbookSheets(
-    const ResultTables& tables, const calc::StudyRecord& record, const ResultsModel& model, int langue);
+    const ResultTables& tables, const calc::StudyRecord& record, const ResultsModel& model, Language langue);
 
 } // namespace nimbel::results

@@ -103,12 +103,12 @@ const Bilingual kFailsAgain { "; meets every threshold at %1 m2, fails again fro
 
 } // namespace
 
-QString SmallestAreaHeading(int langue)
+QString SmallestAreaHeading(Language langue)
 {
     return kHeading.in(langue);
 }
 
-QString SmallestAreaLine(const SmallestArea& a, int langue)
+QString SmallestAreaLine(const SmallestArea& a, Language langue)
 {
     if (!a.grid)
         return kNone.in(langue).arg(a.name);

@@ -5,6 +5,7 @@
 // again on larger filters), so the first area that meets every threshold is not always an answer:
 // the areas above it that fail again are kept with the pollutants that fail there.
 
+#include "core/language.h"
 #include "core/results/curve_series.h"
 #include "core/results/pollutant_names.h"
 
@@ -66,10 +67,10 @@ std::vector<SmallestArea> FindSmallestAreas(store::Table& resultat,
     const std::vector<MaterialName>& materials, const std::vector<int>& areas,
     const OutflowThresholds& thresholds);
 
-// The answer in words, in the language `langue` (1 English, 0 French): a heading, then one line
+// The answer in words, in the language `langue`: a heading, then one line
 // per material. An area that meets every threshold while a larger one fails again is said, with
 // the pollutants that fail.
-QString SmallestAreaHeading(int langue);
-QString SmallestAreaLine(const SmallestArea& answer, int langue);
+QString SmallestAreaHeading(Language langue);
+QString SmallestAreaLine(const SmallestArea& answer, Language langue);
 
 } // namespace nimbel::results

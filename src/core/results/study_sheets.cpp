@@ -32,7 +32,7 @@ const Bilingual kAnswerHeads[] = {
 // Quantity, value, unit: one line of the study sheet.
 class StudyLines {
 public:
-    StudyLines(WorkbookSheet& sheet, int langue)
+    StudyLines(WorkbookSheet& sheet, Language langue)
         : sheet_(sheet)
         , langue_(langue)
     {
@@ -65,13 +65,13 @@ private:
         ++row_;
     }
     WorkbookSheet& sheet_;
-    int langue_;
+    Language langue_;
     int row_ = 1;
 };
 
 } // namespace
 
-WorkbookSheet StudySheet(const calc::StudyRecord& r, int langue)
+WorkbookSheet StudySheet(const calc::StudyRecord& r, Language langue)
 {
     WorkbookSheet sheet(kStudySheet.in(langue));
     const calc::ProjectParameters& p = r.parameters;
@@ -136,7 +136,7 @@ WorkbookSheet StudySheet(const calc::StudyRecord& r, int langue)
 }
 
 // Per material the answer of the study, as the results page gives it above its tabs.
-WorkbookSheet AnswerSheet(const ResultsModel& model, int langue)
+WorkbookSheet AnswerSheet(const ResultsModel& model, Language langue)
 {
     WorkbookSheet sheet(kAnswerSheet.in(langue));
     std::vector<QString> heads;

@@ -68,13 +68,13 @@ QString FindXlsxWriter(const QString& programFolder)
 }
 
 void WriteWorkbook(
-    const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, int langue)
+    const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, Language langue)
 {
     WriteWorkbook(sheets, fileName, writer, langue, NoProgress());
 }
 
 void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer,
-    int langue, const Progress& cancel)
+    Language langue, const Progress& cancel)
 {
     cancel.ThrowIfCancelled(langue);
     const QFileInfo target(fileName);

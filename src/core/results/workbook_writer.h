@@ -3,6 +3,7 @@
 // reason is in src/xlsx_writer/main.cpp). The file appears whole or not at all: the writer
 // writes beside it under a temporary name, which replaces the file only once it is complete.
 
+#include "core/language.h"
 #include "core/results/workbook_sheets.h"
 
 #include <QString>
@@ -23,13 +24,13 @@ QStringList XlsxWriterCandidates(const QString& programFolder);
 QString FindXlsxWriter(const QString& programFolder);
 
 // Writes `sheets` to `fileName` with the writer program `writer`. Raises EInOutError naming the
-// file and the cause, in the language `langue` (1 English, 0 French), when the writer is missing
+// file and the cause, in the language `langue`, when the writer is missing
 // or fails or the folder cannot be written; an existing file then stays as it was.
-void WriteWorkbook(
-    const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer, int langue);
+void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer,
+    Language langue);
 // The same, stopped when `cancel` asks (before the writer starts, or by ending it): raises EAbort
 // and leaves no file behind, an existing one as it was.
 void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& fileName, const QString& writer,
-    int langue, const Progress& cancel);
+    Language langue, const Progress& cancel);
 
 } // namespace nimbel::results

@@ -10,16 +10,17 @@
 
 namespace nimbel::tables {
 
-QString CalcPageTables::TempName(int langue) const
+QString CalcPageTables::TempName(Language langue) const
 {
     const QString name = app::MakeTempFileName();
     if (name.isEmpty())
-        throw Exception(langue == 1 ? QStringLiteral("Error whilst creating temporary files")
-                                    : QStringLiteral("Erreur lors de la création des tables temporaires"));
+        throw Exception(langue == Language::English
+                ? QStringLiteral("Error whilst creating temporary files")
+                : QStringLiteral("Erreur lors de la création des tables temporaires"));
     return name;
 }
 
-void CalcPageTables::Create(const QString& dataFolder, int dev, int langue)
+void CalcPageTables::Create(const QString& dataFolder, int dev, Language langue)
 {
     Remove();
     dev_ = dev;

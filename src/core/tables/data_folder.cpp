@@ -61,7 +61,7 @@ DataFolder::DataFolder()
     Tbl_Region.setKnownTags(RegionTags());
 }
 
-void DataFolder::Open(const QString& path, int langue, const QStringList& rebuilt)
+void DataFolder::Open(const QString& path, Language langue, const QStringList& rebuilt)
 {
     DB_Dossier.CloseAll();
     notices_.clear();
@@ -89,9 +89,10 @@ void DataFolder::Open(const QString& path, int langue, const QStringList& rebuil
         throw store::TableInUse(FolderInUseText(e.path(), langue), e.path());
     } catch (const Exception& e) {
         DB_Dossier.CloseAll();
-        throw EDatabaseError((langue == 1 ? QStringLiteral("Cannot open this folder %1: %2")
-                                          : QStringLiteral("Impossible d'ouvrir ce dossier %1 : %2"))
-                                 .arg(QDir::toNativeSeparators(folder), e.message()));
+        throw EDatabaseError(
+            (langue == Language::English ? QStringLiteral("Cannot open this folder %1: %2")
+                                         : QStringLiteral("Impossible d'ouvrir ce dossier %1 : %2"))
+                .arg(QDir::toNativeSeparators(folder), e.message()));
     }
 }
 
@@ -109,7 +110,7 @@ void DataFolder::OpenTables()
 
 // The damaged table and its index renamed with the date and time, so that nothing is lost and a
 // new table can be made in its place.
-QString DataFolder::SetAside(const QString& table, const QString& why, int langue)
+QString DataFolder::SetAside(const QString& table, const QString& why, Language langue)
 {
     const QFileInfo info(table);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -125,7 +126,7 @@ QString DataFolder::SetAside(const QString& table, const QString& why, int langu
             indexInfo.absoluteDir().filePath(indexInfo.completeBaseName() + QLatin1Char('-') + stamp
                 + QLatin1Char('.') + indexInfo.suffix()));
     }
-    return (langue == 1
+    return (langue == Language::English
             ? QStringLiteral("%1 was damaged (%2): it is set aside as %3, and a new empty table "
                              "takes its place")
             : QStringLiteral("%1 était endommagée (%2) : elle est mise de côté sous le nom %3, et "
@@ -221,10 +222,10 @@ void DataFolder::RebuildImport()
     Tbl_TempMaj.setTableName(QStringLiteral("UTIL.DBF"));
 }
 
-QString FolderInUseText(const QString& table, int langue)
+QString FolderInUseText(const QString& table, Language langue)
 {
     const QFileInfo info(table);
-    return (langue == 1
+    return (langue == Language::English
             ? QStringLiteral("The data folder %1 is in use by another Nimbel (it holds %2): wait until "
                              "that program has finished, then try again")
             : QStringLiteral("Le dossier de données %1 est utilisé par un autre Nimbel (qui tient %2) : "

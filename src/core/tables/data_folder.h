@@ -2,6 +2,7 @@
 // The data folder: the imported series (IMPORT.DBF), the critical year (MESURE.DBF) and the
 // climate regions (REGION.DBF), kept between runs of the program.
 
+#include "core/language.h"
 #include "core/store/database.h"
 #include "core/store/table.h"
 
@@ -30,7 +31,7 @@ public:
     // d'ouvrir ce dossier" (French) or "Cannot open this folder" (English, `langue` 1), the folder,
     // then the cause; store::TableInUse when another program holds a table, worded by
     // FolderInUseText.
-    void Open(const QString& path, int langue = 0, const QStringList& rebuilt = {});
+    void Open(const QString& path, Language langue = Language::French, const QStringList& rebuilt = {});
 
     // What the last Open did besides opening, in the user's language: the tables set aside.
     const QStringList& notices() const { return notices_; }
@@ -43,7 +44,7 @@ public:
 
 private:
     void OpenTables();
-    static QString SetAside(const QString& table, const QString& why, int langue);
+    static QString SetAside(const QString& table, const QString& why, Language langue);
     static void RemoveStaleReplacements(const QString& folder);
     void CreateMissingTables();
     void CheckImportLayout();
@@ -54,6 +55,6 @@ private:
 
 // "The data folder ... is in use by another Nimbel" for a table of it that another process holds,
 // in the language `langue`.
-QString FolderInUseText(const QString& table, int langue);
+QString FolderInUseText(const QString& table, Language langue);
 
 } // namespace nimbel::tables

@@ -112,7 +112,7 @@ void AppendCodPerfRows(store::Table& codPerf)
     }
 }
 
-void AppendMaterialRows(store::Table& material, int langue)
+void AppendMaterialRows(store::Table& material, Language langue)
 {
     static const MaterialRow rows[] = {
         { 1, "Sable grossier", "Coarse sand", 1.0, 1.0, 1.0, 0.0 },
@@ -123,7 +123,7 @@ void AppendMaterialRows(store::Table& material, int langue)
     for (const MaterialRow& r : rows) {
         material.Append();
         material.SetInteger("CODE", r.code);
-        material.SetString("NOM", QString::fromUtf8(langue == 1 ? r.nameEn : r.nameFr));
+        material.SetString("NOM", QString::fromUtf8(langue == Language::English ? r.nameEn : r.nameFr));
         material.SetFloat("K1", 1.0);
         material.SetFloat("K2", 0.05);
         material.SetFloat("DI", 0.000771);

@@ -2,6 +2,8 @@
 // The built-in rows of the reference tables: climate regions, performance coefficients, filter
 // materials.
 
+#include "core/language.h"
+
 #include <array>
 
 namespace nimbel::store {
@@ -27,6 +29,6 @@ void WriteRegionRows(store::Table& region);
 // Appends the three CODPERF rows and the four MATERIAL rows (names in English when
 // `langue` is 1, in French otherwise) to freshly made tables.
 void AppendCodPerfRows(store::Table& codPerf);
-void AppendMaterialRows(store::Table& material, int langue);
+void AppendMaterialRows(store::Table& material, Language langue);
 
 } // namespace nimbel::tables

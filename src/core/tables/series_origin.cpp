@@ -47,7 +47,8 @@ QString TableChecksum(store::Table& import)
 QJsonObject Read(const QString& fileName)
 {
     try {
-        return QJsonDocument::fromJson(app::ReadRegularFile(fileName, kMaxOriginBytes, 1)).object();
+        return QJsonDocument::fromJson(app::ReadRegularFile(fileName, kMaxOriginBytes, Language::English))
+            .object();
     } catch (const EInOutError&) {
         return {}; // none, or not ours to read: the origin is unknown
     }
@@ -81,7 +82,7 @@ QString SeriesOriginFileName(const QString& dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("IMPORT.ORIGIN"));
 }
 
-void RecordSeriesOrigin(store::Table& import, const SeriesOrigin& origin, bool done, int langue)
+void RecordSeriesOrigin(store::Table& import, const SeriesOrigin& origin, bool done, Language langue)
 {
     const QString fileName = SeriesOriginFileName(QFileInfo(import.filePath()).absolutePath());
     const QString checksum = TableChecksum(import);

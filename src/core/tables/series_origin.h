@@ -8,6 +8,8 @@
 // the table it replaces, and after, with the checksum of the new table. Whatever point a killed
 // program stopped at, the origin read back is that of the table in the folder.
 
+#include "core/language.h"
+
 #include <QString>
 
 namespace nimbel::store {
@@ -26,7 +28,7 @@ struct SeriesOrigin {
 // with the same origin once the new table is in place (`done`). EInOutError naming the file and
 // the cause (in the language `langue`) when the origin cannot be written: the replacement must
 // then not go on.
-void RecordSeriesOrigin(store::Table& import, const SeriesOrigin& origin, bool done, int langue);
+void RecordSeriesOrigin(store::Table& import, const SeriesOrigin& origin, bool done, Language langue);
 
 // The origin of the series now in IMPORT.DBF (`import`, open).
 SeriesOrigin FindSeriesOrigin(store::Table& import);

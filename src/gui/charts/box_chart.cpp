@@ -42,7 +42,7 @@ QLineSeries* Segment(double x1, double y1, double x2, double y2, const QColor& c
 }
 
 // What the cross-hair reads: the box's values by name, and the design volume.
-void AddBoxReadout(QChart* chart, const results::BoxChart& data, int langue)
+void AddBoxReadout(QChart* chart, const results::BoxChart& data, Language langue)
 {
     QStringList names;
     std::vector<double> values;
@@ -66,7 +66,7 @@ void AddBoxReadout(QChart* chart, const results::BoxChart& data, int langue)
 
 } // namespace
 
-QChart* BuildBoxChart(const results::BoxChart& data, int langue, const app::ProgramFormat& format)
+QChart* BuildBoxChart(const results::BoxChart& data, Language langue, const app::ProgramFormat& format)
 {
     QChart* chart = NewChart(BoxChartTitle(data, langue));
     chart->setObjectName(data.name);

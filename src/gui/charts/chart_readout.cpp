@@ -36,7 +36,7 @@ QString UnitOf(const QObject* o)
 }
 
 // The nearest point of the line series, by distance on the screen.
-std::optional<Readout> NearestOnCurves(QChart* chart, const QPointF& position, int langue)
+std::optional<Readout> NearestOnCurves(QChart* chart, const QPointF& position, Language langue)
 {
     const QVariantList areas = chart->property(kAreas).toList();
     double best = std::numeric_limits<double>::infinity();
@@ -61,7 +61,7 @@ std::optional<Readout> NearestOnCurves(QChart* chart, const QPointF& position, i
 }
 
 // The day under the cursor, whatever its height: a bar chart of one value per day.
-std::optional<Readout> DayUnder(QChart* chart, QBarSeries* bars, const QPointF& position, int langue)
+std::optional<Readout> DayUnder(QChart* chart, QBarSeries* bars, const QPointF& position, Language langue)
 {
     if (bars->barSets().isEmpty())
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<Readout> DayUnder(QChart* chart, QBarSeries* bars, const QPointF& 
 }
 
 // The value of the box nearest the cursor's height.
-std::optional<Readout> NearestOfBox(QChart* chart, const QPointF& position, int langue)
+std::optional<Readout> NearestOfBox(QChart* chart, const QPointF& position, Language langue)
 {
     const QStringList names = chart->property(kBoxNames).toStringList();
     const QVariantList values = chart->property(kBoxValues).toList();
@@ -128,7 +128,7 @@ void SetBoxReadout(
     chart->setProperty(kUnit, unit);
 }
 
-std::optional<Readout> NearestPoint(QChart* chart, const QPointF& position, int langue)
+std::optional<Readout> NearestPoint(QChart* chart, const QPointF& position, Language langue)
 {
     if (!chart->plotArea().contains(position) || chart->series().isEmpty())
         return std::nullopt;

@@ -4,6 +4,8 @@
 // (pollutant, material) and where it stands (area or day). The chart builders leave on each chart
 // and series what the reading needs, as dynamic properties; these routines set and read them.
 
+#include "core/language.h"
+
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,6 @@ struct Readout {
 
 // The point nearest `position` (chart coordinates) in the plot area, in the language `langue`;
 // nothing outside the plot or on a chart without points.
-std::optional<Readout> NearestPoint(QChart* chart, const QPointF& position, int langue);
+std::optional<Readout> NearestPoint(QChart* chart, const QPointF& position, Language langue);
 
 } // namespace nimbel::gui::charts

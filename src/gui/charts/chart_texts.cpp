@@ -48,13 +48,13 @@ const Bilingual kDesignVolume { "Volume to be treated", "Volume à traiter" };
 
 } // namespace
 
-QString BoxChartTitle(const results::BoxChart& chart, int langue)
+QString BoxChartTitle(const results::BoxChart& chart, Language langue)
 {
     using results::BoxKind;
     const bool inflow = chart.quantity == QLatin1String("INFLOW");
     switch (chart.kind) {
     case BoxKind::FiveWorstDays:
-        if (langue == 1)
+        if (langue == Language::English)
             return QString::fromUtf8(kFiveWorstDaysEnglish);
         for (const auto& [code, title] : kFiveWorstDaysFrench) {
             if (chart.quantity == QLatin1String(code))
@@ -73,12 +73,12 @@ QString BoxChartTitle(const results::BoxChart& chart, int langue)
     return {};
 }
 
-QString AllMaterialsText(int langue)
+QString AllMaterialsText(Language langue)
 {
     return kAllMaterials.in(langue);
 }
 
-QString CurveChartTitle(const results::CurveChart& chart, int langue)
+QString CurveChartTitle(const results::CurveChart& chart, Language langue)
 {
     const QString kind
         = chart.kind == results::CurveKind::Concentration ? kOutflow.in(langue) : QStringLiteral("Flux");
@@ -89,7 +89,7 @@ QString CurveChartTitle(const results::CurveChart& chart, int langue)
     return kind + QStringLiteral(" : ") + label;
 }
 
-QString SeriesName(const results::CurveChart& chart, const results::CurveSeries& series, int langue)
+QString SeriesName(const results::CurveChart& chart, const results::CurveSeries& series, Language langue)
 {
     using results::SeriesKey;
     switch (series.key) {
@@ -113,7 +113,7 @@ QString SeriesName(const results::CurveChart& chart, const results::CurveSeries&
     return {};
 }
 
-QString AreaAxisTitle(int langue)
+QString AreaAxisTitle(Language langue)
 {
     return kArea.in(langue);
 }
@@ -123,12 +123,12 @@ QString CurveValueAxisTitle(results::CurveKind kind)
     return kind == results::CurveKind::Concentration ? QStringLiteral("(mg/l)") : QStringLiteral("(g/h)");
 }
 
-QString LoadAxisTitle(int langue)
+QString LoadAxisTitle(Language langue)
 {
     return kLoadAxis.in(langue);
 }
 
-QString ShortCircuitLegend(int langue)
+QString ShortCircuitLegend(Language langue)
 {
     return kShortCircuitLegend.in(langue);
 }
@@ -138,12 +138,13 @@ QString ShortCircuitAxisTitle()
     return QStringLiteral("% SC");
 }
 
-QString HistoryAxisTitle(const results::HistoryChart& history, int langue, const app::ProgramFormat& format)
+QString HistoryAxisTitle(
+    const results::HistoryChart& history, Language langue, const app::ProgramFormat& format)
 {
     const QString start = format.DateToStr(history.start);
     const QString end = format.DateToStr(history.end);
-    return langue == 1 ? QStringLiteral("Days from ") + start + QStringLiteral(" to ") + end
-                       : QStringLiteral("Jours du ") + start + QStringLiteral(" au ") + end;
+    return langue == Language::English ? QStringLiteral("Days from ") + start + QStringLiteral(" to ") + end
+                                       : QStringLiteral("Jours du ") + start + QStringLiteral(" au ") + end;
 }
 
 QString HistoryValueAxisTitle()
@@ -151,22 +152,22 @@ QString HistoryValueAxisTitle()
     return QStringLiteral("m3");
 }
 
-QString NoBoxNote(const results::BoxChart& chart, int langue)
+QString NoBoxNote(const results::BoxChart& chart, Language langue)
 {
     return (chart.box ? kNoValue : kNoWindow).in(langue);
 }
 
-QString BoxValueName(std::size_t value, int langue)
+QString BoxValueName(std::size_t value, Language langue)
 {
     return value < std::size(kBoxValues) ? kBoxValues[value].in(langue) : QString();
 }
 
-QString DesignVolumeName(int langue)
+QString DesignVolumeName(Language langue)
 {
     return kDesignVolume.in(langue);
 }
 
-QString BoxValuesText(const results::BoxSummary& box, int langue, const app::ProgramFormat& format)
+QString BoxValuesText(const results::BoxSummary& box, Language langue, const app::ProgramFormat& format)
 {
     const std::optional<double> values[]
         = { box.Maximum, box.UpperQuartile, box.Median, box.LowerQuartile, box.Minimum };

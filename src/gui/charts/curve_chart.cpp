@@ -35,7 +35,7 @@ bool WithMarkers(SeriesKey key)
 
 // The areas evenly spaced, labelled at every `LabelStep` grid point from the first, and at the
 // last: a fine grid (500 divisions) would print its labels over each other.
-QCategoryAxis* AreaAxis(const std::vector<int>& areas, int langue)
+QCategoryAxis* AreaAxis(const std::vector<int>& areas, Language langue)
 {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -63,8 +63,8 @@ QString UnitOf(const results::CurveChart& data, SeriesKey key)
     return data.kind == results::CurveKind::Concentration ? QStringLiteral("mg/l") : QStringLiteral("g/h");
 }
 
-QLineSeries* Curve(
-    const results::CurveChart& data, const results::CurveSeries& s, const std::vector<int>& areas, int langue)
+QLineSeries* Curve(const results::CurveChart& data, const results::CurveSeries& s,
+    const std::vector<int>& areas, Language langue)
 {
     auto* series = new QLineSeries;
     series->setName(SeriesName(data, s, langue));
@@ -107,7 +107,7 @@ std::size_t AreaLabelStep(std::size_t areas)
     return areas <= kMostAreaLabels ? 1 : (areas - 1 + kMostAreaLabels - 2) / (kMostAreaLabels - 1);
 }
 
-QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>& areas, int langue)
+QChart* BuildCurveChart(const results::CurveChart& data, const std::vector<int>& areas, Language langue)
 {
     QChart* chart = NewChart(CurveChartTitle(data, langue));
     chart->setObjectName(data.name);

@@ -16,7 +16,8 @@
 
 namespace nimbel::gui::charts {
 
-QChart* BuildHistoryChart(const results::HistoryChart& data, int langue, const app::ProgramFormat& format)
+QChart* BuildHistoryChart(
+    const results::HistoryChart& data, Language langue, const app::ProgramFormat& format)
 {
     QChart* chart = NewChart(QString());
     chart->setObjectName(data.name);

@@ -35,7 +35,7 @@ const Bilingual kNoEvent { "No rain event", "Aucun événement pluvieux" };
 
 } // namespace
 
-QString MipBoxTitle(MipBoxColumn column, int langue)
+QString MipBoxTitle(MipBoxColumn column, Language langue)
 {
     switch (column) {
     case MipBoxColumn::Inlet:
@@ -71,7 +71,7 @@ double MipBoxesTop(const micro::MipResult& result)
     return top;
 }
 
-QChart* BuildMipBoxChart(const micro::MipBoxStatistics& s, MipBoxColumn column, int langue, double top)
+QChart* BuildMipBoxChart(const micro::MipBoxStatistics& s, MipBoxColumn column, Language langue, double top)
 {
     QChart* chart = NewChart(MipBoxTitle(column, langue));
     auto* category = new QBarCategoryAxis;

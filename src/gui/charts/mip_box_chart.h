@@ -3,6 +3,7 @@
 // or outlet event mean concentration, or by their outlet peak. The results page shows them, the
 // micropollutant report draws them.
 
+#include "core/language.h"
 #include "core/micro/mip_results.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ QT_END_NAMESPACE
 namespace nimbel::gui::charts {
 
 // "Inlet concentrations", "Outlet concentrations", "Outlet peak concentrations" and their French.
-QString MipBoxTitle(micro::MipBoxColumn column, int langue);
+QString MipBoxTitle(micro::MipBoxColumn column, Language langue);
 
 // The statistics of `column` out of a micropollutant's results.
 const micro::MipBoxStatistics& MipBox(const micro::MipResult& result, micro::MipBoxColumn column);
@@ -26,6 +27,6 @@ double MipBoxesTop(const micro::MipResult& result);
 // One box (minimum, quartiles, median, maximum) on a scale from 0 to at least `top`, in ug/L;
 // without any event, a note says so. Hovering the box shows its values. The caller owns the chart.
 QChart* BuildMipBoxChart(
-    const micro::MipBoxStatistics& box, micro::MipBoxColumn column, int langue, double top);
+    const micro::MipBoxStatistics& box, micro::MipBoxColumn column, Language langue, double top);
 
 } // namespace nimbel::gui::charts

@@ -41,7 +41,7 @@ const QRegularExpression kNotInFileNames(QStringLiteral("[/\\\\:*?\"<>|]+"));
 
 } // namespace
 
-ResultChartView::ResultChartView(QChart* chart, int langue, QWidget* parent)
+ResultChartView::ResultChartView(QChart* chart, Language langue, QWidget* parent)
     : QChartView(chart, parent)
     , langue_(langue)
     , chartTitle_(chart->title())

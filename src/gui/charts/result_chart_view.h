@@ -3,6 +3,8 @@
 // its value, series and area or day, and a right-click menu that copies the chart as a picture or
 // saves it as PNG or SVG, with a title that says what it shows and the legend of its series.
 
+#include "core/language.h"
+
 #include <QChartView>
 
 #include <functional>
@@ -19,7 +21,7 @@ class ResultChartView : public QChartView {
     Q_OBJECT
 public:
     // Takes `chart`; its object name becomes the view's.
-    ResultChartView(QChart* chart, int langue, QWidget* parent = nullptr);
+    ResultChartView(QChart* chart, Language langue, QWidget* parent = nullptr);
 
     // The text the cross-hair shows at `position` (view coordinates); empty outside the plot.
     QString CrossHairText(const QPointF& position) const;
@@ -59,7 +61,7 @@ private:
     // Runs `draw` with the chart titled and its legend shown as a picture has them.
     void AsPicture(const std::function<void()>& draw);
 
-    int langue_;
+    Language langue_;
     QString chartTitle_; // the chart's own title, on one line
     QString pictureTitle_;
     QString pictureFolder_;

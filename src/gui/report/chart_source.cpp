@@ -5,7 +5,7 @@
 
 namespace nimbel::gui::report {
 
-ModelChartSource::ModelChartSource(const results::ResultsModel& model, int langue)
+ModelChartSource::ModelChartSource(const results::ResultsModel& model, Language langue)
     : model_(model)
     , langue_(langue)
 {

@@ -3,6 +3,7 @@
 // code and laid out at the size of its place on the sheet. The results page and the command line
 // get the same charts.
 
+#include "core/language.h"
 #include "core/results/results_model.h"
 #include "gui/report/report_chart.h"
 
@@ -23,12 +24,12 @@ public:
 
 class ModelChartSource : public ChartSource {
 public:
-    ModelChartSource(const results::ResultsModel& model, int langue);
+    ModelChartSource(const results::ResultsModel& model, Language langue);
     std::unique_ptr<ReportChart> Chart(const QString& name, const QSizeF& placeMm) override;
 
 private:
     const results::ResultsModel& model_;
-    int langue_;
+    Language langue_;
 };
 
 } // namespace nimbel::gui::report

@@ -83,7 +83,7 @@ QString Caption(const micro::MipResult& r)
 }
 
 // One micropollutant's column of the parameters table.
-QStringList ParameterCells(const TMip& m, const QString& name, int l)
+QStringList ParameterCells(const TMip& m, const QString& name, Language l)
 {
     const app::ProgramFormat f = app::ProgramFormat::Program();
     const auto fixed = [&](double v, int decimals) { return f.FormatFixed(v, decimals); };
@@ -104,7 +104,7 @@ QStringList ParameterCells(const TMip& m, const QString& name, int l)
 }
 
 // Columns: the row's label, its unit, then one per micropollutant.
-std::vector<TableColumn> Columns(const Bilingual& first, const MipReportContent& content, int l)
+std::vector<TableColumn> Columns(const Bilingual& first, const MipReportContent& content, Language l)
 {
     std::vector<TableColumn> columns { { first.in(l), QString(), 3.2 }, { kUnit.in(l), QString(), 0.9 } };
     for (const micro::MipResult& r : content.results)
@@ -112,7 +112,7 @@ std::vector<TableColumn> Columns(const Bilingual& first, const MipReportContent&
     return columns;
 }
 
-std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& content, int l)
+std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& content, Language l)
 {
     const micro::MipParameters& p = content.parameters;
     std::vector<QStringList> rows;
@@ -133,7 +133,7 @@ std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& c
 }
 
 // A micropollutant's three box charts side by side, on one scale.
-std::unique_ptr<ReportPage> BoxChartsPage(int number, const micro::MipResult& r, int l)
+std::unique_ptr<ReportPage> BoxChartsPage(int number, const micro::MipResult& r, Language l)
 {
     constexpr MipBoxColumn kColumns[]
         = { MipBoxColumn::Inlet, MipBoxColumn::Outlet, MipBoxColumn::OutletPeak };
@@ -148,7 +148,7 @@ std::unique_ptr<ReportPage> BoxChartsPage(int number, const micro::MipResult& r,
     return page;
 }
 
-std::unique_ptr<ReportPage> HistoryPage(int number, const MipReportContent& content, int l)
+std::unique_ptr<ReportPage> HistoryPage(int number, const MipReportContent& content, Language l)
 {
     const QStringList groups = micro::MipHistoryHeader(0, l);
     const QStringList statistics = micro::MipHistoryHeader(1, l);
@@ -164,7 +164,7 @@ std::unique_ptr<ReportPage> HistoryPage(int number, const MipReportContent& cont
         std::move(rows), TableLook { 7.5, 9.5, true, QString() });
 }
 
-std::unique_ptr<ReportPage> BalancePage(int number, const MipReportContent& content, int l)
+std::unique_ptr<ReportPage> BalancePage(int number, const MipReportContent& content, Language l)
 {
     const app::ProgramFormat f = app::ProgramFormat::Program();
     std::vector<QStringList> rows;
@@ -191,14 +191,15 @@ int MipReportPages(int micropollutants)
     return 2 + micropollutants + 2;
 }
 
-QString MipReportFileName(int langue, const QDate& date)
+QString MipReportFileName(Language langue, const QDate& date)
 {
     return kFileName.in(langue) + QStringLiteral(" - ") + date.toString(Qt::ISODate) + QStringLiteral(".pdf");
 }
 
-std::unique_ptr<Report> MakeMipReport(const MipReportContent& content, int l)
+std::unique_ptr<Report> MakeMipReport(const MipReportContent& content, Language l)
 {
-    auto report = std::make_unique<Report>(QStringLiteral("GesVisuMIP%1").arg(l), kHeading.in(l));
+    auto report
+        = std::make_unique<Report>(QStringLiteral("GesVisuMIP%1").arg(StoredLanguage(l)), kHeading.in(l));
     const int micropollutants = static_cast<int>(content.results.size());
     std::vector<ContentsLine> lines { { kParametersTitle.in(l), 2 } };
     for (const micro::MipResult& r : content.results)

@@ -4,6 +4,7 @@
 // and the mass balance, on landscape A4 sheets that the preview, the printer and a PDF file share.
 // The charts are drawn by the results page's chart code, as vectors.
 
+#include "core/language.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_results.h"
 #include "gui/report/report_document.h"
@@ -23,14 +24,14 @@ struct MipReportContent {
     QString NetworkType; // of the sizing study: "SS" or "CS"
 };
 
-// The report in the language `langue` (1 English, 0 French); it holds its charts.
-std::unique_ptr<Report> MakeMipReport(const MipReportContent& content, int langue);
+// The report in the language `langue`; it holds its charts.
+std::unique_ptr<Report> MakeMipReport(const MipReportContent& content, Language langue);
 
 // Its pages: contents, parameters, one per micropollutant, the history and the mass balance.
 int MipReportPages(int micropollutants);
 
 // The name a saved report is proposed under: "Micropollutants - 2026-12-16.pdf" (French
 // "Micropolluants - ...").
-QString MipReportFileName(int langue, const QDate& date);
+QString MipReportFileName(Language langue, const QDate& date);
 
 } // namespace nimbel::gui::report

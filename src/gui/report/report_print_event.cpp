@@ -27,7 +27,7 @@ struct PendingPicture {
 
 class PictureWriter {
 public:
-    explicit PictureWriter(int langue)
+    explicit PictureWriter(Language langue)
         : langue_(langue)
     {
     }
@@ -66,11 +66,11 @@ private:
             throw EInOutError(kPictureNotSaved.in(langue_).arg(QDir::toNativeSeparators(p.path)));
     }
 
-    int langue_;
+    Language langue_;
     std::deque<PendingPicture> pending_;
 };
 
-std::vector<QString> TemporaryNames(std::size_t count, int langue)
+std::vector<QString> TemporaryNames(std::size_t count, Language langue)
 {
     std::vector<QString> names;
     for (std::size_t i = 0; i < count; ++i) {
@@ -101,7 +101,7 @@ struct CloseAtEnd {
 } // namespace
 
 void RunResultsReport(ReportProject& project, ChartSource& charts,
-    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& runner)
+    const std::vector<results::ReportParameter>& parameters, Language langue, const ReportRunner& runner)
 {
     const std::array<PictureLink, 45>& links = ResultsReportPictures();
     const std::vector<QString> files

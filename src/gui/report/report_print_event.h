@@ -4,6 +4,7 @@
 // that prints from picture files (a printer, the preview) also gets each chart saved as a JPEG
 // file under a temporary name and linked to its slot; the files are deleted afterwards.
 
+#include "core/language.h"
 #include "core/results/report_parameters.h"
 #include "gui/report/report_document.h"
 
@@ -30,6 +31,6 @@ struct ReportRunner {
 // project lacks the report, and whatever the runner throws; the pictures are removed from the
 // temporary folder however it ends.
 void RunResultsReport(ReportProject& project, ChartSource& charts,
-    const std::vector<results::ReportParameter>& parameters, int langue, const ReportRunner& runner);
+    const std::vector<results::ReportParameter>& parameters, Language langue, const ReportRunner& runner);
 
 } // namespace nimbel::gui::report

@@ -122,8 +122,8 @@ int RenderReport(const Report& report, const ReportParameters& parameters, QPage
     return drawn;
 }
 
-bool WriteReportPdf(const Report& report, const ReportParameters& parameters, const QString& path, int langue,
-    const RenderOptions& options)
+bool WriteReportPdf(const Report& report, const ReportParameters& parameters, const QString& path,
+    Language langue, const RenderOptions& options)
 {
     const QString shown = QDir::toNativeSeparators(path);
     // Written beside the file and renamed over it once whole: a full disk, a device or a program

@@ -3,6 +3,7 @@
 // Charts are drawn as vectors; a destination that prints from picture files reads the pictures
 // the slots link to instead, the next page's while this one is drawn.
 
+#include "core/language.h"
 #include "gui/report/report_document.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ constexpr int kReportDpi = 300;
 // EInOutError naming the file and the cause when it cannot be written (in the language `langue`);
 // the earlier file of that name then stays, as it does when `pageStarted` stops the report.
 // Returns false when stopped.
-bool WriteReportPdf(const Report& report, const ReportParameters& parameters, const QString& path, int langue,
-    const RenderOptions& options = {});
+bool WriteReportPdf(const Report& report, const ReportParameters& parameters, const QString& path,
+    Language langue, const RenderOptions& options = {});
 
 } // namespace nimbel::gui::report

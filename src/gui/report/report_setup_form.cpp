@@ -34,7 +34,7 @@ struct ArrowCursor {
 
 } // namespace
 
-TReportSetupForm::TReportSetupForm(const ReportSetup& setup, QPrinter& printer, int l, QWidget* owner)
+TReportSetupForm::TReportSetupForm(const ReportSetup& setup, QPrinter& printer, Language l, QWidget* owner)
     : QDialog(owner)
     , printer_(printer)
     , langue_(l)

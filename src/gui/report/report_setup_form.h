@@ -2,6 +2,7 @@
 // The report set-up window: where the report goes (preview, printer or a PDF file), the copies,
 // their collation and the duplex mode, with the printer's own set-up one click away.
 
+#include "core/language.h"
 #include "gui/report/report_system.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ namespace nimbel::gui::report {
 class TReportSetupForm : public QDialog {
     Q_OBJECT
 public:
-    TReportSetupForm(const ReportSetup& setup, QPrinter& printer, int langue, QWidget* owner);
+    TReportSetupForm(const ReportSetup& setup, QPrinter& printer, Language langue, QWidget* owner);
 
     // The choices as they stand.
     ReportSetup Choices() const;
@@ -39,7 +40,7 @@ private:
     void Browse();
 
     QPrinter& printer_;
-    int langue_;
+    Language langue_;
     QString proposedFile_; // where "Browse" opens while no file is typed
 };
 

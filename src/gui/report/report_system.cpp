@@ -39,7 +39,7 @@ bool DrawsPreview(QPrinter* printer)
 // The status window while pages are made: "Génération de la page %p" and a button to stop.
 class StatusWindow {
 public:
-    StatusWindow(const Bilingual& line, int langue, QWidget* owner)
+    StatusWindow(const Bilingual& line, Language langue, QWidget* owner)
         : line_(line.in(langue))
         , dialog_(QString(), kCancel.in(langue), 0, 1, owner)
     {
@@ -91,7 +91,7 @@ QPrinter& ReportPrinter()
     return printer;
 }
 
-ReportSystem::ReportSystem(int langue, QWidget* owner)
+ReportSystem::ReportSystem(Language langue, QWidget* owner)
     : QObject(owner)
     , langue_(langue)
     , owner_(owner)

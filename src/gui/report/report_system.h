@@ -4,6 +4,7 @@
 // the preview, maximized at a zoom of 99 %, from which the report can also be printed or saved as
 // PDF. It prints on the application's printer in the orientation it is given.
 
+#include "core/language.h"
 #include "gui/report/report_print_event.h"
 
 #include <QObject>
@@ -40,7 +41,7 @@ QPrinter& ReportPrinter();
 class ReportSystem : public QObject {
     Q_OBJECT
 public:
-    ReportSystem(int langue, QWidget* owner);
+    ReportSystem(Language langue, QWidget* owner);
 
     // Shown before each run when on; off, a run goes to Setup() as it stands.
     void SetSetupShown(bool shown) { setupShown_ = shown; }
@@ -68,7 +69,7 @@ private:
     void SavePdf(const Report& report, const ReportParameters& parameters, const QString& path);
     void PreparePrinter(QPrinter& printer) const;
 
-    int langue_;
+    Language langue_;
     QWidget* owner_;
     bool setupShown_ = true;
     ReportSetup setup_;

@@ -1,5 +1,5 @@
 #pragma once
-// The report system's own words in both languages (1 English, 0 French): its windows' titles,
+// The report system's own words in both languages: its windows' titles,
 // status lines, set-up choices and error messages.
 
 #include "gui/page_texts.h"

@@ -59,7 +59,8 @@ QColor Colour(SeriesKey key)
 }
 
 // The legend of a curve page: materials or percentiles, then threshold, load and shortcutting.
-std::vector<LegendEntry> CurveLegend(const QString& pollutant, bool concentration, bool perMaterial, int l)
+std::vector<LegendEntry> CurveLegend(
+    const QString& pollutant, bool concentration, bool perMaterial, Language l)
 {
     std::vector<LegendEntry> legend;
     if (perMaterial) {
@@ -88,7 +89,7 @@ QString PageName(int number)
     return QStringLiteral("Page") + QString::number(number);
 }
 
-std::unique_ptr<ReportPage> FirstPage(int l)
+std::unique_ptr<ReportPage> FirstPage(Language l)
 {
     std::vector<ContentsLine> lines;
     for (std::size_t i = 0; i < std::size(kContents); ++i)
@@ -102,7 +103,7 @@ std::unique_ptr<ReportPage> FirstPage(int l)
 // The entries an own-dataset study reads. The catchment, its land use and the wastewater of a
 // combined sewer (population, overflow threshold) make the reference series of an applicability
 // test: an own-dataset study reads its measured series instead, and the page hides them.
-std::unique_ptr<ReportPage> UserInputPage(int l)
+std::unique_ptr<ReportPage> UserInputPage(Language l)
 {
     std::vector<ValueGroup> left {
         { kOwnParameters.in(l),
@@ -121,7 +122,7 @@ std::unique_ptr<ReportPage> UserInputPage(int l)
 
 // The pages of one pollutant from page `number` on: concentrations (all materials, then each
 // material), fluxes likewise, then the three box charts. Returns the next page's number.
-int AddPollutantPages(Report& report, int number, int pollutantIndex, int l)
+int AddPollutantPages(Report& report, int number, int pollutantIndex, Language l)
 {
     const QString p = QLatin1String(results::kPollutantCodes[pollutantIndex]);
     const QString title = kPollutantTitles[pollutantIndex].in(l);
@@ -137,7 +138,7 @@ int AddPollutantPages(Report& report, int number, int pollutantIndex, int l)
     return number;
 }
 
-std::unique_ptr<ReportPage> RankingPage(int l)
+std::unique_ptr<ReportPage> RankingPage(Language l)
 {
     std::vector<TableColumn> columns;
     for (std::size_t c = 0; c < std::size(kRankingColumns); ++c)
@@ -153,7 +154,7 @@ std::unique_ptr<ReportPage> RankingPage(int l)
         PageName(36), kRankingTitle.in(l), std::move(columns), std::move(rows));
 }
 
-std::unique_ptr<Report> ResultsReport(int l)
+std::unique_ptr<Report> ResultsReport(Language l)
 {
     auto report = std::make_unique<Report>(results::ReportName(l), kHeading.in(l));
     report->AddPage(FirstPage(l));
@@ -225,8 +226,8 @@ const std::array<PictureLink, 45>& ResultsReportPictures()
 std::unique_ptr<ReportProject> MakeResultsReportProject()
 {
     auto project = std::make_unique<ReportProject>();
-    project->AddReport(ResultsReport(1));
-    project->AddReport(ResultsReport(0));
+    project->AddReport(ResultsReport(Language::English));
+    project->AddReport(ResultsReport(Language::French));
     return project;
 }
 

@@ -23,52 +23,56 @@ const QString ReadOnlyMessage
 
 TEST(MapException, ClassAndMessageChooseTextAndDialog)
 {
-    const ExceptionReport convert = MapException(EConvertError(QStringLiteral("abc")), QString(), 0);
+    const ExceptionReport convert
+        = MapException(EConvertError(QStringLiteral("abc")), QString(), Language::French);
     EXPECT_EQ(convert.ClassName, QStringLiteral("EConvertError"));
     EXPECT_EQ(convert.ShownText, QStringLiteral("abc"));
     EXPECT_FALSE(convert.Recognised);
     EXPECT_TRUE(convert.Logged);
     EXPECT_EQ(convert.Dialog, ReportDialog::ErrorOrQuitDialog);
 
-    const ExceptionReport plain = MapException(Exception(QStringLiteral("abc")), QString(), 0);
+    const ExceptionReport plain = MapException(Exception(QStringLiteral("abc")), QString(), Language::French);
     EXPECT_EQ(plain.ShownText, QStringLiteral("abc"));
     EXPECT_EQ(plain.Dialog, ReportDialog::ErrorDialog);
 
-    const ExceptionReport abort = MapException(EAbort(QStringLiteral("stopped")), QString(), 0);
+    const ExceptionReport abort
+        = MapException(EAbort(QStringLiteral("stopped")), QString(), Language::French);
     EXPECT_FALSE(abort.Logged);
     EXPECT_EQ(abort.Dialog, ReportDialog::ErrorDialog);
 
-    const ExceptionReport readOnly = MapException(EDatabaseError(ReadOnlyMessage), QString(), 0);
+    const ExceptionReport readOnly
+        = MapException(EDatabaseError(ReadOnlyMessage), QString(), Language::French);
     EXPECT_TRUE(readOnly.Recognised);
     EXPECT_EQ(readOnly.Text, QStringLiteral("Opération non autorisée par votre niveau d'accès"));
     EXPECT_EQ(readOnly.Dialog, ReportDialog::ErrorDialog);
-    EXPECT_EQ(MapException(EDatabaseError(ReadOnlyMessage), QString(), 1).Text,
+    EXPECT_EQ(MapException(EDatabaseError(ReadOnlyMessage), QString(), Language::English).Text,
         QStringLiteral("Operation not allowed at your access level"));
-    EXPECT_TRUE(
-        MapException(EDatabaseError(QStringLiteral("Cannot modify a read-only dataset")), QString(), 1)
-            .Recognised);
+    EXPECT_TRUE(MapException(
+        EDatabaseError(QStringLiteral("Cannot modify a read-only dataset")), QString(), Language::English)
+                    .Recognised);
 
-    const ExceptionReport subclass = MapException(EReadOnlyTable(ReadOnlyMessage), QString(), 0);
+    const ExceptionReport subclass
+        = MapException(EReadOnlyTable(ReadOnlyMessage), QString(), Language::French);
     EXPECT_FALSE(subclass.Recognised);
     EXPECT_EQ(subclass.Text, ReadOnlyMessage);
     EXPECT_EQ(subclass.Dialog, ReportDialog::ErrorOrQuitDialog);
 
     const ExceptionReport otherDatabase
-        = MapException(EDatabaseError(QStringLiteral("Table is busy")), QString(), 0);
+        = MapException(EDatabaseError(QStringLiteral("Table is busy")), QString(), Language::French);
     EXPECT_FALSE(otherDatabase.Recognised);
     EXPECT_EQ(otherDatabase.Dialog, ReportDialog::ErrorOrQuitDialog);
 
     const QString badEntry
         = QStringLiteral("Valeur d'entrée incorrecte. Utiliser Echap pour abandonner les modifications");
-    const ExceptionReport entry = MapException(EInvalidOperation(badEntry), QString(), 0);
+    const ExceptionReport entry = MapException(EInvalidOperation(badEntry), QString(), Language::French);
     EXPECT_TRUE(entry.Recognised);
     EXPECT_EQ(entry.Text, badEntry);
     EXPECT_EQ(entry.Dialog, ReportDialog::ErrorDialog);
-    EXPECT_FALSE(MapException(EConvertError(badEntry), QString(), 0).Recognised);
+    EXPECT_FALSE(MapException(EConvertError(badEntry), QString(), Language::French).Recognised);
 
     // The refusal text raised by any class is shown in the plain dialog.
     EXPECT_EQ(MapException(EZeroDivide(QStringLiteral("Opération non autorisée par votre niveau d'accès")),
-                  QString(), 0)
+                  QString(), Language::French)
                   .Dialog,
         ReportDialog::ErrorDialog);
 }
@@ -76,7 +80,7 @@ TEST(MapException, ClassAndMessageChooseTextAndDialog)
 TEST(MapException, ContextPrefixesTheShownTextOnly)
 {
     const ExceptionReport report
-        = MapException(EInOutError(QStringLiteral("disk full")), QStringLiteral("Export"), 0);
+        = MapException(EInOutError(QStringLiteral("disk full")), QStringLiteral("Export"), Language::French);
     EXPECT_EQ(report.ShownText, QStringLiteral("Export : disk full"));
     EXPECT_EQ(ErrorLogLine(QDateTime(QDate(2024, 12, 31), QTime(23, 5, 6)), report, ProgramFormat::Program()),
         QStringLiteral("31/12/2024 23:05:06 : ADM : EInOutError : disk full"));
@@ -84,9 +88,12 @@ TEST(MapException, ContextPrefixesTheShownTextOnly)
 
 TEST(MapException, PasDeMessageStopsQuietlyWithoutContext)
 {
-    EXPECT_TRUE(MapException(Exception(QStringLiteral(" PasDeMessage ")), QString(), 0).Silent);
-    EXPECT_FALSE(MapException(Exception(QStringLiteral("PasDeMessage")), QStringLiteral("Export"), 0).Silent);
-    EXPECT_FALSE(MapException(Exception(QStringLiteral("abc")), QString(), 0).Silent);
+    EXPECT_TRUE(
+        MapException(Exception(QStringLiteral(" PasDeMessage ")), QString(), Language::French).Silent);
+    EXPECT_FALSE(
+        MapException(Exception(QStringLiteral("PasDeMessage")), QStringLiteral("Export"), Language::French)
+            .Silent);
+    EXPECT_FALSE(MapException(Exception(QStringLiteral("abc")), QString(), Language::French).Silent);
 }
 
 TEST(WriteErrorLog, OnlyWhenSwitchedOnAndNeverForAnAbort)
@@ -96,25 +103,27 @@ TEST(WriteErrorLog, OnlyWhenSwitchedOnAndNeverForAnAbort)
     const QDateTime when(QDate(2024, 3, 5), QTime(8, 9, 10));
     const ProgramFormat format = ProgramFormat::Program();
 
-    EXPECT_FALSE(WriteErrorLog(
-        MapException(EConvertError(QStringLiteral("abc")), QString(), 0), false, path, when, format));
-    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(
-        WriteErrorLog(MapException(EAbort(QStringLiteral("stop")), QString(), 0), true, path, when, format));
+        WriteErrorLog(MapException(EConvertError(QStringLiteral("abc")), QString(), Language::French), false,
+            path, when, format));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(WriteErrorLog(
+        MapException(EAbort(QStringLiteral("stop")), QString(), Language::French), true, path, when, format));
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    EXPECT_TRUE(WriteErrorLog(MapException(EConvertError(QStringLiteral("abc")), QStringLiteral("Export"), 0),
-        true, path, when, format));
     EXPECT_TRUE(WriteErrorLog(
-        MapException(Exception(QStringLiteral("def")), QString(), 0), true, path, when, format));
+        MapException(EConvertError(QStringLiteral("abc")), QStringLiteral("Export"), Language::French), true,
+        path, when, format));
+    EXPECT_TRUE(WriteErrorLog(MapException(Exception(QStringLiteral("def")), QString(), Language::French),
+        true, path, when, format));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),
         QByteArray("05/03/2024 08:09:10 : ADM : EConvertError : abc\n"
                    "05/03/2024 08:09:10 : ADM : Exception : def\n"));
 
-    EXPECT_FALSE(WriteErrorLog(MapException(Exception(QStringLiteral("x")), QString(), 0), true,
-        dir.file(QStringLiteral("missing/nimbel.log")), when, format));
+    EXPECT_FALSE(WriteErrorLog(MapException(Exception(QStringLiteral("x")), QString(), Language::French),
+        true, dir.file(QStringLiteral("missing/nimbel.log")), when, format));
 }
 
 } // namespace

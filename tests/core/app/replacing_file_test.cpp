@@ -68,14 +68,14 @@ TEST(ReplacingFile, ReplacesTheTargetWholeOrLeavesItAsItWas)
     test::TempDir dir;
     const QString target = dir.file("report.pdf");
     Write(target, "earlier");
-    ReplacingFile::Write(target, "new content", 1);
+    ReplacingFile::Write(target, "new content", Language::English);
     EXPECT_EQ(Read(target), "new content");
     EXPECT_EQ(Entries(dir.path()), QStringList { "report.pdf" });
 
     // A write that fails on the way (the disk full): the earlier file stays, nothing else does.
     try {
         const FileSizeLimit limit(4096);
-        ReplacingFile::Write(target, QByteArray(100000, 'x'), 1);
+        ReplacingFile::Write(target, QByteArray(100000, 'x'), Language::English);
         ADD_FAILURE() << "a write beyond the limit went through";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.message(),
@@ -87,13 +87,13 @@ TEST(ReplacingFile, ReplacesTheTargetWholeOrLeavesItAsItWas)
 
     // A link keeps pointing at the file, which is replaced.
     ASSERT_TRUE(QFile::link(target, dir.file("latest.pdf")));
-    ReplacingFile::Write(dir.file("latest.pdf"), "through the link", 0);
+    ReplacingFile::Write(dir.file("latest.pdf"), "through the link", Language::French);
     EXPECT_TRUE(QFileInfo(dir.file("latest.pdf")).isSymLink());
     EXPECT_EQ(Read(target), "through the link");
 
     // A folder that does not exist, in French.
     try {
-        ReplacingFile::Write(dir.file("missing/r.pdf"), "x", 0);
+        ReplacingFile::Write(dir.file("missing/r.pdf"), "x", Language::French);
         ADD_FAILURE() << "written into a missing folder";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(
@@ -113,7 +113,7 @@ TEST(ReplacingFile, AWriteKilledMidwayLeavesTheTargetAndOnlyOurStaleFilesAreRemo
     ASSERT_NO_FATAL_FAILURE(test::KillMidway(
         [&](int halfway) {
             try {
-                ReplacingFile file(target, 1);
+                ReplacingFile file(target, Language::English);
                 file.Open().write(QByteArray(50000, 'x'));
                 test::HaltHere(halfway);
                 file.Commit();

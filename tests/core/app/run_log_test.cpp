@@ -96,7 +96,7 @@ TEST(RunLog, LaterLinesAfterCloseAreDroppedAndTheErrorLogAppends)
     log.Close();
     log.Line(QStringLiteral("after the end"));
     const ExceptionReport report
-        = MapException(QStringLiteral("EConvertError"), QStringLiteral("abc"), QString(), 0);
+        = MapException(QStringLiteral("EConvertError"), QStringLiteral("abc"), QString(), Language::French);
     EXPECT_TRUE(WriteErrorLog(
         report, true, path, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), ProgramFormat::Program()));
     EXPECT_EQ(ReadAll(path), QByteArray("User input\n05/03/2024 14:07:09 : ADM : EConvertError : abc\n"));

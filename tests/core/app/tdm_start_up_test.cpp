@@ -68,7 +68,7 @@ TEST_F(StartUpTest, WithoutSettingsEverythingTakesItsDefault)
         QStringLiteral("Nimbel ") + QStringLiteral(NIMBEL_VERSION).section(QLatin1Char('.'), 0, 0));
     EXPECT_EQ(dm->VersionNumber, QStringLiteral(NIMBEL_VERSION ".0"));
     EXPECT_EQ(dm->VersionCaption, QStringLiteral(" Version : " NIMBEL_VERSION ".0"));
-    EXPECT_EQ(dm->Langue, 0);
+    EXPECT_EQ(dm->Langue, Language::French);
     EXPECT_EQ(dm->CaptionCancel, QStringLiteral("Annuler"));
     EXPECT_EQ(dm->UserFormats, ProgramFormat::FromLocale(QLocale::system()));
     EXPECT_FALSE(QFileInfo::exists(SettingsPath())); // reading writes nothing
@@ -107,7 +107,7 @@ TEST_F(StartUpTest, BadSettingsAndRebuiltIndexesAreWrittenToTheErrorLog)
         SettingsPath(), ("[Application]\nLogErreurs=1\nDev=7\nFilesPath=" + data + "\n").toUtf8());
     const auto open = [&] {
         const auto dm = StartedUp();
-        dm->Langue = 1;
+        dm->Langue = Language::English;
         dm->OpenDataFolder();
         EXPECT_EQ(dm->Dev, 0);
         dm->CloseDataFolder();
@@ -257,11 +257,11 @@ TEST_F(StartUpTest, ProgramFormatsWhateverTheRegionalSetting)
 TEST(ButtonCaptions, FollowTheLanguage)
 {
     auto dm = std::make_unique<TDM>();
-    dm->Langue = 1;
+    dm->Langue = Language::English;
     dm->ApplyButtonCaptions();
     EXPECT_EQ(QStringList({ dm->CaptionOk, dm->CaptionCancel, dm->CaptionYes, dm->CaptionNo }),
         QStringList({ "Ok", "Cancel", "Yes", "No" }));
-    dm->Langue = 0;
+    dm->Langue = Language::French;
     dm->ApplyButtonCaptions();
     EXPECT_EQ(QStringList({ dm->CaptionOk, dm->CaptionCancel, dm->CaptionYes, dm->CaptionNo }),
         QStringList({ "Ok", "Annuler", "Oui", "Non" }));
@@ -274,8 +274,8 @@ TEST_F(StartUpTest, LanguageIsKeptPerComputerAndTheDataFolderOpensUnderFilesPath
     {
         auto dm = StartedUp();
         dm->ReadLanguage();
-        EXPECT_EQ(dm->Langue, 0);
-        dm->Langue = 1;
+        EXPECT_EQ(dm->Langue, Language::French);
+        dm->Langue = Language::English;
         dm->OpenDataFolder();
         EXPECT_TRUE(dm->Tbl_Import.active());
         EXPECT_EQ(dm->Tbl_Region.RecordCount(), 5u);
@@ -287,10 +287,10 @@ TEST_F(StartUpTest, LanguageIsKeptPerComputerAndTheDataFolderOpensUnderFilesPath
     }
     auto again = StartedUp();
     again->ReadLanguage();
-    EXPECT_EQ(again->Langue, 1);
+    EXPECT_EQ(again->Langue, Language::English);
     auto beta = StartedUp(QStringLiteral("beta"));
     beta->ReadLanguage();
-    EXPECT_EQ(beta->Langue, 0);
+    EXPECT_EQ(beta->Langue, Language::French);
 }
 
 } // namespace

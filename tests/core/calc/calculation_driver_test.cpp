@@ -115,7 +115,7 @@ protected:
         intake::StepContext context { quiet, progress, dm.Format };
         intake::LoadReferenceSeries(dm.Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context);
         tables::RecordSeriesOrigin(
-            dm.Tbl_Import, { tables::SeriesOrigin::Kind::Workbook, "series.xlsx" }, true, 1);
+            dm.Tbl_Import, { tables::SeriesOrigin::Kind::Workbook, "series.xlsx" }, true, Language::English);
     }
     QByteArray Bytes(const QString& path)
     {
@@ -146,11 +146,12 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     // With data: the question; its buttons are reversed between the languages.
     LoadReferenceIntoImport();
     struct Case {
-        int langue;
+        Language langue;
         int answer;
         int imports;
     };
-    for (const Case c : { Case { 1, 1, 1 }, Case { 1, 7, 0 }, Case { 0, 7, 1 }, Case { 0, 1, 0 } }) {
+    for (const Case c : { Case { Language::English, 1, 1 }, Case { Language::English, 7, 0 },
+             Case { Language::French, 7, 1 }, Case { Language::French, 1, 0 } }) {
         dm.Langue = c.langue;
         driver.environment = dm.Environment(); // as the page does before each request
         prompt.imports = 0;
@@ -158,15 +159,15 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
         p.A_land = 100; // stop at the land check, right after admission
         const CalculationEnd end = driver.Next(p).end;
-        EXPECT_EQ(prompt.imports, c.imports) << c.langue << " " << c.answer;
+        EXPECT_EQ(prompt.imports, c.imports) << LanguageCode(c.langue).toStdString() << " " << c.answer;
         EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
-            << c.langue << " " << c.answer;
+            << LanguageCode(c.langue).toStdString() << " " << c.answer;
     }
 }
 
 TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
 {
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     ProjectParameters p;
     // A region that does not exist is refused with the entries, before anything runs.
     p.Coderegion = "9";
@@ -201,7 +202,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
 
 TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
 {
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
     p.Wetland_type = 0;
     CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
@@ -303,41 +304,41 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
     struct Case {
         const char* name;
         QString mode;
-        int langue;
+        Language langue;
         std::function<void(ProjectParameters&)> setUp;
         PreparationStop stop;
         QStringList said; // the title first
     };
     const Case cases[] = {
-        { "no row", "OD", 1, [this](ProjectParameters&) { dm.Tbl_Import.Zap(); },
+        { "no row", "OD", Language::English, [this](ProjectParameters&) { dm.Tbl_Import.Zap(); },
             PreparationStop::EmptySeries,
             { "SERIES PREPARATION", "The imported series is empty", "\"First row containing data\"" } },
-        { "no NH4-N", "OD", 1, hourly(10, 0), PreparationStop::NoLoadedWindow,
+        { "no NH4-N", "OD", Language::English, hourly(10, 0), PreparationStop::NoLoadedWindow,
             { "SERIES PREPARATION", "stopped at the most loaded 5 days",
                 "inflow and NH4-N column letters" } },
         // Four dates, the first and the last partial: two whole days hold the most loaded window.
-        { "two whole days", "OD", 1, hourly(4, 2), PreparationStop::NoYearWindow,
+        { "two whole days", "OD", Language::English, hourly(4, 2), PreparationStop::NoYearWindow,
             { "SERIES PREPARATION", "stopped at the year window", "from 02/03/2021", "end before 06/03/2021",
                 "at least 5 whole days", "The series holds 2 whole days, from 02/03/2021 to 03/03/2021." } },
         // Two dates, both partial: no whole day at all.
-        { "no whole day", "OD", 0, hourly(2, 2), PreparationStop::NoLoadedWindow,
+        { "no whole day", "OD", Language::French, hourly(2, 2), PreparationStop::NoLoadedWindow,
             { "PRÉPARATION DE LA SÉRIE", "la série ne compte aucun jour entier",
                 "au moins 5 jours entiers" } },
-        { "never dry", "OD", 0, hourly(20, 2), PreparationStop::NoDryPeriod,
+        { "never dry", "OD", Language::French, hourly(20, 2), PreparationStop::NoDryPeriod,
             { "PRÉPARATION DE LA SÉRIE", "arrêtée à la période sèche", "du 02/03/2021",
                 "un pas de temps sans débit doit valoir 0" } },
-        { "no reference file", "AT", 1, [](ProjectParameters& p) { p.Imp_coef = "30"; },
+        { "no reference file", "AT", Language::English, [](ProjectParameters& p) { p.Imp_coef = "30"; },
             PreparationStop::NoDataFile, { "DATA FILE", "Data file not found: ", "Source/130.csv" } },
-        { "a line that does not read", "AT", 1,
+        { "a line that does not read", "AT", Language::English,
             reference("40",
                 "1;01/01/2024;00:00:00;0;0;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"
                 "2;01/01/2024;00:06:00;0;1,5;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"),
             PreparationStop::BadReferenceFile,
             { "SERIES PREPARATION", "Source/140.csv is damaged at line 3", "Replace the file" } },
-        { "a header alone", "AT", 1, reference("50", ""), PreparationStop::BadReferenceFile,
+        { "a header alone", "AT", Language::English, reference("50", ""), PreparationStop::BadReferenceFile,
             { "SERIES PREPARATION", "Source/150.csv holds no data line", "Replace the file" } },
         // 2000 population equivalents send about 1 m3 every 6 minutes; 1 m3/h withholds 0.1 m3.
-        { "a sewer that always overflows", "AT", 0,
+        { "a sewer that always overflows", "AT", Language::French,
             [](ProjectParameters& p) {
                 p.Wetland_type = 1;
                 p.Flow_ret = 1;
@@ -349,7 +350,7 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dm.Langue = c.langue;
-        prompt.answer = c.langue == 1 ? 7 : 1; // own dataset: go on with the rows
+        prompt.answer = c.langue == Language::English ? 7 : 1; // own dataset: go on with the rows
         prompt.errors.clear();
         ProjectParameters p;
         p.NbDiv = 3;
@@ -378,7 +379,7 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
 // its reference series replaces an imported one.
 TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingTheImport)
 {
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     ProjectParameters p;
     p.Wetland_type = 1;
     p.Flow_ret = 0;
@@ -399,7 +400,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     const std::uint32_t rows = dm.Tbl_Import.RecordCount();
     p.Wetland_type = 0;
     prompt.errors.clear();
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         dm.Langue = langue;
         at.environment = dm.Environment();
         prompt.questions = 0;
@@ -407,13 +408,14 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
         EXPECT_FALSE(at.Admit(p));
         EXPECT_EQ(prompt.questions, 1);
         EXPECT_TRUE(prompt.question.contains(QString::number(rows))) << prompt.question.toStdString();
-        EXPECT_TRUE(prompt.question.contains(
-            langue == 1 ? "replaces it with the reference series" : "la remplace par la série de référence"));
+        EXPECT_TRUE(
+            prompt.question.contains(langue == Language::English ? "replaces it with the reference series"
+                                                                 : "la remplace par la série de référence"));
         EXPECT_TRUE(prompt.errors.isEmpty());
         EXPECT_EQ(dm.Tbl_Import.RecordCount(), rows);
     }
     prompt.answer = 1;
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     at.environment = dm.Environment();
     EXPECT_EQ(at.Next(p).end, CalculationEnd::ResultPage);
     EXPECT_EQ(prompt.questions, 2);
@@ -424,7 +426,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
 // series, naming it, instead of taking it for the user's.
 TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityTest)
 {
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     tables.Remove();
     dm.CloseDataFolder();
 
@@ -583,7 +585,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     dm.Tbl_Mesure.Edit();
     dm.Tbl_Mesure.SetFloat("TKNNO3F1", dm.Tbl_Mesure.AsFloat("TKNNO3F1") + 1);
     dm.Tbl_Mesure.Post();
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     const SavedStudy changed = FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p);
     EXPECT_FALSE(changed.record.has_value());
     EXPECT_EQ(changed.message,
@@ -620,7 +622,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
 TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
 {
     LoadReferenceIntoImport();
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     struct Case {
         const char* name;
         QString mode;
@@ -698,7 +700,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
 TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
 {
     LoadReferenceIntoImport();
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     ProjectParameters p;
     p.NbDiv = 3;
     CalculationDriver before(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);

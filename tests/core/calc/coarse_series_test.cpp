@@ -144,7 +144,7 @@ protected:
         tmp.emplace(root.file("tmp"));
         QDir(root.path()).mkpath("tmp");
         dm.StartUp(test::ProgramFolders(root, "host"));
-        dm.Langue = 1;
+        dm.Langue = Language::English;
         dm.Debug = true;
         dm.OpenDataFolder();
     }

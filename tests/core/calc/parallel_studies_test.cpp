@@ -70,7 +70,7 @@ class FolderStudy {
 public:
     FolderStudy(const test::TempDir& root, const QString& name, double scale)
     {
-        in_.environment.Langue = 1;
+        in_.environment.Langue = Language::English;
         in_.environment.Debug = true; // the run log is compared too
         in_.environment.SettingsFileName = root.file(name + ".ini");
         in_.environment.UserSection = QStringLiteral("CN_HOST");
@@ -79,7 +79,7 @@ public:
         in_.mode = QStringLiteral("OD");
         in_.parameters.NbDiv = 3;
         in_.threads = 2;
-        folder_.Open(in_.environment.DataFolderPath, 1);
+        folder_.Open(in_.environment.DataFolderPath, Language::English);
         WriteSeries(folder_.Tbl_Import, scale);
     }
     ~FolderStudy() { folder_.Close(); }
@@ -88,7 +88,7 @@ public:
     std::map<QString, QByteArray> Run()
     {
         tables::CalcPageTables page;
-        page.Create(folder_.path(), 0, 1);
+        page.Create(folder_.path(), 0, Language::English);
         test::KeepSeries keep;
         NoProgress quiet;
         calc::StudyPageState state;

@@ -80,7 +80,7 @@ TEST(ProjectParameters, ValuesOutsideTheirFieldsAreRecordedWithTheirKeys)
     EXPECT_EQ(p.TSS_threshold, 35);
     QStringList texts;
     for (const app::SettingProblem& problem : problems)
-        texts << app::SettingProblemText(problem, 1);
+        texts << app::SettingProblemText(problem, Language::English);
     EXPECT_EQ(texts,
         QStringList({ "key F_out_max: 'abc' is not a number", "key V_Design: 'nan' is not a number",
             "key A_land: '1e400' is not a number", "key COD_threshold: -5 lies outside 0 to 100000",
@@ -89,7 +89,7 @@ TEST(ProjectParameters, ValuesOutsideTheirFieldsAreRecordedWithTheirKeys)
             "key Imp_coef: '../../etc/x' is not a whole number", "key PE: '12,5' is not a whole number",
             "key CustomPer: 101 lies outside 0 to 100" }));
     ASSERT_FALSE(problems.empty());
-    EXPECT_EQ(app::SettingFallbackText(problems.front(), QStringLiteral("nimbel.ini"), 0),
+    EXPECT_EQ(app::SettingFallbackText(problems.front(), QStringLiteral("nimbel.ini"), Language::French),
         QStringLiteral(
             "Fichier de réglages nimbel.ini, clé F_out_max : 'abc' n'est pas un nombre : la valeur "
             "par défaut 80 est prise à la place."));
@@ -99,19 +99,19 @@ TEST(ProjectParameters, ValuesOutsideTheirFieldsAreRecordedWithTheirKeys)
 TEST(ProjectParameters, ANegativeEntryIsRefusedWithItsField)
 {
     ProjectParameters p;
-    EXPECT_EQ(ProjectParametersProblem(p, 1), QString());
+    EXPECT_EQ(ProjectParametersProblem(p, Language::English), QString());
     p.NH4_N_threshold = -1;
-    EXPECT_EQ(ProjectParametersProblem(p, 1),
+    EXPECT_EQ(ProjectParametersProblem(p, Language::English),
         QStringLiteral(
             "NH4-N threshold (mg/L) (NH4_N_threshold): -1 is not allowed; enter a value from 0 to 100000."));
     p.NH4_N_threshold = 10;
     p.Imp_coef = QStringLiteral("../50"); // it names the reference file
-    EXPECT_EQ(ProjectParametersProblem(p, 1),
+    EXPECT_EQ(ProjectParametersProblem(p, Language::English),
         QStringLiteral(
             "Imperviousness (Imp_coef): '../50' is not allowed; enter a whole number from 0 to 100."));
     p.Imp_coef = QStringLiteral("50");
     p.A_land = -0.5;
-    EXPECT_EQ(ProjectParametersProblem(p, 0),
+    EXPECT_EQ(ProjectParametersProblem(p, Language::French),
         QStringLiteral("Surface disponible (m2) (A_land) : -0,5 n'est pas admis ; saisissez une valeur de 0 "
                        "à 100000000."));
 }

@@ -89,7 +89,7 @@ TEST(StudyFile, ARecordComesBackBitForBit)
     EXPECT_TRUE(file.endsWith("/STUDY.JSON"));
     const StudyRecord r = AwkwardRecord();
     SaveStudyRecord(file, r);
-    const StudyRecord back = LoadStudyRecord(file, 1);
+    const StudyRecord back = LoadStudyRecord(file, Language::English);
     EXPECT_TRUE(back == r);
     EXPECT_EQ(back.HighestLoadWindows[1].Load, 5e-324);
     EXPECT_EQ(back.constants.hD, std::nextafter(0.3, 1.0));
@@ -99,7 +99,7 @@ TEST(StudyFile, ARecordComesBackBitForBit)
     StudyRecord other = r;
     other.AreaList = { 7 };
     SaveStudyRecord(file, other);
-    EXPECT_EQ(LoadStudyRecord(file, 1).AreaList, std::vector<int> { 7 });
+    EXPECT_EQ(LoadStudyRecord(file, Language::English).AreaList, std::vector<int> { 7 });
 }
 
 TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
@@ -186,7 +186,7 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
     for (const Case& c : cases) {
         WriteBytes(file, c.content());
         try {
-            LoadStudyRecord(file, 1);
+            LoadStudyRecord(file, Language::English);
             ADD_FAILURE() << c.name << " was read";
         } catch (const EConvertError& e) {
             EXPECT_TRUE(e.message().startsWith(file + ": not a saved study")) << e.message().toStdString();
@@ -194,13 +194,13 @@ TEST(StudyFile, FilesThatAreNoSavedStudyAreRefusedNamingTheFileAndTheValue)
         }
     }
     try {
-        LoadStudyRecord(file, 0);
+        LoadStudyRecord(file, Language::French);
         ADD_FAILURE() << "read in French";
     } catch (const EConvertError& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8("ce n'est pas une étude enregistrée")));
     }
     QFile::remove(file);
-    EXPECT_THROW(LoadStudyRecord(file, 1), EInOutError);
+    EXPECT_THROW(LoadStudyRecord(file, Language::English), EInOutError);
 }
 
 // Edited by hand, even to a value a study could give, or with a key written twice: the bytes no
@@ -227,7 +227,7 @@ TEST(StudyFile, AFileEditedByHandIsRefusedByItsChecksum)
         ASSERT_NE(bytes, good) << name;
         WriteBytes(file, bytes);
         try {
-            LoadStudyRecord(file, 1);
+            LoadStudyRecord(file, Language::English);
             ADD_FAILURE() << name << " was read";
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.message(),
@@ -239,7 +239,7 @@ TEST(StudyFile, AFileEditedByHandIsRefusedByItsChecksum)
         }
     }
     WriteBytes(file, good);
-    EXPECT_TRUE(LoadStudyRecord(file, 1) == AwkwardRecord());
+    EXPECT_TRUE(LoadStudyRecord(file, Language::English) == AwkwardRecord());
 }
 
 // A saved study turned into a pipe, a link to an endless device or a huge file is refused at once,
@@ -250,14 +250,14 @@ TEST(StudyFile, OnlyARegularFileOfASavedStudysSizeIsRead)
     const QString file = StudyFileName(dir.path());
     ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     try {
-        LoadStudyRecord(file, 1);
+        LoadStudyRecord(file, Language::English);
         ADD_FAILURE() << "a pipe was read";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.message(), file + " is not a regular file: it is not read");
     }
     QFile::remove(file);
     ASSERT_TRUE(QFile::link("/dev/zero", file));
-    EXPECT_THROW(LoadStudyRecord(file, 1), EInOutError);
+    EXPECT_THROW(LoadStudyRecord(file, Language::English), EInOutError);
     QFile::remove(file);
     {
         QFile big(file);
@@ -265,7 +265,7 @@ TEST(StudyFile, OnlyARegularFileOfASavedStudysSizeIsRead)
         ASSERT_TRUE(big.resize(17 * 1024 * 1024)); // sparse: no disk is used
     }
     try {
-        LoadStudyRecord(file, 0);
+        LoadStudyRecord(file, Language::French);
         ADD_FAILURE() << "a 17 MB file was read";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.message().contains("17825792 octets")) << e.message().toStdString();
@@ -318,7 +318,7 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
         ProjectParameters p = saved.parameters;
         QString mode = "OD";
         c.change(now, p, mode);
-        const QString why = StudyMismatch(saved, mode, p, now, 1);
+        const QString why = StudyMismatch(saved, mode, p, now, Language::English);
         if (*c.expected == 0)
             EXPECT_EQ(why, QString()) << c.name;
         else
@@ -326,7 +326,7 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
     }
     SeriesFingerprint written = saved.series;
     written.mesureChecksum.clear();
-    EXPECT_EQ(StudyMismatch(saved, "OD", saved.parameters, written, 0),
+    EXPECT_EQ(StudyMismatch(saved, "OD", saved.parameters, written, Language::French),
         QString::fromUtf8("MESURE.DBF a été modifié depuis l'étude"));
 }
 

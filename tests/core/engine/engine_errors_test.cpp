@@ -93,13 +93,13 @@ TEST(EngineErrors, ADivergingStepStopsTheRunWithItsTimeAndTheQuantityInWords)
     const struct {
         const char* pollutant;
         int rows;
-        int langue;
+        Language langue;
         const char* message;
     } cases[] = {
-        { "TKN", 200, 1,
+        { "TKN", 200, Language::English,
             "The calculation diverges on 04/06/2023 at 01:00:00 (row 74 of MESURE.DBF): the flux of "
             "pollutant leaving the filter reaches -1,03E+12 g/h, more than the tables can hold" },
-        { "COD", 200, 0,
+        { "COD", 200, Language::French,
             "Le calcul diverge le 03/06/2023 à 02:00:00 (ligne 51 de MESURE.DBF) : le flux de polluant "
             "sortant du filtre atteint 1,25E+12 g/h, plus que les tables ne peuvent contenir" },
     };
@@ -116,8 +116,9 @@ TEST(EngineErrors, ADivergingStepStopsTheRunWithItsTimeAndTheQuantityInWords)
         } catch (const EInvalidOperation& e) {
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
             // What to try, in the same language.
-            EXPECT_TRUE(e.message().contains(c.langue == 1 ? "Check the series around that time"
-                                                           : QString::fromUtf8("Vérifiez la série autour")))
+            EXPECT_TRUE(e.message().contains(c.langue == Language::English
+                    ? "Check the series around that time"
+                    : QString::fromUtf8("Vérifiez la série autour")))
                 << e.message().toStdString();
         }
         EXPECT_EQ(tables.resultat.RecordCount(), 0u);

@@ -101,7 +101,7 @@ TEST(EngineRun, EmptySeriesSimulatesNothingAndShowsItsProgress)
 TEST(EngineRun, ProgressMovesWithTheWholePercentAndNamesTheRunInTheLanguage)
 {
     const MesureSeries series = test::MakeSeries(test::StormRows(200, 0.3));
-    for (const int langue : { 0, 1 }) {
+    for (const Language langue : { Language::French, Language::English }) {
         EngineSettings settings = test::DriverSettings();
         settings.Langue = langue;
         RecordingProgress progress;
@@ -111,8 +111,8 @@ TEST(EngineRun, ProgressMovesWithTheWholePercentAndNamesTheRunInTheLanguage)
             expected.push_back(p);
         EXPECT_EQ(progress.positions, expected);
         EXPECT_EQ(progress.infos,
-            QStringList { langue == 1 ? QStringLiteral("CALCULATION IN PROGRESS 5/8")
-                                      : QStringLiteral("CALCUL EN COURS 5/8") });
+            QStringList { langue == Language::English ? QStringLiteral("CALCULATION IN PROGRESS 5/8")
+                                                      : QStringLiteral("CALCUL EN COURS 5/8") });
     }
     EngineSettings search = test::DriverSettings();
     search.mode = QStringLiteral("AT");

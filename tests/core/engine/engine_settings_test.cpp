@@ -26,7 +26,7 @@ TEST(EngineSettings, ReadFromTheReferenceTables)
         material, dir.file("MATERIAL.DBF"), tables::MaterialLayout(), tables::MaterialTags());
     tables::CreateWorkTable(region, dir.file("REGION.DBF"), tables::RegionLayout(), tables::RegionTags());
     tables::AppendCodPerfRows(codPerf);
-    tables::AppendMaterialRows(material, 1);
+    tables::AppendMaterialRows(material, Language::English);
     tables::WriteRegionRows(region);
 
     const std::vector<CodPerfRow> rows = ReadCodPerf(codPerf);

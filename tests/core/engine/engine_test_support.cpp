@@ -31,7 +31,7 @@ EngineSettings DriverSettings(const QString& network)
     s.codPerf = ReferenceCodPerf();
     s.V_design = 1000.0;
     s.mode = QStringLiteral("OD");
-    s.Langue = 1;
+    s.Langue = Language::English;
     s.Debug = true;
     return s;
 }

@@ -73,7 +73,7 @@ TEST(WaterBalanceRun, WaterThatNoTableHoldsStopsTheRunAtItsStep)
     std::vector<test::Row> rows(30, test::Row { 0.0 });
     rows[27].inflow = 1e300; // m3: a value no logger gives, which the pond would keep
     const MesureSeries series = test::MakeSeries(rows);
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         EngineSettings settings = test::DriverSettings();
         settings.Langue = langue;
         WaterBalanceRun water(settings, series, 150.0);
@@ -83,7 +83,7 @@ TEST(WaterBalanceRun, WaterThatNoTableHoldsStopsTheRunAtItsStep)
             water.Step(27);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidOperation& e) {
-            EXPECT_TRUE(e.message().startsWith(langue == 1
+            EXPECT_TRUE(e.message().startsWith(langue == Language::English
                     ? QStringLiteral(
                         "The calculation diverges on 02/06/2023 at 03:00:00 (row 28 of MESURE.DBF): "
                         "the water ponding on compartment 1 reaches 1,00E+300 m3")

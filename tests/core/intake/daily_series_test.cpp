@@ -222,7 +222,7 @@ TEST(DailySeriesInput, ARowWithoutADateIsRefusedWithItsRow)
     tables.AddImport(QDate(2024, 3, 1), QStringLiteral("00:00:00"), 1);
     tables.AddImport(QDate(), QStringLiteral("00:06:00"), 1);
     tables.AddDay(QDate(2020, 1, 1), 5); // the daily series of an earlier run
-    for (const int langue : { 1, 0 }) {
+    for (const Language langue : { Language::English, Language::French }) {
         test::LoggedContext logged(tables.dir, false);
         logged.context.langue = langue;
         double tstep = 0;
@@ -233,7 +233,7 @@ TEST(DailySeriesInput, ARowWithoutADateIsRefusedWithItsRow)
         } catch (const EConvertError& e) {
             const QString table = tables.import.filePath();
             EXPECT_EQ(e.message(),
-                langue == 1
+                langue == Language::English
                     ? QStringLiteral("Row 2 of %1 has no date (DATEMES): import the series again.").arg(table)
                     : QStringLiteral(
                         "La ligne 2 de %1 n'a pas de date (DATEMES) : importez de nouveau la série.")

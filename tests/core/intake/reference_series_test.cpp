@@ -186,7 +186,7 @@ TEST_F(ReferenceSeries, ADamagedFileIsRefusedWithItsLineAndTheSeriesBeforeStays)
     // In French, and a file without data lines.
     const QString path = Write(QString());
     test::LoggedContext logged(tables.dir, false);
-    logged.context.langue = 0;
+    logged.context.langue = Language::French;
     try {
         LoadReferenceSeries(tables.import, path, {}, logged.context);
         ADD_FAILURE() << "a file without data lines is loaded";

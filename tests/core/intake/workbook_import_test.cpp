@@ -51,8 +51,8 @@ class WorkbookImport : public ::testing::Test {
 protected:
     QString Book() const { return tables.dir.file(QStringLiteral("series.xlsx")); }
 
-    int Import(
-        const app::ProgramFormat& user = app::ProgramFormat::Program(), int firstRow = 2, int langue = 1)
+    int Import(const app::ProgramFormat& user = app::ProgramFormat::Program(), int firstRow = 2,
+        Language langue = Language::English)
     {
         WorkbookImportSettings s;
         s.fileName = Book();
@@ -64,7 +64,8 @@ protected:
 
     // The message of the error the import raises; fails the test when there is none.
     template <class Error>
-    QString ImportError(const app::ProgramFormat& user = app::ProgramFormat::Program(), int langue = 1)
+    QString ImportError(
+        const app::ProgramFormat& user = app::ProgramFormat::Program(), Language langue = Language::English)
     {
         try {
             Import(user, 2, langue);
@@ -328,10 +329,11 @@ TEST_F(WorkbookImport, RefusesABadWorkbookAndKeepsTheSeriesImportedBefore)
                 book.SeriesRow(row, kDay, QTime(row, 0), row);
             c.write(book);
         }
-        for (const int langue : { 1, 0 }) {
+        for (const Language langue : { Language::English, Language::French }) {
             tables.AddImport(QDate(2020, 1, 1), QStringLiteral("00:00:00"), 42); // the earlier series
             const QString message = ImportError<EConvertError>(c.user, langue);
-            EXPECT_TRUE(message.startsWith(QString::fromUtf8(langue == 1 ? c.english : c.french)))
+            EXPECT_TRUE(
+                message.startsWith(QString::fromUtf8(langue == Language::English ? c.english : c.french)))
                 << message.toStdString();
             EXPECT_LT(message.size(), 200);
             tables.import.Close();
@@ -370,12 +372,12 @@ TEST_F(WorkbookImport, RefusesNumberCellsWhoseStoredValueIsDamaged)
     for (const auto& [sheet, expected] : cases) {
         QFile::remove(Book());
         test::WriteZip(Book(), test::HandMadeWorkbook(sheet));
-        const QString message = ImportError<EConvertError>(app::ProgramFormat::Program(), 1);
+        const QString message = ImportError<EConvertError>(app::ProgramFormat::Program(), Language::English);
         EXPECT_TRUE(message.startsWith(QLatin1String(expected))) << message.toStdString();
     }
     QFile::remove(Book());
     test::WriteZip(Book(), test::HandMadeWorkbook(head + "<c r=\"C2\"><v>2.3</v><v>99</v></c></row>"));
-    const QString message = ImportError<EInOutError>(app::ProgramFormat::Program(), 1);
+    const QString message = ImportError<EInOutError>(app::ProgramFormat::Program(), Language::English);
     EXPECT_TRUE(message.contains(QLatin1String("cell C2 holds more than one value")))
         << message.toStdString();
 }
@@ -455,7 +457,7 @@ TEST_F(WorkbookImport, TheTimeStepIsRegularOverEveryRowAndGapsAreCounted)
         const std::uint32_t before = tables.import.RecordCount();
         WorkbookImportSettings settings;
         settings.fileName = Book();
-        settings.langue = 1;
+        settings.langue = Language::English;
         SeriesSteps steps;
         if (*c.refusal != 0) {
             try {
@@ -475,9 +477,9 @@ TEST_F(WorkbookImport, TheTimeStepIsRegularOverEveryRowAndGapsAreCounted)
         EXPECT_EQ(steps.longestGapSeconds, c.longestGap) << c.name;
     }
     const SeriesSteps gaps { 21, 360, 2, 30 * 86400 + 2 * 3600 + 360, 3, 4 };
-    EXPECT_EQ(SeriesStepsText(gaps, 1),
+    EXPECT_EQ(SeriesStepsText(gaps, Language::English),
         "time step 6 min, 2 gap(s) without rows, the longest 30 d 2 h 6 min (between rows 3 and 4)");
-    EXPECT_EQ(SeriesStepsText(gaps, 0),
+    EXPECT_EQ(SeriesStepsText(gaps, Language::French),
         QString::fromUtf8("pas de temps 6 min, 2 lacune(s) sans lignes, la plus longue de 30 j 2 h 6 min "
                           "(entre les lignes 3 et 4)"));
 }
@@ -566,7 +568,7 @@ TEST_F(WorkbookImport, AnInflowRateBecomesTheVolumeOfEachStep)
         }
         WorkbookImportSettings s;
         s.fileName = Book();
-        s.langue = 1;
+        s.langue = Language::English;
         s.inflowUnit = c.unit;
         ASSERT_EQ(ImportWorkbook(tables.import, s, progress), 4);
         const std::vector<ImportRow> rows = Rows(tables.import);
@@ -605,7 +607,7 @@ TEST_F(WorkbookImport, ARateWithoutATimeStepIsRefusedAndACancelKeepsTheSeriesBef
     }
     WorkbookImportSettings s;
     s.fileName = Book();
-    s.langue = 1;
+    s.langue = Language::English;
     s.inflowUnit = InflowUnit::LitresPerSecond;
     try {
         ImportWorkbook(tables.import, s, progress);
@@ -641,7 +643,7 @@ TEST_F(WorkbookImport, ReportsProgressAndClearsTheInformationLine)
         for (int row = 2; row <= 401; ++row)
             book.SeriesRow(row, kDay.addDays(row / 240), QTime(0, 0).addSecs(row % 240 * 360), 1);
     }
-    EXPECT_EQ(Import(EnglishUser(), 2, 0), 400);
+    EXPECT_EQ(Import(EnglishUser(), 2, Language::French), 400);
     ASSERT_EQ(progress.ranges.size(), 1u);
     EXPECT_EQ(progress.ranges[0], std::make_pair(0, 100));
     ASSERT_EQ(progress.positions.size(), 100u); // each whole percent once, 0 to 99

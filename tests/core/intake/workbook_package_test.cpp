@@ -21,7 +21,7 @@ protected:
     {
         WorkbookImportSettings s;
         s.fileName = Book();
-        s.langue = 1;
+        s.langue = Language::English;
         s.limits = limits;
         return ImportWorkbook(tables.import, s, progress);
     }

@@ -271,7 +271,8 @@ TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
     }
 
     // The boxes of the results read those rows: two events, the average of their inlet values.
-    const std::vector<MipResult> results = ReadMipResults(tables.Tbl_ResMip, Parameters(3), last, 1);
+    const std::vector<MipResult> results
+        = ReadMipResults(tables.Tbl_ResMip, Parameters(3), last, Language::English);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].inlet.Count, 2);
     EXPECT_NEAR(*results[0].history[3], (events[0].conce + events[1].conce) / 2, 1e-9);
@@ -353,7 +354,7 @@ TEST_F(MipCalculation, NoWetStepGivesOneEmptyEventPerMicropollutant)
 TEST_F(MipCalculation, RefusedEntriesAreSavedAndRunNothing)
 {
     FillTwoStorms();
-    dm.Langue = 1;
+    dm.Langue = Language::English;
     MipParameters p = Parameters(1);
     p.Surface = 0;
     RecordingProgress progress;
@@ -369,7 +370,7 @@ TEST_F(MipCalculation, RefusedEntriesAreSavedAndRunNothing)
 TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
 {
     FillTwoStorms();
-    dm.Langue = 0;
+    dm.Langue = Language::French;
     RecordingProgress progress;
     ASSERT_EQ(RunMipCalculation(dm.Environment(), dm.Dossier, study, tables, Parameters(2), progress).problem,
         QString());
@@ -447,7 +448,7 @@ TEST_F(MipCalculation, StrongSorptionStaysWithinWhatTheWaterAndTheMaterialHold)
 TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
 {
     FillTwoStorms();
-    dm.Langue = 0;
+    dm.Langue = Language::French;
     // Asks for a cancel once the second of three micropollutants is under way: it is heeded
     // before the third, and the events of the first two and MESMIP's prepared columns must not
     // stay behind as results.
@@ -487,7 +488,7 @@ TEST_F(MipCalculation, ACancelRequestLeavesBothTablesEmpty)
 TEST_F(MipCalculation, ACalculationKilledMidwayLeavesThePreviousTablesWhole)
 {
     FillTwoStorms();
-    dm.Langue = 0;
+    dm.Langue = Language::French;
     ASSERT_EQ(Run(Parameters(3)), QString());
     std::vector<QString> files;
     for (store::Table* t : { &tables.Tbl_MesMip, &tables.Tbl_ResMip }) {

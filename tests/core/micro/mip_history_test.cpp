@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace nimbel::micro;
+using nimbel::Language;
 
 namespace {
 
@@ -24,10 +25,10 @@ TEST(MipHistory, ColumnsTakeInletOutletAndSummaryValues)
         EXPECT_DOUBLE_EQ(*row[static_cast<std::size_t>(c)], *expected[static_cast<std::size_t>(c)]);
     }
     EXPECT_EQ(MipHistoryCellText(row[15]), "2,000000");
-    EXPECT_EQ(MipHistoryHeader(1, 1).size(), MipHistoryColumns);
-    EXPECT_EQ(MipHistoryHeader(0, 0).size(), MipHistoryColumns);
-    EXPECT_EQ(MipHistoryHeader(1, 1)[13], "User defined percentile");
-    EXPECT_EQ(MipHistoryHeader(1, 0)[2], "Médianne");
+    EXPECT_EQ(MipHistoryHeader(1, Language::English).size(), MipHistoryColumns);
+    EXPECT_EQ(MipHistoryHeader(0, Language::French).size(), MipHistoryColumns);
+    EXPECT_EQ(MipHistoryHeader(1, Language::English)[13], "User defined percentile");
+    EXPECT_EQ(MipHistoryHeader(1, Language::French)[2], "Médianne");
 }
 
 TEST(MipHistory, NoMaterialInContactLeavesOnlyTheSaturationRateOut)
@@ -39,8 +40,8 @@ TEST(MipHistory, NoMaterialInContactLeavesOnlyTheSaturationRateOut)
     EXPECT_EQ(MipHistoryCellText(row[14]), "");
     EXPECT_EQ(row[16], 0.0);
     EXPECT_EQ(MipHistoryCellText(row[0]), "0,000000");
-    EXPECT_TRUE(MipNoMaterialMessage(2, 1).startsWith("Micropollutant 2:"));
-    EXPECT_TRUE(MipNoMaterialMessage(2, 0).startsWith("Micropolluant 2 :"));
+    EXPECT_TRUE(MipNoMaterialMessage(2, Language::English).startsWith("Micropollutant 2:"));
+    EXPECT_TRUE(MipNoMaterialMessage(2, Language::French).startsWith("Micropolluant 2 :"));
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(MipMassBalance, WorkedOutByHandOnFourSteps)
     EXPECT_NEAR(out + heldEnd - 9.5 + degraded, in, 1e-12); // the hand's own ledger closes
     ASSERT_TRUE(run.balance.ErrorPercent().has_value());
     EXPECT_NEAR(*run.balance.ErrorPercent(), 0, 1e-12);
-    EXPECT_EQ(MipMassBalanceWarning(1, run.balance, 1), QString());
+    EXPECT_EQ(MipMassBalanceWarning(1, run.balance, Language::English), QString());
 
     // The outlet keeps the last outflow's concentration; the event means weigh by flow.
     const std::vector<double> expected { CDISS1, CDISS2, CDISS3, CDISS3 };
@@ -97,12 +97,12 @@ TEST(MipMassBalance, WorkedOutByHandOnFourSteps)
 TEST(MipMassBalance, NoInflowGivesNoErrorAndOnlyAnErrorBeyondRoundingWarns)
 {
     EXPECT_FALSE(MipMassBalance {}.ErrorPercent().has_value());
-    EXPECT_TRUE(MipMassBalanceWarning(2, MipMassBalance {}, 0).isEmpty());
+    EXPECT_TRUE(MipMassBalanceWarning(2, MipMassBalance {}, Language::French).isEmpty());
     // 0.01 % either way is within the bound; beyond it the French text names the micropollutant.
-    EXPECT_TRUE(MipMassBalanceWarning(1, { 100, 100.005, 0, 0 }, 1).isEmpty());
-    EXPECT_TRUE(MipMassBalanceWarning(1, { 100, 99, 0.995, 0 }, 1).isEmpty());
-    EXPECT_FALSE(MipMassBalanceWarning(1, { 100, 100.02, 0, 0 }, 1).isEmpty());
-    EXPECT_EQ(MipMassBalanceWarning(3, { 100, 80, 10, 4 }, 0),
+    EXPECT_TRUE(MipMassBalanceWarning(1, { 100, 100.005, 0, 0 }, Language::English).isEmpty());
+    EXPECT_TRUE(MipMassBalanceWarning(1, { 100, 99, 0.995, 0 }, Language::English).isEmpty());
+    EXPECT_FALSE(MipMassBalanceWarning(1, { 100, 100.02, 0, 0 }, Language::English).isEmpty());
+    EXPECT_EQ(MipMassBalanceWarning(3, { 100, 80, 10, 4 }, Language::French),
         QString::fromUtf8("Micropolluant 3 : Le bilan de masse du modèle s'écarte de -6,00 % : lisez les "
                           "valeurs en sortie avec prudence."));
 }

@@ -29,7 +29,7 @@ void ExpectField(const MipField& f, double value, bool enabled, bool visible, co
 void ExpectDefaultGroup(const TMip& m)
 {
     EXPECT_EQ(m.Type, Metallic);
-    EXPECT_EQ(SubstanceNames(m.Type, 1).value(m.Nom), "As");
+    EXPECT_EQ(SubstanceNames(m.Type, Language::English).value(m.Nom), "As");
     EXPECT_EQ(m.Mat, Rainclean);
     EXPECT_EQ(m.RhoMat, 950);
     EXPECT_FALSE(m.RhoMatEnabled);
@@ -73,7 +73,7 @@ TEST(MipParameters, AShortFileNamingASubstanceGetsItsCoefficients)
     const app::SettingsFile file(dir.file("mip.ini"));
     const MipParameters p = ReadMipParameters(file, QStringLiteral("Micropollutants"));
     const TMip& zn = p.Mip[0];
-    EXPECT_EQ(SubstanceNames(zn.Type, 1).value(zn.Nom), "Zn");
+    EXPECT_EQ(SubstanceNames(zn.Type, Language::English).value(zn.Nom), "Zn");
     EXPECT_EQ(zn.Iso, Langmuir);
     EXPECT_FALSE(zn.IsoEnabled);
     ExpectField(zn.K1, 0.00004, false, true, "K1, 0.0000397 at five decimals");
@@ -130,8 +130,8 @@ TEST(MipParameters, OrganicKindListsItsSubstancesAndLocksNpAndBpa)
     m.ChangeIso(Freundlich);
 
     m.ChangeType(Organic);
-    EXPECT_EQ(SubstanceNames(m.Type, 1), QStringList({ "BPA", "OP", "NP", "Other" }));
-    EXPECT_EQ(SubstanceNames(m.Type, 0).last(), "Autre");
+    EXPECT_EQ(SubstanceNames(m.Type, Language::English), QStringList({ "BPA", "OP", "NP", "Other" }));
+    EXPECT_EQ(SubstanceNames(m.Type, Language::French).last(), "Autre");
     EXPECT_TRUE(m.NomAutre.isEmpty());
     EXPECT_FALSE(m.NomAutreEnabled);
     EXPECT_EQ(m.Iso, Linear);
@@ -277,7 +277,8 @@ TEST(MipParameters, AChoiceOutsideItsListIsAProblemNamingItsValues)
         const MipParameters p
             = ReadMipParameters(app::SettingsFile(dir.file("nimbel.ini")), kSection, &problems);
         ASSERT_EQ(problems.size(), 1u) << keys;
-        EXPECT_EQ(app::SettingProblemText(problems.front(), 1), QLatin1String(expected)) << keys;
+        EXPECT_EQ(app::SettingProblemText(problems.front(), Language::English), QLatin1String(expected))
+            << keys;
         // The refused value falls back: the first listed substance of the kind (As, or BPA).
         EXPECT_TRUE(p.Mip[0].IsListed()) << keys;
         EXPECT_EQ(p.Mip[0].Nom, 0) << keys;

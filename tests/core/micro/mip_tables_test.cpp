@@ -46,7 +46,7 @@ TEST(MipTables, TagsOrderStepsByDayAndNonZeroInflowsLargestFirst)
     test::TempDir temp;
     TempFolderOverride tmp(temp.path());
     MipTables page;
-    page.Create(temp.path(), 0, 1);
+    page.Create(temp.path(), 0, Language::English);
     store::Table& m = page.Tbl_MesMip;
     EXPECT_TRUE(m.filePath().startsWith(temp.path()));
     EXPECT_EQ(m.indexOrder(), "PK");
@@ -85,14 +85,14 @@ TEST(MipTables, ClosingDeletesTemporaryTablesAndDevKeepsThemInTheDataFolder)
     TempFolderOverride tmp(temp.path());
     {
         MipTables page;
-        page.Create(data.path(), 0, 1);
+        page.Create(data.path(), 0, Language::English);
         EXPECT_FALSE(Files(temp.path()).isEmpty());
     }
     EXPECT_TRUE(Files(temp.path()).isEmpty()) << Files(temp.path()).join(' ').toStdString();
     EXPECT_TRUE(Files(data.path()).isEmpty());
     for (int round = 0; round < 2; ++round) {
         MipTables page;
-        page.Create(data.path(), 1, 1);
+        page.Create(data.path(), 1, Language::English);
         EXPECT_EQ(page.Tbl_ResMip.filePath(), data.file("RESMIP.DBF"));
         EXPECT_EQ(page.Tbl_ResMip.RecordCount(), 0u); // made anew, not reopened
         page.Tbl_ResMip.Append();
@@ -110,12 +110,12 @@ TEST(MipTables, AnyFailureGivesTheErrorInTheUsersLanguage)
     struct Case {
         QString tempFolder;
         int dev;
-        int langue;
+        Language langue;
         const char* text;
     };
     const QString missing = temp.file("missing");
-    for (const Case& c : { Case { missing, 0, 1, "Error whilst creating temporary files" },
-             Case { temp.path(), 1, 0,
+    for (const Case& c : { Case { missing, 0, Language::English, "Error whilst creating temporary files" },
+             Case { temp.path(), 1, Language::French,
                  "Erreur lors de la création des tables temporaires (Table MESMIP: cannot create the file "
                  "(" } }) {
         TempFolderOverride tmp(c.tempFolder);
@@ -143,7 +143,7 @@ TEST(MipTables, AnyFailureGivesTheErrorInTheUsersLanguage)
         MipTables page;
         QString message;
         try {
-            page.Create(missing, 0, 1);
+            page.Create(missing, 0, Language::English);
         } catch (const Exception& e) {
             message = e.message();
         }

@@ -64,7 +64,7 @@ ResultsModel Model(int customPercent)
 TEST(ReportParameters, EntriesAndWindowsInTheProgramFormatsWithEmptyWindowsFromTheirEmptyValues)
 {
     const std::map<QString, QString> v
-        = ByName(MakeReportParameters(Study(), Model(90), 1, app::ProgramFormat::Program()));
+        = ByName(MakeReportParameters(Study(), Model(90), Language::English, app::ProgramFormat::Program()));
     const std::map<QString, QString> expected {
         { "WetlandType", "Combined sewer overflow" },
         { "CodeRegion", "Semi-continental (Metz)\t3" },
@@ -127,12 +127,12 @@ TEST(ReportParameters, TheReportAndTheRankingTableDisagreeOnAWindowEndingAfterTh
 
 TEST(ReportParameters, FrenchGivesItsReportItsWordsAndItsChoices)
 {
-    EXPECT_EQ(ReportName(1), "GesVisuOD1");
-    EXPECT_EQ(ReportName(0), "GesVisuOD0");
+    EXPECT_EQ(ReportName(Language::English), "GesVisuOD1");
+    EXPECT_EQ(ReportName(Language::French), "GesVisuOD0");
     calc::StudyRecord r = Study();
     r.parameters.Wetland_type = 0;
     const std::map<QString, QString> v
-        = ByName(MakeReportParameters(r, Model(0), 0, app::ProgramFormat::Program()));
+        = ByName(MakeReportParameters(r, Model(0), Language::French, app::ProgramFormat::Program()));
     EXPECT_EQ(v.at("SelYear0"), "Oui");
     EXPECT_EQ(v.at("SelYear2"), "Non");
     EXPECT_EQ(v.at("WetlandType"), "Un rejet de réseau pluvial strict");
@@ -143,8 +143,8 @@ TEST(ReportParameters, FrenchGivesItsReportItsWordsAndItsChoices)
 
 TEST(ReportParameters, ListValuesOutsideTheListsHaveNoItemLine)
 {
-    EXPECT_EQ(LandUseItemLine(QStringLiteral("7"), 1), QString());
-    EXPECT_EQ(LandUseItemLine(QStringLiteral("x"), 1), QString());
+    EXPECT_EQ(LandUseItemLine(QStringLiteral("7"), Language::English), QString());
+    EXPECT_EQ(LandUseItemLine(QStringLiteral("x"), Language::English), QString());
     EXPECT_EQ(RegionItemLine(QStringLiteral("0")), QString());
     EXPECT_EQ(RegionItemLine(QStringLiteral("5")), QStringLiteral("Océanique (Quimper)\t5"));
 }

@@ -85,11 +85,11 @@ TEST_F(SmallestAreaTest, FirstPassingAreaAndTheCrossingOfTheLastFailingPollutant
     EXPECT_EQ(answers[2].belowSafe, std::nullopt);
 
     // The interpolated figure is no answer: only the bracket of studied areas is said.
-    EXPECT_EQ(SmallestAreaLine(answers[0], 1),
+    EXPECT_EQ(SmallestAreaLine(answers[0], Language::English),
         "Coarse sand: 140 m2 (the limits are crossed between 100 and 140 m2)");
-    EXPECT_EQ(SmallestAreaLine(answers[1], 0),
+    EXPECT_EQ(SmallestAreaLine(answers[1], Language::French),
         QString::fromUtf8("Zeolite : aucune surface étudiée ne respecte tous les seuils"));
-    EXPECT_EQ(SmallestAreaLine(answers[2], 1), "Third: 100 m2 (the smallest area studied)");
+    EXPECT_EQ(SmallestAreaLine(answers[2], Language::English), "Third: 100 m2 (the smallest area studied)");
 }
 
 TEST_F(SmallestAreaTest, LargerAreasFailingAgainMoveTheAnswerUpAndAreSaid)
@@ -116,14 +116,14 @@ TEST_F(SmallestAreaTest, LargerAreasFailingAgainMoveTheAnswerUpAndAreSaid)
     EXPECT_EQ(answers[0].belowSafe, 220); // the judged area below it
     EXPECT_EQ(
         answers[0].failsAbove, (std::vector<FailingArea> { { 180, { "NO3" } }, { 220, { "TKN", "NO3" } } }));
-    EXPECT_EQ(SmallestAreaLine(answers[0], 1),
+    EXPECT_EQ(SmallestAreaLine(answers[0], Language::English),
         "Sand: 300 m2 (the limits are crossed between 220 and 300 m2); meets every threshold at 140 m2, "
         "fails again from 180 m2 (NH4-N, NO3-N)");
 
     EXPECT_EQ(answers[1].grid, 100);
     EXPECT_EQ(answers[1].safe, std::nullopt);
     EXPECT_EQ(answers[1].failsAbove, (std::vector<FailingArea> { { 180, { "NO3" } } }));
-    EXPECT_EQ(SmallestAreaLine(answers[1], 0),
+    EXPECT_EQ(SmallestAreaLine(answers[1], Language::French),
         QString::fromUtf8(
             "Zeolite : aucune, la plus grande surface étudiée ne respectant pas les seuils ; "
             "respecte tous les seuils à 100 m2, ne les respecte plus à partir de 180 m2 (N-NO3)"));

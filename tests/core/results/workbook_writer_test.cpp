@@ -46,7 +46,7 @@ TEST(WorkbookWriter, WhatOpenpyxlReadsBack)
 {
     test::TempDir dir;
     const QString path = dir.file("results.xlsx");
-    WriteWorkbook(TwoSheets(), path, QStringLiteral(NIMBEL_XLSX_WRITER), 1);
+    WriteWorkbook(TwoSheets(), path, QStringLiteral(NIMBEL_XLSX_WRITER), Language::English);
 
     const QJsonObject book = test::ReadWorkbook(path);
     const QJsonArray sheets = book.value("sheets").toArray();
@@ -74,7 +74,7 @@ TEST(WorkbookWriter, WhatOpenpyxlReadsBack)
     EXPECT_GE(second.value("widths").toObject().value("C").toDouble(), 16);
 
     // Written again over the file: replaced whole, nothing left beside it.
-    WriteWorkbook({ TwoSheets()[1] }, path, QStringLiteral(NIMBEL_XLSX_WRITER), 1);
+    WriteWorkbook({ TwoSheets()[1] }, path, QStringLiteral(NIMBEL_XLSX_WRITER), Language::English);
     EXPECT_EQ(test::ReadWorkbook(path).value("sheets").toArray().size(), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "results.xlsx" });
 }
@@ -92,16 +92,17 @@ TEST(WorkbookWriter, FailuresNameTheFileAndKeepTheEarlierOne)
         std::vector<WorkbookSheet> sheets;
         QString file;
         QString writer;
-        int langue;
+        Language langue;
         QString expected;
     };
     const Case cases[] = {
-        { TwoSheets(), path, dir.file("no-writer"), 1, "nimbel-xlsx-writer is missing" },
-        { TwoSheets(), path, QString(), 0, "nimbel-xlsx-writer est absent" },
-        { TwoSheets(), dir.file("missing/r.xlsx"), NIMBEL_XLSX_WRITER, 1,
+        { TwoSheets(), path, dir.file("no-writer"), Language::English, "nimbel-xlsx-writer is missing" },
+        { TwoSheets(), path, QString(), Language::French, "nimbel-xlsx-writer est absent" },
+        { TwoSheets(), dir.file("missing/r.xlsx"), NIMBEL_XLSX_WRITER, Language::English,
             "does not exist or cannot be written" },
-        { { WorkbookSheet("a[b]") }, path, NIMBEL_XLSX_WRITER, 1, "the sheet name 'a[b]' is not allowed" },
-        { {}, path, NIMBEL_XLSX_WRITER, 0, "n'a pas pu être écrit : no sheet" },
+        { { WorkbookSheet("a[b]") }, path, NIMBEL_XLSX_WRITER, Language::English,
+            "the sheet name 'a[b]' is not allowed" },
+        { {}, path, NIMBEL_XLSX_WRITER, Language::French, "n'a pas pu être écrit : no sheet" },
     };
     for (const Case& c : cases) {
         try {

@@ -27,14 +27,14 @@ TEST(CalcPageTables, TwoPagesGetTheirOwnTemporaryFilesAndLeaveNothingBehind)
     QString firstMesJour;
     {
         CalcPageTables page;
-        page.Create(data.path(), 0, 1);
+        page.Create(data.path(), 0, Language::English);
         firstMesJour = page.Tbl_MesJour.filePath();
         EXPECT_TRUE(firstMesJour.startsWith(temp.path()));
         EXPECT_EQ(page.Tbl_MesJour.indexOrder(), "PK");
         EXPECT_EQ(page.Tbl_Resultatb.indexOrder(), "CONC");
         EXPECT_EQ(page.Tbl_MesJour.TagNames().size(), 6);
         CalcPageTables second;
-        second.Create(data.path(), 0, 1);
+        second.Create(data.path(), 0, Language::English);
         EXPECT_NE(second.Tbl_MesJour.filePath(), firstMesJour);
         EXPECT_NE(second.Tbl_Resultat.filePath(), page.Tbl_Resultat.filePath());
         EXPECT_FALSE(Files(temp.path()).isEmpty());
@@ -47,13 +47,13 @@ TEST(CalcPageTables, ReferenceRowsAndMaterialNamesInTheActiveLanguage)
 {
     test::TempDir temp;
     TempFolderOverride tmp(temp.path());
-    for (const int langue : { 0, 1 }) {
+    for (const Language langue : { Language::French, Language::English }) {
         CalcPageTables page;
         page.Create(temp.path(), 0, langue);
         store::Table& m = page.Tbl_Material;
         ASSERT_EQ(m.RecordCount(), 4u);
         m.First();
-        EXPECT_EQ(m.AsString("NOM"), langue == 1 ? "Coarse sand" : "Sable grossier");
+        EXPECT_EQ(m.AsString("NOM"), langue == Language::English ? "Coarse sand" : "Sable grossier");
         m.Last();
         EXPECT_EQ(m.AsInteger("CODE"), 4);
         EXPECT_EQ(m.AsFloat("AMD"), 0.18);
@@ -78,12 +78,12 @@ TEST(CalcPageTables, DeveloperModesKeepTheResultTablesInTheDataFolder)
     // Dev 2 without the files: the store's error.
     {
         CalcPageTables page;
-        EXPECT_THROW(page.Create(data.path(), 2, 1), EDatabaseError);
+        EXPECT_THROW(page.Create(data.path(), 2, Language::English), EDatabaseError);
     }
     EXPECT_TRUE(Files(temp.path()).isEmpty());
     {
         CalcPageTables page;
-        page.Create(data.path(), 1, 1);
+        page.Create(data.path(), 1, Language::English);
         EXPECT_EQ(page.Tbl_Resultat.filePath(), data.file("RESULTAT.DBF"));
         page.Tbl_Resultat.Append();
         page.Tbl_Resultat.SetString("POL", "TKN");
@@ -93,13 +93,13 @@ TEST(CalcPageTables, DeveloperModesKeepTheResultTablesInTheDataFolder)
     EXPECT_TRUE(QFile::exists(data.file("RESULTATB.CDX")));
     {
         CalcPageTables page;
-        page.Create(data.path(), 2, 1); // opened as they are
+        page.Create(data.path(), 2, Language::English); // opened as they are
         EXPECT_EQ(page.Tbl_Resultat.RecordCount(), 1u);
         EXPECT_EQ(page.Tbl_Resultat.indexOrder(), "PK");
     }
     {
         CalcPageTables page;
-        page.Create(data.path(), 1, 1); // made anew
+        page.Create(data.path(), 1, Language::English); // made anew
         EXPECT_EQ(page.Tbl_Resultat.RecordCount(), 0u);
     }
     EXPECT_TRUE(Files(temp.path()).isEmpty());
@@ -110,11 +110,11 @@ TEST(CalcPageTables, NoTemporaryNameGivesTheErrorInTheUsersLanguage)
     test::TempDir data;
     TempFolderOverride tmp(data.file("missing"));
     struct Case {
-        int langue;
+        Language langue;
         const char* text;
     };
-    for (const Case& c : { Case { 1, "Error whilst creating temporary files" },
-             Case { 0, "Erreur lors de la création des tables temporaires" } }) {
+    for (const Case& c : { Case { Language::English, "Error whilst creating temporary files" },
+             Case { Language::French, "Erreur lors de la création des tables temporaires" } }) {
         CalcPageTables page;
         try {
             page.Create(data.path(), 0, c.langue);

@@ -181,7 +181,7 @@ TEST(DataFolder, ADamagedTableThatTheCallerRebuildsIsSetAsideAndMadeAgain)
     Overwrite(dir.file("MESURE.DBF"), QByteArray(12, '\0'));
     DataFolder folder;
     try {
-        folder.Open(dir.path(), 1, { "MESURE.DBF" });
+        folder.Open(dir.path(), Language::English, { "MESURE.DBF" });
         ADD_FAILURE() << "a damaged IMPORT.DBF was opened";
     } catch (const EDatabaseError& e) {
         EXPECT_TRUE(e.message().startsWith("Cannot open this folder " + dir.path() + ": Table "))
@@ -190,7 +190,7 @@ TEST(DataFolder, ADamagedTableThatTheCallerRebuildsIsSetAsideAndMadeAgain)
     }
     EXPECT_FALSE(folder.isOpen());
 
-    folder.Open(dir.path(), 1, { "IMPORT.DBF", "MESURE.DBF" });
+    folder.Open(dir.path(), Language::English, { "IMPORT.DBF", "MESURE.DBF" });
     EXPECT_TRUE(folder.isOpen());
     EXPECT_EQ(folder.Tbl_Import.RecordCount(), 0u);
     const QStringList aside = QDir(dir.path()).entryList({ "IMPORT-*", "MESURE-*" }, QDir::Files, QDir::Name);
