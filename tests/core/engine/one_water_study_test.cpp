@@ -127,7 +127,7 @@ Grid StormGrid(const char* network)
     Grid grid;
     grid.settings = test::DriverSettings(QString::fromLatin1(network));
     grid.settings.Debug = true;
-    grid.settings.Langue = 1;
+    grid.settings.Langue = Language::English;
     grid.settings.region = test::ReferenceRegion();
     grid.settings.codPerf = test::ReferenceCodPerf();
     grid.settings.V_design = 400;
