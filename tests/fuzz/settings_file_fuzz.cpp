@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             app::SettingsFile settings(path);
             p = calc::ReadProjectParameters(settings, section, &problems);
             for (const app::SettingProblem& problem : problems)
-                (void)app::SettingFallbackText(problem, path, 0);
+                (void)app::SettingFallbackText(problem, path, Language::French);
             const micro::MipParameters mip = micro::ReadMipParameters(settings, section, &problems);
             (void)settings.ReadSection(QStringLiteral("Application"));
             (void)settings.ReadBool(QStringLiteral("Application"), QStringLiteral("LogErreurs"), false);
             // Whatever was read in range must be accepted by the page as well.
-            if (!calc::ProjectParametersProblem(p, 1).isEmpty())
+            if (!calc::ProjectParametersProblem(p, Language::English).isEmpty())
                 __builtin_trap();
             calc::WriteProjectParameters(settings, section, p);
             micro::WriteMipParameters(settings, section, mip);
