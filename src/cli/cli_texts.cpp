@@ -1,5 +1,6 @@
 #include "cli/cli_texts.h"
 
+#include "core/bilingual.h"
 #include "core/calc/project_parameters.h"
 
 #include <iterator>
@@ -8,8 +9,8 @@ namespace nimbel::cli {
 
 namespace {
 
-// English, French; in the order of CliText.
-const char* const kTexts[][2] = {
+// In the order of CliText.
+constexpr Bilingual kTexts[] = {
     // Usage
     { "Usage: nimbel-cli [options] COMMAND [arguments]\n"
       "\n"
@@ -249,7 +250,7 @@ static_assert(std::size(kTexts) == static_cast<std::size_t>(CliText::WorkedRows)
 
 QString Tr(CliText text, Language langue)
 {
-    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == Language::English ? 0 : 1]);
+    return kTexts[static_cast<std::size_t>(text)].in(langue);
 }
 
 QString UsageText(Language langue)

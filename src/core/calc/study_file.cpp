@@ -3,6 +3,7 @@
 #include "core/app/file_reads.h"
 #include "core/app/replacing_file.h"
 #include "core/app/run_environment.h"
+#include "core/bilingual.h"
 #include "core/calc/study_json.h"
 #include "core/exceptions.h"
 #include "core/store/table.h"
@@ -18,45 +19,32 @@ namespace {
 // A saved study is a few kilobytes; anything much larger is not one, and is not read whole.
 constexpr qint64 kMaxStudyFileBytes = 16 * 1024 * 1024;
 
-enum Text {
-    NoSavedStudy,
-    DoesNotMatch,
-    NotSaved,
-    OtherMode,
-    ImportChanged,
-    ImportWritten,
-    MesureRows,
-    MesureWritten,
-    OtherParameter,
-    Missing,
+constexpr Bilingual kNoSavedStudy { "No saved study (%1): running the study",
+    "Pas d'étude enregistrée (%1) : l'étude est lancée" };
+constexpr Bilingual kDoesNotMatch { "The saved study does not match the series (%1): running the study again",
+    "L'étude enregistrée ne correspond pas à la série (%1) : l'étude est relancée" };
+constexpr Bilingual kNotSaved {
+    "The study could not be saved in %1 (%2): a later calculation will run it again",
+    "L'étude n'a pas pu être enregistrée dans %1 (%2) : un calcul ultérieur la relancera"
 };
-
-// English, French.
-const char* const kTexts[][2] = {
-    { "No saved study (%1): running the study", "Pas d'étude enregistrée (%1) : l'étude est lancée" },
-    { "The saved study does not match the series (%1): running the study again",
-        "L'étude enregistrée ne correspond pas à la série (%1) : l'étude est relancée" },
-    { "The study could not be saved in %1 (%2): a later calculation will run it again",
-        "L'étude n'a pas pu être enregistrée dans %1 (%2) : un calcul ultérieur la relancera" },
-    { "it is a study in mode %1, not %2", "c'est une étude en mode %1, pas %2" },
-    { "IMPORT.DBF has changed since the study: %1 rows from %2 to %3, the study's series had %4 rows from "
-      "%5 to %6",
-        "IMPORT.DBF a changé depuis l'étude : %1 lignes du %2 au %3, la série de l'étude avait %4 lignes du "
-        "%5 au %6" },
-    { "IMPORT.DBF has been written since the study (another series of the same dates)",
-        "IMPORT.DBF a été modifié depuis l'étude (une autre série aux mêmes dates)" },
-    { "MESURE.DBF holds %1 rows, the study left %2",
-        "MESURE.DBF contient %1 lignes, l'étude en a laissé %2" },
-    { "MESURE.DBF has been written since the study", "MESURE.DBF a été modifié depuis l'étude" },
-    { "the parameter %1 is %2 now and was %3 in the study",
-        "le paramètre %1 vaut %2 maintenant et valait %3 dans l'étude" },
-    { "%1 does not exist", "%1 n'existe pas" },
+constexpr Bilingual kOtherMode { "it is a study in mode %1, not %2", "c'est une étude en mode %1, pas %2" };
+constexpr Bilingual kImportChanged {
+    "IMPORT.DBF has changed since the study: %1 rows from %2 to %3, the study's series had %4 rows from "
+    "%5 to %6",
+    "IMPORT.DBF a changé depuis l'étude : %1 lignes du %2 au %3, la série de l'étude avait %4 lignes du "
+    "%5 au %6"
 };
-
-QString TextIn(int text, Language langue)
-{
-    return QString::fromUtf8(kTexts[text][langue == Language::English ? 0 : 1]);
-}
+constexpr Bilingual kImportWritten {
+    "IMPORT.DBF has been written since the study (another series of the same dates)",
+    "IMPORT.DBF a été modifié depuis l'étude (une autre série aux mêmes dates)"
+};
+constexpr Bilingual kMesureRows { "MESURE.DBF holds %1 rows, the study left %2",
+    "MESURE.DBF contient %1 lignes, l'étude en a laissé %2" };
+constexpr Bilingual kMesureWritten { "MESURE.DBF has been written since the study",
+    "MESURE.DBF a été modifié depuis l'étude" };
+constexpr Bilingual kOtherParameter { "the parameter %1 is %2 now and was %3 in the study",
+    "le paramètre %1 vaut %2 maintenant et valait %3 dans l'étude" };
+constexpr Bilingual kMissing { "%1 does not exist", "%1 n'existe pas" };
 
 QString InstantText(const SeriesInstant& i)
 {
@@ -69,7 +57,7 @@ QString InstantText(const SeriesInstant& i)
 QString ParameterChange(const ProjectParameters& now, const ProjectParameters& then, Language langue)
 {
     const std::optional<ParameterDifference> d = FirstParameterDifference(now, then);
-    return d ? TextIn(OtherParameter, langue).arg(d->name, d->now, d->then) : QString();
+    return d ? kOtherParameter.in(langue).arg(d->name, d->now, d->then) : QString();
 }
 
 } // namespace
@@ -118,7 +106,7 @@ void SaveStudyRecord(const QString& fileName, const StudyRecord& record, Languag
 StudyRecord LoadStudyRecord(const QString& fileName, Language langue)
 {
     if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink())
-        throw EInOutError(TextIn(Missing, langue).arg(fileName));
+        throw EInOutError(kMissing.in(langue).arg(fileName));
     return ReadStudyJson(app::ReadRegularFile(fileName, kMaxStudyFileBytes, langue), fileName, langue);
 }
 
@@ -126,21 +114,20 @@ QString StudyMismatch(const StudyRecord& saved, const QString& mode, const Proje
     const SeriesFingerprint& now, Language langue)
 {
     if (saved.mode != mode)
-        return TextIn(OtherMode, langue).arg(saved.mode, mode);
+        return kOtherMode.in(langue).arg(saved.mode, mode);
     const SeriesFingerprint& then = saved.series;
     if (now.importRows != then.importRows || now.importFirst != then.importFirst
         || now.importLast != then.importLast) {
-        return TextIn(ImportChanged, langue)
-            .arg(QString::number(now.importRows), InstantText(now.importFirst), InstantText(now.importLast),
-                QString::number(then.importRows), InstantText(then.importFirst),
-                InstantText(then.importLast));
+        return kImportChanged.in(langue).arg(QString::number(now.importRows), InstantText(now.importFirst),
+            InstantText(now.importLast), QString::number(then.importRows), InstantText(then.importFirst),
+            InstantText(then.importLast));
     }
     if (now.importChecksum != then.importChecksum)
-        return TextIn(ImportWritten, langue);
+        return kImportWritten.in(langue);
     if (now.mesureRows != then.mesureRows)
-        return TextIn(MesureRows, langue).arg(now.mesureRows).arg(then.mesureRows);
+        return kMesureRows.in(langue).arg(now.mesureRows).arg(then.mesureRows);
     if (now.mesureChecksum != then.mesureChecksum)
-        return TextIn(MesureWritten, langue);
+        return kMesureWritten.in(langue);
     return ParameterChange(p, saved.parameters, langue);
 }
 
@@ -151,7 +138,7 @@ SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFo
     SavedStudy found;
     found.fileName = StudyFileName(environment.DataFolderPath);
     if (!QFileInfo::exists(found.fileName) && !QFileInfo(found.fileName).isSymLink()) {
-        found.message = TextIn(NoSavedStudy, l).arg(TextIn(Missing, l).arg(found.fileName));
+        found.message = kNoSavedStudy.in(l).arg(kMissing.in(l).arg(found.fileName));
         return found;
     }
     QString why;
@@ -170,13 +157,13 @@ SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFo
     } catch (const EConvertError& e) {
         why = e.message();
     }
-    found.message = TextIn(DoesNotMatch, l).arg(why);
+    found.message = kDoesNotMatch.in(l).arg(why);
     return found;
 }
 
 QString StudyNotSavedText(const QString& fileName, const QString& cause, Language langue)
 {
-    return TextIn(NotSaved, langue).arg(fileName, cause);
+    return kNotSaved.in(langue).arg(fileName, cause);
 }
 
 } // namespace nimbel::calc

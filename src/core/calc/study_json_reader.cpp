@@ -1,5 +1,6 @@
 #include "core/calc/study_json_reader.h"
 
+#include "core/bilingual.h"
 #include "core/exceptions.h"
 #include "core/intake/worked_step.h"
 
@@ -11,24 +12,20 @@ namespace nimbel::calc::study_json {
 
 namespace {
 
-enum Text { NotAStudy, OtherFormat, BadValue, Edited, Contradicts };
-
-// English, French.
-const char* const kTexts[][2] = {
-    { "%1: not a saved study (%2)", "%1 : ce n'est pas une étude enregistrée (%2)" },
-    { "layout %1, this program reads layout %2", "format %1, ce programme lit le format %2" },
-    { "the value \"%1\" is missing, of the wrong kind or outside what a study gives",
-        "la valeur « %1 » manque, n'est pas du bon type ou sort de ce qu'une étude donne" },
-    { "%1: the file has been changed since the study saved it (its content no longer matches its checksum)",
-        "%1 : le fichier a été modifié depuis que l'étude l'a enregistré (son contenu ne correspond plus à "
-        "sa somme de contrôle)" },
-    { "\"%1\" contradicts \"%2\"", "« %1 » contredit « %2 »" },
+constexpr Bilingual kNotAStudy { "%1: not a saved study (%2)",
+    "%1 : ce n'est pas une étude enregistrée (%2)" };
+constexpr Bilingual kOtherFormat { "layout %1, this program reads layout %2",
+    "format %1, ce programme lit le format %2" };
+constexpr Bilingual kBadValue {
+    "the value \"%1\" is missing, of the wrong kind or outside what a study gives",
+    "la valeur « %1 » manque, n'est pas du bon type ou sort de ce qu'une étude donne"
 };
-
-QString TextIn(int text, Language langue)
-{
-    return QString::fromUtf8(kTexts[text][langue == Language::English ? 0 : 1]);
-}
+constexpr Bilingual kEdited {
+    "%1: the file has been changed since the study saved it (its content no longer matches its checksum)",
+    "%1 : le fichier a été modifié depuis que l'étude l'a enregistré (son contenu ne correspond plus à "
+    "sa somme de contrôle)"
+};
+constexpr Bilingual kContradicts { "\"%1\" contradicts \"%2\"", "« %1 » contredit « %2 »" };
 
 } // namespace
 
@@ -40,17 +37,17 @@ RecordReader::RecordReader(QString fileName, Language langue)
 
 void RecordReader::Refuse(const QString& why) const
 {
-    throw EConvertError(TextIn(NotAStudy, langue_).arg(fileName_, why));
+    throw EConvertError(kNotAStudy.in(langue_).arg(fileName_, why));
 }
 
 void RecordReader::Refuse(const QString& path, const char* key) const
 {
-    Refuse(TextIn(BadValue, langue_).arg(path + QLatin1String(key)));
+    Refuse(kBadValue.in(langue_).arg(path + QLatin1String(key)));
 }
 
 void RecordReader::Contradiction(const QString& a, const QString& b) const
 {
-    Refuse(TextIn(Contradicts, langue_).arg(a, b));
+    Refuse(kContradicts.in(langue_).arg(a, b));
 }
 
 QJsonValue RecordReader::Value(const QJsonObject& o, const QString& path, const char* key) const
@@ -166,12 +163,12 @@ SeriesInstant RecordReader::Instant(const QJsonObject& o, const QString& path, c
 
 void RecordReader::RefuseLayout(int format) const
 {
-    Refuse(TextIn(OtherFormat, langue_).arg(format).arg(kFormat));
+    Refuse(kOtherFormat.in(langue_).arg(format).arg(kFormat));
 }
 
 void RecordReader::RefuseEdited() const
 {
-    throw EConvertError(TextIn(Edited, langue_).arg(fileName_));
+    throw EConvertError(kEdited.in(langue_).arg(fileName_));
 }
 
 namespace {

@@ -1,11 +1,15 @@
 #include "core/calc/study_texts.h"
 
+#include "core/bilingual.h"
+
+#include <iterator>
+
 namespace nimbel::calc {
 
 namespace {
 
-// In the order of StudyText: English, French.
-const char* const kTexts[][2] = {
+// In the order of StudyText.
+constexpr Bilingual kTexts[] = {
     { "WARNING", "ATTENTION" },
     { "You must fill in the minimum number of divisions or the precision",
         "Vous devez saisir soit un nombre de divisions soit la précision" },
@@ -34,11 +38,13 @@ const char* const kTexts[][2] = {
         "Voulez-vous remplacer la série importée ?" },
 };
 
+static_assert(std::size(kTexts) == static_cast<std::size_t>(StudyText::ReplaceText) + 1, "one row per text");
+
 } // namespace
 
 QString StudyTextIn(StudyText text, Language langue)
 {
-    return QString::fromUtf8(kTexts[static_cast<int>(text)][langue == Language::English ? 0 : 1]);
+    return kTexts[static_cast<std::size_t>(text)].in(langue);
 }
 
 } // namespace nimbel::calc

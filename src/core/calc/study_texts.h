@@ -23,7 +23,7 @@ enum class StudyText {
     ReplaceText,
 };
 
-// `text` in English (`langue` 1) or French.
+// `text` in the language `langue`.
 QString StudyTextIn(StudyText text, Language langue);
 
 } // namespace nimbel::calc

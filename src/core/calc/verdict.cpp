@@ -7,17 +7,16 @@ namespace nimbel::calc {
 
 namespace {
 
-// English, French.
-const char* const kCombined[]
-    = { "Combined sewer overflow suggested", "Filtre vertical planté de roseau suggéré pour ce projet" };
-const char* const kStormwater[]
-    = { "Stormwater wetland suggested", "Filtre vertical planté de roseau suggéré pour ce projet" };
-const char* const kSafe[]
-    = { "A system can be safely implemented", "Une installation peut être envisagée sans problèmes" };
-const char* const kFurther[] = { "Further feasability studies are needed",
+const Bilingual kCombined { "Combined sewer overflow suggested",
+    "Filtre vertical planté de roseau suggéré pour ce projet" };
+const Bilingual kStormwater { "Stormwater wetland suggested",
+    "Filtre vertical planté de roseau suggéré pour ce projet" };
+const Bilingual kSafe { "A system can be safely implemented",
+    "Une installation peut être envisagée sans problèmes" };
+const Bilingual kFurther { "Further feasability studies are needed",
     "Un diagnostic complet du site(qualitatif,quantitatif) doit être réalisé avant de pouvoir "
     "dimensionner l'ouvrage." };
-const char* const kNone[] = { "Reed planted vertical filter not suggested",
+const Bilingual kNone { "Reed planted vertical filter not suggested",
     "Pas de solution de traitement par filtre vertical planté de roseaux" };
 
 const Bilingual kAreaFound { "Area found: %1 m2", "Surface trouvée : %1 m2" };
@@ -31,20 +30,15 @@ const Bilingual kByDesignVolume {
 const Bilingual kByNH4 { " The NH4-N threshold (%1 mg/L) sets it, above A_min = %2 m2.",
     " Le seuil en N-NH4 (%1 mg/L) la fixe, au-dessus de A_min = %2 m2." };
 
-QString In(const char* const (&text)[2], Language langue)
-{
-    return QString::fromUtf8(text[langue == Language::English ? 0 : 1]);
-}
-
 } // namespace
 
 Verdict VerdictSentences(
     Language langue, bool solutionFound, int wetlandType, double areaFound, double availableLand)
 {
     if (!solutionFound)
-        return { In(kNone, langue), QString() };
-    return { In(wetlandType == 1 ? kCombined : kStormwater, langue),
-        In(areaFound / availableLand <= 0.9 ? kSafe : kFurther, langue) };
+        return { kNone.in(langue), QString() };
+    return { (wetlandType == 1 ? kCombined : kStormwater).in(langue),
+        (areaFound / availableLand <= 0.9 ? kSafe : kFurther).in(langue) };
 }
 
 QString VerdictAreaText(const StudyRecord& r, Language langue)
