@@ -19,7 +19,10 @@ namespace nimbel::bench {
 // Goes on with the imported series.
 class KeepData : public Prompt {
 public:
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override { return 7; }
+    ButtonPressed AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    {
+        return ButtonPressed::Second;
+    }
     void ShowError(const QString&, const QString&) override { }
     bool RunImport() override { return false; }
 };

@@ -4,13 +4,6 @@
 
 namespace nimbel::cli {
 
-namespace {
-
-constexpr int kFirstButton = 1;
-constexpr int kSecondButton = 7;
-
-} // namespace
-
 CliPrompt::CliPrompt(Answer answer, Language langue, QTextStream& err)
     : answer_(answer)
     , langue_(langue)
@@ -18,12 +11,13 @@ CliPrompt::CliPrompt(Answer answer, Language langue, QTextStream& err)
 {
 }
 
-int CliPrompt::AskConfirmation(const QString& title, const QString& detail, const QString&, const QString&)
+ButtonPressed CliPrompt::AskConfirmation(
+    const QString& title, const QString& detail, const QString&, const QString&)
 {
     asked_ = true;
     const bool english = langue_ == Language::English;
-    const int keepData = english ? kSecondButton : kFirstButton;
-    const int newImport = english ? kFirstButton : kSecondButton;
+    const ButtonPressed keepData = english ? ButtonPressed::Second : ButtonPressed::First;
+    const ButtonPressed newImport = english ? ButtonPressed::First : ButtonPressed::Second;
     if (answer_ == Answer::Yes)
         return keepData;
     if (answer_ == Answer::None) {

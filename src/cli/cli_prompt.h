@@ -20,7 +20,7 @@ public:
     // given by meaning: --yes goes on with the imported series, --no asks for a new import, which
     // the command line cannot open (RunImport). Without either, the question is shown with a
     // hint and refused.
-    int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+    ButtonPressed AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
         const QString& cancelCaption) override;
     void ShowError(const QString& title, const QString& detail) override;
     // A question whose first button goes on (an applicability test replacing the imported

@@ -6,11 +6,15 @@
 
 namespace nimbel {
 
+// The button that answered a question with two buttons; None when its window was closed without
+// either.
+enum class ButtonPressed { None, First, Second };
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
-    // A question with two buttons: 1 for the first, 7 for the second.
-    virtual int AskConfirmation(
+    // A question with two buttons.
+    virtual ButtonPressed AskConfirmation(
         const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption)
         = 0;
     virtual void ShowError(const QString& title, const QString& detail) = 0;
@@ -19,7 +23,7 @@ public:
     virtual bool AskToGoOn(
         const QString& title, const QString& detail, const QString& yesCaption, const QString& noCaption)
     {
-        return AskConfirmation(title, detail, yesCaption, noCaption) == 1;
+        return AskConfirmation(title, detail, yesCaption, noCaption) == ButtonPressed::First;
     }
     // Opens the workbook import; true when it ended with a new series in IMPORT.DBF.
     virtual bool RunImport() = 0;

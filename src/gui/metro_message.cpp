@@ -173,18 +173,24 @@ void TFMetroMessage::done(int result)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+ButtonPressed AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
     const QString& cancelCaption, QWidget* parent)
 {
     TFMetroMessage message(QStringLiteral("INFO"), title, detail, okCaption, cancelCaption, parent);
-    return message.exec();
+    switch (message.exec()) {
+    case TFMetroMessage::ResultFirst:
+        return ButtonPressed::First;
+    case TFMetroMessage::ResultSecond:
+        return ButtonPressed::Second;
+    default:
+        return ButtonPressed::None;
+    }
 }
 
-int ShowError(const QString& title, const QString& detail, QWidget* parent)
+void ShowError(const QString& title, const QString& detail, QWidget* parent)
 {
     TFMetroMessage message(QStringLiteral("ERREUR"), title, detail, parent);
     message.exec();
-    return TFMetroMessage::ResultFirst;
 }
 
 void ShowInformation(const QString& title, const QString& detail, QWidget* parent)

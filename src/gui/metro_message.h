@@ -1,6 +1,8 @@
 #pragma once
 // The full-screen message window of the pages, and the two routines that show it.
 
+#include "core/prompt.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -45,12 +47,12 @@ private:
     bool closing_ = false;
 };
 
-// A question with two buttons (kind "INFO"): 1 for the first button, 7 for the second or Esc.
-int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+// A question with two buttons (kind "INFO"); Esc answers with the second.
+ButtonPressed AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
     const QString& cancelCaption, QWidget* parent = nullptr);
 
-// An error with one button (kind "ERREUR"); always 1.
-int ShowError(const QString& title, const QString& detail, QWidget* parent = nullptr);
+// An error with one button (kind "ERREUR").
+void ShowError(const QString& title, const QString& detail, QWidget* parent = nullptr);
 
 // What a completed action did, with one button (kind "SUCCESS").
 void ShowInformation(const QString& title, const QString& detail, QWidget* parent = nullptr);

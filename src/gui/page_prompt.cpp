@@ -10,7 +10,7 @@ PagePrompt::PagePrompt(QWidget* page)
 {
 }
 
-int PagePrompt::AskConfirmation(
+ButtonPressed PagePrompt::AskConfirmation(
     const QString& title, const QString& detail, const QString& okCaption, const QString& cancelCaption)
 {
     return gui::AskConfirmation(title, detail, okCaption, cancelCaption, page_);

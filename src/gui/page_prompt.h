@@ -11,7 +11,7 @@ namespace nimbel::gui {
 class PagePrompt final : public Prompt {
 public:
     explicit PagePrompt(QWidget* page);
-    int AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
+    ButtonPressed AskConfirmation(const QString& title, const QString& detail, const QString& okCaption,
         const QString& cancelCaption) override;
     void ShowError(const QString& title, const QString& detail) override;
     bool RunImport() override;

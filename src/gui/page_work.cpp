@@ -138,7 +138,7 @@ bool PageWork::AskToStop()
     const Language l = DM().Langue;
     const bool stop
         = AskConfirmation(stopTitle_.in(l), stopQuestion_.in(l), DM().CaptionYes, DM().CaptionNo, page_)
-        == TFMetroMessage::ResultFirst;
+        == ButtonPressed::First;
     asking_ = false;
     if (stop && running_) {
         progress_->RequestCancel();

@@ -45,8 +45,8 @@ void ReportException(const std::exception& error, const QString& context, QWidge
     const QString reallyQuit = dm.Langue == Language::English
         ? QStringLiteral("Do you really want to quit the program")
         : QStringLiteral("Voulez-vous vraiment Quitter l'application");
-    if (ErrorOrQuitDialog(report.ShownText, dm.Langue, owner) == 3
-        && YesNoDialog(reallyQuit, dm.Langue, owner) == 6) {
+    if (ErrorOrQuitDialog(report.ShownText, dm.Langue, owner) == ContinueOrQuit::Quit
+        && YesNoDialog(reallyQuit, dm.Langue, owner) == YesOrNo::Yes) {
         QCoreApplication::processEvents();
         std::exit(0);
     }

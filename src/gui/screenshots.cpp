@@ -192,9 +192,9 @@ public:
         : langue_(langue)
     {
     }
-    int AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
+    ButtonPressed AskConfirmation(const QString&, const QString&, const QString&, const QString&) override
     {
-        return langue_ == Language::English ? 7 : 1;
+        return langue_ == Language::English ? ButtonPressed::Second : ButtonPressed::First;
     }
     void ShowError(const QString&, const QString&) override { }
     bool RunImport() override { return false; }

@@ -36,7 +36,7 @@ bool IsSilent(const QString& text)
 }
 
 // A small dialog: an icon beside the main text, an optional expander, a row of buttons each as
-// wide as its caption needs. Returns the code of the button pressed, or `escape` for Esc.
+// wide as its caption needs.
 class TaskDialog : public QDialog {
 public:
     TaskDialog(const char* name, const QString& title, QStyle::StandardPixmap icon, const QString& text,
@@ -65,13 +65,16 @@ public:
         column_->addLayout(buttons_);
     }
 
-    QPushButton* AddButton(const char* name, const QString& caption, int code)
+    QPushButton* AddButton(const char* name, const QString& caption)
     {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QLatin1String(name));
         button->setAutoDefault(false);
         buttons_->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, code] { done(code); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            pressed_ = button;
+            accept();
+        });
         return button;
     }
 
@@ -92,57 +95,56 @@ public:
         connect(more, &QPushButton::toggled, details, &QWidget::setVisible);
     }
 
-    void SetEscape(int code) { escape_ = code; }
-    int Show(QPushButton* defaultButton)
+    // Shows the dialog with `defaultButton` as its default; returns the button pressed, or
+    // `escape` for Esc and a window closed without one.
+    QPushButton* Show(QPushButton* defaultButton, QPushButton* escape)
     {
         defaultButton->setDefault(true);
         defaultButton->setFocus();
-        const int code = exec();
-        return code == QDialog::Rejected ? escape_ : code;
+        exec();
+        return pressed_ ? pressed_ : escape;
     }
 
 private:
     QHBoxLayout* buttons_;
     QVBoxLayout* column_;
-    int escape_ = 1;
+    QPushButton* pressed_ = nullptr;
 };
 
 } // namespace
 
-int ErrorDialog(const QString& text, Language langue, QWidget* owner)
+void ErrorDialog(const QString& text, Language langue, QWidget* owner)
 {
     if (IsSilent(text))
-        return 1;
+        return;
     TaskDialog box("ErrorDialog", kError.in(langue), QStyle::SP_MessageBoxCritical,
         app::EndSentence(text, langue == Language::English ? QStringLiteral("!") : QStringLiteral(" !")),
         owner);
-    box.Show(box.AddButton("B_Ok", kOk.in(langue), 1));
-    return 1;
+    QPushButton* ok = box.AddButton("B_Ok", kOk.in(langue));
+    box.Show(ok, ok);
 }
 
-int ErrorOrQuitDialog(const QString& text, Language langue, QWidget* owner)
+ContinueOrQuit ErrorOrQuitDialog(const QString& text, Language langue, QWidget* owner)
 {
     if (IsSilent(text))
-        return 1;
+        return ContinueOrQuit::Continue;
     TaskDialog box("ErrorOrQuitDialog", kError.in(langue), QStyle::SP_MessageBoxCritical,
         app::EndSentence(text, langue == Language::English ? QStringLiteral("!") : QStringLiteral(" !")),
         owner);
     box.AddExpander(kMore.in(langue), kMoreText.in(langue));
-    QPushButton* carryOn = box.AddButton("B_Continue", kContinue.in(langue), 1);
-    box.AddButton("B_Quit", kQuit.in(langue), 3);
-    box.SetEscape(1);
-    return box.Show(carryOn);
+    QPushButton* carryOn = box.AddButton("B_Continue", kContinue.in(langue));
+    QPushButton* quit = box.AddButton("B_Quit", kQuit.in(langue));
+    return box.Show(carryOn, carryOn) == quit ? ContinueOrQuit::Quit : ContinueOrQuit::Continue;
 }
 
-int YesNoDialog(const QString& text, Language langue, QWidget* owner)
+YesOrNo YesNoDialog(const QString& text, Language langue, QWidget* owner)
 {
     TaskDialog box("YesNoDialog", kConfirmation.in(langue), QStyle::SP_MessageBoxQuestion,
         app::EndSentence(text, langue == Language::English ? QStringLiteral("?") : QStringLiteral(" ?")),
         owner);
-    box.AddButton("B_Yes", kYes.in(langue), 6);
-    QPushButton* no = box.AddButton("B_No", kNo.in(langue), 7);
-    box.SetEscape(7);
-    return box.Show(no);
+    QPushButton* yes = box.AddButton("B_Yes", kYes.in(langue));
+    QPushButton* no = box.AddButton("B_No", kNo.in(langue));
+    return box.Show(no, no) == yes ? YesOrNo::Yes : YesOrNo::No;
 }
 
 } // namespace nimbel::gui

@@ -11,15 +11,21 @@ class QWidget;
 
 namespace nimbel::gui {
 
-// "Error" / "Erreur", text + " !", one OK button; 1. Shows nothing for "PasDeMessage".
-int ErrorDialog(const QString& text, Language langue, QWidget* owner = nullptr);
+// The answer of ErrorOrQuitDialog.
+enum class ContinueOrQuit { Continue, Quit };
 
-// "Error" / "Erreur", text + " !", with "More information" / "Plus d'informations"; 1 for
-// "Continue" / "Continuer" (the default, and Esc), 3 for "Force the program to quit" / "Forcer
-// l'arrêt de l'application". Shows nothing and gives 1 for "PasDeMessage".
-int ErrorOrQuitDialog(const QString& text, Language langue, QWidget* owner = nullptr);
+// The answer of YesNoDialog.
+enum class YesOrNo { Yes, No };
 
-// "Confirmation", text + " ?", "Yes" / "Oui" and "No" / "Non" with "No" the default; 6 or 7.
-int YesNoDialog(const QString& text, Language langue, QWidget* owner = nullptr);
+// "Error" / "Erreur", text + " !", one OK button. Shows nothing for "PasDeMessage".
+void ErrorDialog(const QString& text, Language langue, QWidget* owner = nullptr);
+
+// "Error" / "Erreur", text + " !", with "More information" / "Plus d'informations"; Continue for
+// "Continue" / "Continuer" (the default, and Esc), Quit for "Force the program to quit" / "Forcer
+// l'arrêt de l'application". Shows nothing and gives Continue for "PasDeMessage".
+ContinueOrQuit ErrorOrQuitDialog(const QString& text, Language langue, QWidget* owner = nullptr);
+
+// "Confirmation", text + " ?", "Yes" / "Oui" and "No" / "Non" with "No" the default (and Esc).
+YesOrNo YesNoDialog(const QString& text, Language langue, QWidget* owner = nullptr);
 
 } // namespace nimbel::gui

@@ -196,7 +196,8 @@ void TFPrincipal::OpenParameterPage(const QString& mode)
 bool TFPrincipal::AskToExit()
 {
     const Language l = DM().Langue;
-    return AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this) == 1;
+    return AskConfirmation(kExitTitle.in(l), kExitQuestion.in(l), DM().CaptionYes, DM().CaptionNo, this)
+        == ButtonPressed::First;
 }
 
 void TFPrincipal::Act_AppFermer()

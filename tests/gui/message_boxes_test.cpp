@@ -3,6 +3,7 @@
 #include "gui/metro_message.h"
 #include "gui/nimbel_application.h"
 #include "gui/report_exception.h"
+#include "gui/task_dialogs.h"
 #include "gui_fixture.h"
 
 #include <QAbstractButton>
@@ -22,20 +23,21 @@ namespace {
 
 class MessageBoxes : public test::GuiTest { };
 
-TEST_F(MessageBoxes, ButtonsAndEscGiveOneOrSeven)
+TEST_F(MessageBoxes, ButtonsAndEscGiveTheButtonPressed)
 {
     struct Case {
         const char* what;
         std::function<void(QWidget*)> act;
-        int expected;
+        ButtonPressed expected;
     };
     const Case cases[] = {
         { "first button",
-            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); }, 1 },
+            [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Ok"), Qt::LeftButton); },
+            ButtonPressed::First },
         { "second button",
             [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("AMB_Annuler"), Qt::LeftButton); },
-            7 },
-        { "Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 7 },
+            ButtonPressed::Second },
+        { "Esc", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, ButtonPressed::Second },
     };
     for (const Case& c : cases) {
         QString title;
@@ -69,7 +71,7 @@ TEST_F(MessageBoxes, KindsSetTheColourAndTheSecondButton)
         EXPECT_EQ(w->findChild<QPlainTextEdit*>("M_Detail")->toPlainText(), "Fichier de données inexistant");
         QTest::keyClick(w, Qt::Key_Escape);
     });
-    EXPECT_EQ(ShowError("FICHIER", "Fichier de données inexistant"), 1);
+    ShowError("FICHIER", "Fichier de données inexistant");
 }
 
 struct ReportCase {
@@ -129,6 +131,46 @@ TEST_F(MessageBoxes, ReportExceptionChoosesItsDialogByClassName)
     }
 }
 
+// Each button of the task dialogs gives its own answer; Esc gives the default button's.
+TEST_F(MessageBoxes, TaskDialogsAnswerWithTheButtonPressed)
+{
+    const auto press = [](const char* button) -> std::function<void(QWidget*)> {
+        return
+            [button](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton); };
+    };
+    const std::function<void(QWidget*)> esc = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); };
+
+    struct ErrorCase {
+        const char* what;
+        std::function<void(QWidget*)> act;
+        ContinueOrQuit expected;
+    };
+    const ErrorCase errorCases[] = {
+        { "Continue", press("B_Continue"), ContinueOrQuit::Continue },
+        { "Quit", press("B_Quit"), ContinueOrQuit::Quit },
+        { "Esc", esc, ContinueOrQuit::Continue },
+    };
+    for (const ErrorCase& c : errorCases) {
+        OnNextModal("ErrorOrQuitDialog", c.act);
+        EXPECT_EQ(ErrorOrQuitDialog("abc", Language::English), c.expected) << c.what;
+    }
+
+    struct YesNoCase {
+        const char* what;
+        std::function<void(QWidget*)> act;
+        YesOrNo expected;
+    };
+    const YesNoCase yesNoCases[] = {
+        { "Yes", press("B_Yes"), YesOrNo::Yes },
+        { "No", press("B_No"), YesOrNo::No },
+        { "Esc", esc, YesOrNo::No },
+    };
+    for (const YesNoCase& c : yesNoCases) {
+        OnNextModal("YesNoDialog", c.act);
+        EXPECT_EQ(YesNoDialog("Quit", Language::French), c.expected) << c.what;
+    }
+}
+
 // Counts the windows shown while it lives and ends each at once, so that a window that should not
 // open fails the test instead of blocking it.
 class WindowsShown : public QObject {
@@ -166,7 +208,7 @@ TEST_F(MessageBoxes, PasDeMessageStopsSilently)
 // the dialog waited for, and the window that opened instead is closed rather than left blocking.
 TEST_F(MessageBoxes, AWaitForADialogThatDoesNotOpenFailsByItsDeadline)
 {
-    int answer = -1;
+    std::optional<ButtonPressed> answer;
     EXPECT_NONFATAL_FAILURE(
         {
             OnNextModal(
@@ -175,7 +217,7 @@ TEST_F(MessageBoxes, AWaitForADialogThatDoesNotOpenFailsByItsDeadline)
                 = AskConfirmation("DATA FOUND", "Data already exists", "Oui", "Non"); // waits for an answer
         },
         "the dialog TReportSetupForm did not open within 300 ms; open instead: TFMetroMessage");
-    EXPECT_EQ(answer, QDialog::Rejected); // ended by the helper: neither button's answer
+    EXPECT_EQ(answer, ButtonPressed::None); // ended by the helper: neither button's answer
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -52,10 +52,11 @@ public:
         }
         if (import_.IsEmpty())
             return prompt_.RunImport() ? Admission::Admitted : Admission::Refused;
-        const int answer = prompt_.AskConfirmation(
+        const ButtonPressed answer = prompt_.AskConfirmation(
             T(StudyText::DataFoundTitle), T(StudyText::DataFoundText), env_.CaptionYes, env_.CaptionNo);
         // The English question offers a new import on its first button, the French one on its second.
-        const bool newImport = env_.Langue == Language::English ? answer == 1 : answer == 7;
+        const bool newImport
+            = answer == (env_.Langue == Language::English ? ButtonPressed::First : ButtonPressed::Second);
         if (!newImport)
             return Admission::Admitted;
         return prompt_.RunImport() ? Admission::Admitted : Admission::Refused;

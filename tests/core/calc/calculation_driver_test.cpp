@@ -37,13 +37,14 @@ const QString kReference = QStringLiteral(NIMBEL_BINARY_DIR "/src/cli/Source/125
 
 class FakePrompt : public Prompt {
 public:
-    int answer = 1;
+    ButtonPressed answer = ButtonPressed::First;
     bool importAnswer = true;
     QStringList errors;
     int questions = 0;
     int imports = 0;
     QString question; // the last one asked
-    int AskConfirmation(const QString&, const QString& detail, const QString&, const QString&) override
+    ButtonPressed AskConfirmation(
+        const QString&, const QString& detail, const QString&, const QString&) override
     {
         ++questions;
         question = detail;
@@ -147,11 +148,13 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     LoadReferenceIntoImport();
     struct Case {
         Language langue;
-        int answer;
+        ButtonPressed answer;
         int imports;
     };
-    for (const Case c : { Case { Language::English, 1, 1 }, Case { Language::English, 7, 0 },
-             Case { Language::French, 7, 1 }, Case { Language::French, 1, 0 } }) {
+    for (const Case c : { Case { Language::English, ButtonPressed::First, 1 },
+             Case { Language::English, ButtonPressed::Second, 0 },
+             Case { Language::French, ButtonPressed::Second, 1 },
+             Case { Language::French, ButtonPressed::First, 0 } }) {
         dm.Langue = c.langue;
         driver.environment = dm.Environment(); // as the page does before each request
         prompt.imports = 0;
@@ -159,9 +162,10 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
         prompt.importAnswer = false; // a cancelled import refuses; kept data goes on
         p.A_land = 100; // stop at the land check, right after admission
         const CalculationEnd end = driver.Next(p).end;
-        EXPECT_EQ(prompt.imports, c.imports) << LanguageCode(c.langue).toStdString() << " " << c.answer;
-        EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped)
-            << LanguageCode(c.langue).toStdString() << " " << c.answer;
+        const std::string what = LanguageCode(c.langue).toStdString()
+            + (c.answer == ButtonPressed::First ? " first button" : " second button");
+        EXPECT_EQ(prompt.imports, c.imports) << what;
+        EXPECT_EQ(end, c.imports ? CalculationEnd::Refused : CalculationEnd::Stopped) << what;
     }
 }
 
@@ -189,7 +193,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     p.A_land = 500;
     p.NbDiv = 1000;
     p.Precision = 0;
-    prompt.answer = 7; // keep the data
+    prompt.answer = ButtonPressed::Second; // keep the data
     EXPECT_EQ(od.Next(p).end, CalculationEnd::Stopped);
     EXPECT_TRUE(prompt.errors.last().startsWith("WARNING: The step between filter areas"))
         << prompt.errors.last().toStdString();
@@ -350,7 +354,9 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dm.Langue = c.langue;
-        prompt.answer = c.langue == Language::English ? 7 : 1; // own dataset: go on with the rows
+        prompt.answer = c.langue == Language::English
+            ? ButtonPressed::Second
+            : ButtonPressed::First; // own dataset: go on with the rows
         prompt.errors.clear();
         ProjectParameters p;
         p.NbDiv = 3;
@@ -404,7 +410,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
         dm.Langue = langue;
         at.environment = dm.Environment();
         prompt.questions = 0;
-        prompt.answer = 7;
+        prompt.answer = ButtonPressed::Second;
         EXPECT_FALSE(at.Admit(p));
         EXPECT_EQ(prompt.questions, 1);
         EXPECT_TRUE(prompt.question.contains(QString::number(rows))) << prompt.question.toStdString();
@@ -414,7 +420,7 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
         EXPECT_TRUE(prompt.errors.isEmpty());
         EXPECT_EQ(dm.Tbl_Import.RecordCount(), rows);
     }
-    prompt.answer = 1;
+    prompt.answer = ButtonPressed::First;
     dm.Langue = Language::English;
     at.environment = dm.Environment();
     EXPECT_EQ(at.Next(p).end, CalculationEnd::ResultPage);
@@ -466,7 +472,7 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
     dm.OpenDataFolder();
     tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
     ASSERT_GT(dm.Tbl_Import.RecordCount(), 80000u); // the reference series stayed
-    prompt.answer = 7; // keep the series found
+    prompt.answer = ButtonPressed::Second; // keep the series found
     CalculationDriver od(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = od.Next(ProjectParameters {});
     EXPECT_EQ(r.end, CalculationEnd::Stopped);
@@ -487,7 +493,7 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
     dm.Debug = true;
     ProjectParameters p;
     p.NbDiv = 3; // 4 or 5 areas: enough cells to share between threads
-    prompt.answer = 7; // French: keep the data
+    prompt.answer = ButtonPressed::Second; // French: keep the data
     std::map<QString, QByteArray> first;
     for (const int threads : { 1, 2 }) {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
@@ -538,7 +544,7 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     tables.Create(dm.DB_Dossier.dataPath(), 2, dm.Langue);
     LoadReferenceIntoImport();
     ProjectParameters p;
-    prompt.answer = 7;
+    prompt.answer = ButtonPressed::Second;
     CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage);
@@ -551,7 +557,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     LoadReferenceIntoImport();
     ProjectParameters p;
     p.NbDiv = 3;
-    prompt.answer = 7; // French: keep the data
+    prompt.answer = ButtonPressed::Second; // French: keep the data
     CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
@@ -661,7 +667,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
     }
     ProjectParameters p;
     p.NbDiv = 3;
-    prompt.answer = 1; // English: keep the data
+    prompt.answer = ButtonPressed::First; // English: keep the data
     for (const Case& c : cases) {
         CancellingProgress cancelling;
         cancelling.when
