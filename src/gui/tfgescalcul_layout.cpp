@@ -11,7 +11,6 @@
 #include "gui/page_work.h"
 #include "gui/parameter_captions.h"
 #include "gui/tile_caption.h"
-#include "gui/work_band.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -187,16 +186,8 @@ void TFGesCalcul::BuildLayout()
     scroll->setFrameShape(QFrame::NoFrame);
 
     MakeWorkBand(kStopTitle, kStopQuestion);
-    AMT_Fermer = NewExitTile(this, DM().Langue);
-    AMT_Prev = new TMetroTile(this);
-    AMT_Default = new TMetroTile(this);
-    AMT_Next = new TMetroTile(this);
-    AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
-    AMT_Default->setObjectName(QStringLiteral("AMT_Default"));
-    AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
-    AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
-    auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
-        { AMT_Default, AMT_Next }, QMargins(24, 0, 24, 24));
+    QHBoxLayout* bottom
+        = MakeEntryTiles(AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next, DM().Langue, QMargins(24, 0, 24, 24));
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,4 @@
 #include "gui/tfgetparmip.h"
-#include "gui/work_band.h"
 
 #include "core/app/settings_file.h"
 #include "core/app/tdm.h"
@@ -138,16 +137,8 @@ void TFGetParMip::BuildLayout()
     scroll->setFrameShape(QFrame::NoFrame);
 
     MakeWorkBand(kStopTitle, kStopQuestion);
-    AMT_Fermer = NewExitTile(this, langue_);
-    AMT_Prev = new TMetroTile(this);
-    AMT_Default = new TMetroTile(this);
-    AMT_Next = new TMetroTile(this);
-    AMT_Prev->setObjectName(QStringLiteral("AMT_Prev"));
-    AMT_Default->setObjectName(QStringLiteral("AMT_Default"));
-    AMT_Next->setObjectName(QStringLiteral("AMT_Next"));
-    AMT_Default->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
-    auto* bottom = LayWorkBand({ AMT_Fermer, AMT_Prev }, L_Info, ProgressBar, AMT_Cancel,
-        { AMT_Default, AMT_Next }, QMargins(16, 0, 16, 12));
+    QHBoxLayout* bottom
+        = MakeEntryTiles(AMT_Fermer, AMT_Prev, AMT_Default, AMT_Next, langue_, QMargins(16, 0, 16, 12));
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

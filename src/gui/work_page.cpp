@@ -1,5 +1,7 @@
 #include "gui/work_page.h"
 
+#include "gui/exit_tile.h"
+#include "gui/metro_tile.h"
 #include "gui/page_work.h"
 #include "gui/work_band.h"
 
@@ -18,6 +20,20 @@ void WorkPage::MakeWorkBand(Bilingual stopTitle, Bilingual stopQuestion)
     L_Info = NewInfoLine(this);
     work_ = new PageWork(this, ProgressBar, L_Info, stopTitle, stopQuestion);
     AMT_Cancel = work_->CancelTile();
+}
+
+QHBoxLayout* WorkPage::MakeEntryTiles(TMetroTile*& exit, TMetroTile*& previous, TMetroTile*& defaults,
+    TMetroTile*& next, Language langue, const QMargins& margins)
+{
+    exit = NewExitTile(this, langue);
+    previous = new TMetroTile(this);
+    defaults = new TMetroTile(this);
+    next = new TMetroTile(this);
+    previous->setObjectName(QStringLiteral("AMT_Prev"));
+    defaults->setObjectName(QStringLiteral("AMT_Default"));
+    next->setObjectName(QStringLiteral("AMT_Next"));
+    defaults->setColors(QStringLiteral("#603cba"), QStringLiteral("white"));
+    return LayWorkBand({ exit, previous }, L_Info, ProgressBar, AMT_Cancel, { defaults, next }, margins);
 }
 
 void WorkPage::reject()

@@ -9,7 +9,9 @@
 #include <QDialog>
 
 class QCloseEvent;
+class QHBoxLayout;
 class QLabel;
+class QMargins;
 class QProgressBar;
 
 namespace nimbel::gui {
@@ -34,6 +36,12 @@ protected:
     // Makes the bar, the information line, the work and its "Cancel" tile, in that order (the
     // page lays them with LayWorkBand); `stopTitle` and `stopQuestion` ask before stopping.
     void MakeWorkBand(Bilingual stopTitle, Bilingual stopQuestion);
+    // After the work band, the tiles of a page of entries in this order: Exit ("AMT_Fermer", its
+    // caption in `langue`), "AMT_Prev", "AMT_Default" in its own colours and "AMT_Next". Returns
+    // the band that lays Exit and Previous before the information line and the bar, Default and
+    // Next after them, within `margins`.
+    QHBoxLayout* MakeEntryTiles(TMetroTile*& exit, TMetroTile*& previous, TMetroTile*& defaults,
+        TMetroTile*& next, Language langue, const QMargins& margins);
     // Closing the window while the work runs asks whether to stop it.
     void closeEvent(QCloseEvent* event) override;
 
