@@ -25,7 +25,7 @@ void OneRun(benchmark::State& state, const char* network, const char* pollutant)
     NitrogenColumns columns = Year().nitrogen;
     double checksum = 0;
     for (auto _ : state) {
-        const RunResult r = engine.Run({ p, p, 180.0, 1, &columns }, progress);
+        const RunResult r = engine.Run({ p, PollutantFromCode(p), 180.0, 1, &columns }, progress);
         checksum += r.real_peak_ma_cc;
         benchmark::DoNotOptimize(checksum);
     }
@@ -54,7 +54,8 @@ void FourRunsOneByOne(benchmark::State& state)
     for (auto _ : state) {
         for (const char* p : { "TKN", "COD", "TSS", "NO3" }) {
             const QString pollutant = QString::fromLatin1(p);
-            benchmark::DoNotOptimize(engine.Run({ pollutant, pollutant, 180.0, 1, &columns }, progress));
+            benchmark::DoNotOptimize(
+                engine.Run({ pollutant, PollutantFromCode(pollutant), 180.0, 1, &columns }, progress));
         }
     }
 }
@@ -64,7 +65,8 @@ void FourRunsOnOneWater(benchmark::State& state)
     NitrogenColumns columns = Year().nitrogen;
     std::vector<RunRequest> requests;
     for (const char* p : { "TKN", "COD", "TSS", "NO3" })
-        requests.push_back({ QString::fromLatin1(p), QString::fromLatin1(p), 180.0, 1, &columns });
+        requests.push_back(
+            { QString::fromLatin1(p), PollutantFromCode(QString::fromLatin1(p)), 180.0, 1, &columns });
     for (auto _ : state)
         benchmark::DoNotOptimize(engine.RunOnOneWater(requests));
 }

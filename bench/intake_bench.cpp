@@ -188,7 +188,7 @@ void LoadOneReferenceFile(benchmark::State& state)
     NoProgress progress;
     intake::StepContext context { log, progress };
     const intake::ReferenceSeriesSettings settings {
-        .A_catch = 30, .PE = 1500, .Flow_ret = 20, .NetworkType = "CS"
+        .A_catch = 30, .PE = 1500, .Flow_ret = 20, .NetworkType = NetworkKind::CS
     };
     for (auto _ : state)
         intake::LoadReferenceSeries(folder.import, file, settings, context);

@@ -71,8 +71,8 @@ void FateOfThreeMicropollutants(benchmark::State& state, const char* network)
     dm.OpenDataFolder();
     dm.Tbl_Region.First();
     calc::StudyRecord study;
-    study.constants = Settings(network).tdm;
-    study.NetworkType = QString::fromLatin1(network);
+    study.constants = Settings(network).constants;
+    study.NetworkType = NetworkOfCode(QLatin1String(network)).value();
     study.Coderegion = dm.Tbl_Region.AsString("CODE");
     FillMesure(dm.Tbl_Mesure);
     micro::MipTables tables;

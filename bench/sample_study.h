@@ -89,7 +89,7 @@ struct SampleStudy {
         NoProgress quiet;
         KeepData keep;
         calc::CalculationDriver driver(
-            dm.Environment(), dm.Dossier, tables, QStringLiteral("OD"), keep, quiet);
+            dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, keep, quiet);
         record = driver.Next(calc::ProjectParameters {});
         return record.end == calc::CalculationEnd::ResultPage && record.Prepared;
     }

@@ -115,7 +115,7 @@ void StudyAgainstSingleRuns(benchmark::State& state)
             const auto area
                 = static_cast<double>(study.areas[static_cast<std::size_t>(i) % study.areas.size()]);
             const engine::RunResult r = engines[static_cast<std::size_t>(i) % engines.size()].Run(
-                { QStringLiteral("TKN"), QStringLiteral("TKN"), area, i + 1, &columns }, progress);
+                { QStringLiteral("TKN"), engine::Pollutant::TKN, area, i + 1, &columns }, progress);
             benchmark::DoNotOptimize(r.real_peak_ma_cc);
         }
         const Clock::time_point ran = Clock::now();
@@ -147,7 +147,7 @@ void SampleWorkbookStudy(benchmark::State& state)
     NoProgress progress;
     for (auto _ : state) {
         calc::CalculationDriver driver(
-            sample.dm.Environment(), sample.dm.Dossier, sample.tables, QStringLiteral("OD"), keep, progress);
+            sample.dm.Environment(), sample.dm.Dossier, sample.tables, StudyMode::OwnDataset, keep, progress);
         driver.threads = 2;
         const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
         if (study.runs == 0) {
@@ -193,7 +193,7 @@ void ApplicabilityTest(benchmark::State& state)
     calc::ProjectParameters p; // region "1", imperviousness 25 %, separate sewer outlet
     for (auto _ : state) {
         calc::CalculationDriver driver(
-            dm.Environment(), dm.Dossier, tables, QStringLiteral("AT"), prompt, progress);
+            dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, progress);
         const calc::StudyRecord study = driver.Next(p);
         if (study.runs == 0) {
             const std::string why = ("the study did not run: " + study.notice.text).toStdString();

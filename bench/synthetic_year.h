@@ -52,15 +52,15 @@ inline const MesureSeries& Year()
 inline EngineSettings Settings(const char* network)
 {
     EngineSettings s;
-    s.NetworkType = QString::fromLatin1(network);
-    s.tdm.hn = 0.6;
-    s.tdm.hD = 0.35;
-    s.tdm.F_Limit_base = s.NetworkType == QLatin1String("CS") ? 0.072 : 0.18;
-    s.tdm.h_max = 9.0;
-    s.tdm.K = 3.6;
-    s.tdm.tstep = 0.1;
-    s.tdm.LongestDryPeriod = 12.0;
-    s.tdm.A_ori_top_to_bottom = 0.5;
+    s.NetworkType = NetworkOfCode(QLatin1String(network)).value();
+    s.constants.hn = 0.6;
+    s.constants.hD = 0.35;
+    s.constants.F_Limit_base = s.NetworkType == NetworkKind::CS ? 0.072 : 0.18;
+    s.constants.h_max = 9.0;
+    s.constants.K = 3.6;
+    s.constants.tstep = 0.1;
+    s.constants.LongestDryPeriod = 12.0;
+    s.constants.A_ori_top_to_bottom = 0.5;
     s.material = { 2, QStringLiteral("Sand with 7cm zeolite"), 1.0, 0.05, 0.000771, 7.5, 3.0, 0.6, 113.25,
         39.5, 3.1, 0.07, 1.0, 0.5, 0.01, 0.01, 0.01 };
     s.region.CODE = QStringLiteral("3");

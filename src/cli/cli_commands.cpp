@@ -54,7 +54,7 @@ QStringList RebuiltTables(const CliOptions& o)
     if (o.command != QLatin1String("import"))
         tables << QStringLiteral("MESURE.DBF");
     if (o.command == QLatin1String("import")
-        || (o.command == QLatin1String("study") && o.mode == QLatin1String("AT")))
+        || (o.command == QLatin1String("study") && o.mode == StudyMode::ApplicabilityTest))
         tables << QStringLiteral("IMPORT.DBF");
     return tables;
 }
@@ -174,7 +174,7 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
         dm.LogSettingProblems(problems);
     }
     // The applicability page opens on the combined sewer overflow; --params may still change it.
-    if (o.mode == QLatin1String("AT"))
+    if (o.mode == StudyMode::ApplicabilityTest)
         p.Wetland_type = 1;
     if (!o.params.isEmpty()) {
         try {
@@ -188,7 +188,7 @@ calc::ProjectParameters StudyParameters(const app::TDM& dm, const CliOptions& o)
 
 // The parameter page's tables and "Next" with the command line's answers and progress bar.
 struct StudyRun {
-    StudyRun(app::TDM& dm, const CliOptions& o, const QString& mode, QTextStream& err)
+    StudyRun(app::TDM& dm, const CliOptions& o, StudyMode mode, QTextStream& err)
         : prompt(o.answer, dm.Langue, err)
         , progress(stderr, TerminalProgress::IsTerminal(stderr))
         , driver(dm.Environment(), dm.Dossier, tables, mode, prompt, progress)
@@ -216,12 +216,12 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     const calc::StudyRecord& r = summary.study;
     if (r.end != calc::CalculationEnd::ResultPage)
         return kFailed;
-    if (o.mode == QLatin1String("AT")) {
+    if (o.mode == StudyMode::ApplicabilityTest) {
         summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.Wetland_type, r.AreaFound, p.A_land);
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
     }
-    if (o.mode == QLatin1String("OD")) {
+    if (o.mode == StudyMode::OwnDataset) {
         summary.rows = ReadResultRows(run.tables.Tbl_Resultat);
         summary.model = results::BuildResultsModel(results::ResultTables::Of(run.tables), r);
     }
@@ -299,14 +299,14 @@ std::optional<calc::StudyRecord> MicroStudy(app::TDM& dm, const CliOptions& o, Q
     const calc::ProjectParameters p = StudyParameters(dm, o);
     if (!o.rerun) {
         const calc::SavedStudy saved
-            = calc::FindSavedStudy(dm.Environment(), dm.Dossier, QStringLiteral("OD"), p);
+            = calc::FindSavedStudy(dm.Environment(), dm.Dossier, StudyMode::OwnDataset, p);
         if (saved.record) {
             err << Tr(CliText::SavedStudyUsed, l).arg(saved.fileName) << '\n';
             return saved.record;
         }
         err << saved.message << '\n';
     }
-    StudyRun run(dm, o, QStringLiteral("OD"), err);
+    StudyRun run(dm, o, StudyMode::OwnDataset, err);
     calc::StudyRecord study = run.driver.Next(p);
     // A refusal or a stop (the series preparation's with its step) has been said on standard error.
     if (study.end != calc::CalculationEnd::ResultPage)

@@ -145,9 +145,10 @@ ParseResult ParseCommandLine(const QStringList& arguments, Language localeLangue
                 return fail(CliText::BadInflowUnit);
             o.inflowUnit = *unit;
         } else if (g.name == QLatin1String("--mode")) {
-            o.mode = g.value.toUpper();
-            if (o.mode != QLatin1String("OD") && o.mode != QLatin1String("AT"))
+            const std::optional<StudyMode> mode = StudyModeOfCode(g.value.toUpper());
+            if (!mode)
                 return fail(CliText::BadMode);
+            o.mode = *mode;
         } else if (kNamesAPath.contains(g.name) && g.value.trimmed().isEmpty()) {
             return fail(CliText::MissingValue, g.name); // an empty name names nothing to write or read
         } else if (g.name == QLatin1String("--keep"))
@@ -190,7 +191,7 @@ ParseResult ParseCommandLine(const QStringList& arguments, Language localeLangue
         if (import && kStudyOrMicro.contains(g.name))
             return fail(CliText::StudyOrMicro, g.name);
     }
-    if (!o.xlsx.isEmpty() && o.mode != QLatin1String("OD"))
+    if (!o.xlsx.isEmpty() && o.mode != StudyMode::OwnDataset)
         return fail(CliText::XlsxOwnDataset);
     if (import) {
         if (positional.isEmpty())
@@ -199,7 +200,7 @@ ParseResult ParseCommandLine(const QStringList& arguments, Language localeLangue
     }
     if (!positional.isEmpty())
         return fail(CliText::ExtraArgument, positional.front());
-    if (!o.report.isEmpty() && o.mode != QLatin1String("OD"))
+    if (!o.report.isEmpty() && o.mode != StudyMode::OwnDataset)
         return fail(CliText::ReportOwnDatasetOnly);
     if (!o.report.isEmpty() && !ReportAvailable())
         return fail(CliText::ReportUnavailable);

@@ -4,6 +4,7 @@
 
 #include "core/intake/workbook_import.h"
 #include "core/language.h"
+#include "core/study_mode.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ struct CliOptions {
     intake::ImportColumns columns;
     intake::InflowUnit inflowUnit = intake::InflowUnit::PerStep; // --inflow-unit step|m3h|ls
     // study and micro
-    QString mode = QStringLiteral("OD"); // study only: micro runs an own-dataset study
+    StudyMode mode = StudyMode::OwnDataset; // study only: micro runs an own-dataset study
     QString keep;
     QString xlsx; // study --mode OD and micro: the results workbook to write
     QString report; // study --mode OD and micro: the PDF file of the printed results report

@@ -51,7 +51,7 @@ QJsonObject SummaryJson(const StudySummary& s)
 {
     const calc::StudyRecord& r = s.study;
     QJsonObject json;
-    json.insert(QStringLiteral("mode"), r.mode);
+    json.insert(QStringLiteral("mode"), StudyModeCode(r.mode));
     json.insert(QStringLiteral("tstep"), r.constants.tstep);
     json.insert(QStringLiteral("tstep_logged"), r.tstep_logged);
     json.insert(QStringLiteral("Drought_days"), r.Drought_days);
@@ -77,7 +77,7 @@ QJsonObject SummaryJson(const StudySummary& s)
     json.insert(QStringLiteral("AreaList"), areas);
     json.insert(QStringLiteral("runs"), r.runs);
     json.insert(QStringLiteral("continuity_error_percent"), r.continuity_error_percent);
-    if (r.mode == QLatin1String("AT")) {
+    if (r.mode == StudyMode::ApplicabilityTest) {
         json.insert(QStringLiteral("SolutionFound"), r.SolutionFound);
         json.insert(QStringLiteral("AreaFound"), r.AreaFound);
         json.insert(QStringLiteral("material"),
@@ -115,7 +115,8 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, Language l, const
     const calc::StudyRecord& r = s.study;
     const auto number = [&](double value, int decimals) { return format.FormatFixed(value, decimals); };
     const auto date = [&](const QDate& d) { return d.isValid() ? format.DateToStr(d) : QStringLiteral("-"); };
-    out << Tr(r.mode == QLatin1String("AT") ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l) << '\n';
+    out << Tr(r.mode == StudyMode::ApplicabilityTest ? CliText::SummaryTitleAT : CliText::SummaryTitleOD, l)
+        << '\n';
     out << "  tstep = " << number(r.constants.tstep, 4) << " h";
     if (r.tstep_logged != r.constants.tstep && r.constants.tstep > 0) {
         const long long rows = std::llround(r.tstep_logged / r.constants.tstep);
@@ -148,7 +149,7 @@ void WriteSummaryText(QTextStream& out, const StudySummary& s, Language l, const
     out << "  " << Tr(CliText::Runs, l) << ": " << r.runs << '\n';
     if (r.runs > 0)
         out << "  " << Tr(CliText::Continuity, l) << ": " << number(r.continuity_error_percent, 6) << " %\n";
-    if (r.mode == QLatin1String("AT")) {
+    if (r.mode == StudyMode::ApplicabilityTest) {
         out << "  " << Tr(CliText::Solution, l) << ": "
             << Tr(r.SolutionFound ? CliText::Yes : CliText::No, l);
         if (r.SolutionFound)

@@ -68,7 +68,7 @@ public:
         dm.StartUp(environment);
         dm.OpenDataFolder();
         dm.Tbl_Region.First();
-        study.NetworkType = QStringLiteral("SS");
+        study.NetworkType = NetworkKind::SS;
         study.Coderegion = dm.Tbl_Region.AsString("CODE");
         app::EngineConstants& e = study.constants;
         e.tstep = 0.1; // h
@@ -238,7 +238,7 @@ int SaveResultsPages(const QString& folder, const QString& sampleWorkbook, QWidg
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         KeepSeries keep(dm.Langue);
         calc::CalculationDriver driver(
-            dm.Environment(), dm.Dossier, tables, QStringLiteral("OD"), keep, quiet);
+            dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, keep, quiet);
         const calc::StudyRecord study = driver.Next(calc::ProjectParameters {});
         if (study.end == calc::CalculationEnd::ResultPage) {
             const char* const tabs[] = { "tkn", "cod", "tss", "no3", "flow_volumes", "history", "ranking" };
@@ -277,10 +277,9 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
             langue == Language::English ? QStringLiteral("home_en") : QStringLiteral("home_fr"));
     }
     home.SetLanguage(Language::English);
-    for (const char* mode : { "OD", "AT" }) {
-        TFGesCalcul page(QLatin1String(mode), &home);
-        written
-            += Save(page, folder, QStringLiteral("parameters_%1").arg(QString::fromLatin1(mode).toLower()));
+    for (const StudyMode mode : { StudyMode::OwnDataset, StudyMode::ApplicabilityTest }) {
+        TFGesCalcul page(mode, &home);
+        written += Save(page, folder, QStringLiteral("parameters_%1").arg(StudyModeCode(mode).toLower()));
     }
     {
         TFGesImport import(&home);
@@ -289,7 +288,7 @@ int TakeScreenshots(const QString& folder, const QString& sampleWorkbook)
     {
         // The default entries on a separate sewer outlet: met at A_min on the first material.
         calc::StudyRecord study;
-        study.mode = QStringLiteral("AT");
+        study.mode = StudyMode::ApplicabilityTest;
         study.SolutionFound = true;
         study.parameters.V_design = 1140;
         study.constants.hn = 0.6;

@@ -25,7 +25,7 @@ namespace nimbel::gui {
 
 using calcul_texts::kStopped;
 
-TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
+TFGesCalcul::TFGesCalcul(StudyMode mode, QWidget* parent)
     : WorkPage(parent)
     , mode_(mode)
 {
@@ -44,7 +44,7 @@ TFGesCalcul::TFGesCalcul(const QString& mode, QWidget* parent)
     std::vector<app::SettingProblem> problems;
     ShowParameters(calc::ReadModeParameters(settings, dm.UserSection(), mode_, &problems));
     dm.LogSettingProblems(problems); // the page shows the defaults it took instead
-    if (mode_ == QLatin1String("AT"))
+    if (mode_ == StudyMode::ApplicabilityTest)
         SetWetlandType(1);
     UpdateLayout();
     SetTabOrder();
@@ -72,7 +72,7 @@ void TFGesCalcul::SetWetlandType(int type)
 
 void TFGesCalcul::UpdateLayout()
 {
-    const bool od = mode_ != QLatin1String("AT");
+    const bool od = mode_ == StudyMode::OwnDataset;
     GB_Discretisation->setVisible(od);
     GB_Caution->setVisible(od);
     GB_Catchment->setVisible(!od);
@@ -141,7 +141,7 @@ void TFGesCalcul::DefaultClick()
     calc::ProjectParameters p = Parameters();
     p.ApplyDefaults();
     ShowParameters(p);
-    if (mode_ == QLatin1String("AT"))
+    if (mode_ == StudyMode::ApplicabilityTest)
         UpdateLayout();
 }
 
@@ -178,7 +178,7 @@ void TFGesCalcul::NextClick()
         prompt_->ShowError(study_.notice.title, study_.notice.text);
     if (study_.end != calc::CalculationEnd::ResultPage)
         return;
-    if (mode_ == QLatin1String("AT")) {
+    if (mode_ == StudyMode::ApplicabilityTest) {
         {
             TFGesVisuAT verdict(this, study_);
             verdict.exec();

@@ -26,10 +26,10 @@ class PagePrompt;
 class TFGesCalcul : public WorkPage {
     Q_OBJECT
 public:
-    TFGesCalcul(const QString& mode, QWidget* parent = nullptr);
+    TFGesCalcul(StudyMode mode, QWidget* parent = nullptr);
     ~TFGesCalcul() override;
 
-    const QString& Mode() const { return mode_; }
+    StudyMode Mode() const { return mode_; }
     tables::CalcPageTables& Tables() { return tables_; }
 
     // The parameters as the fields hold them, and the reverse.
@@ -89,7 +89,7 @@ private:
     QList<QWidget*> Controls() const;
     void FillLandUse(const QString& landUse);
 
-    QString mode_;
+    StudyMode mode_;
     tables::CalcPageTables tables_;
     std::unique_ptr<PagePrompt> prompt_;
     QWidget* entries_ = nullptr; // the fields, in a scroll area

@@ -204,7 +204,7 @@ void TFGesCalcul::BuildLayout()
 void TFGesCalcul::ApplyCaptions()
 {
     const Language l = DM().Langue;
-    P_Titre->setText((mode_ == QLatin1String("AT") ? kTitleAT : kTitleOD).in(l));
+    P_Titre->setText((mode_ == StudyMode::ApplicabilityTest ? kTitleAT : kTitleOD).in(l));
     RG_WetLand_type->setTitle(kWetland.in(l));
     RB_Separate->setText(kSeparate.in(l));
     RB_Combined->setText(kCombined.in(l));

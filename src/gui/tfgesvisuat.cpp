@@ -32,7 +32,7 @@ TMetroTile* VerdictTile(const QString& text, const QString& colour, QWidget* par
 calc::StudyRecord Verdict(double areaFound, double availableLand, bool solutionFound, int wetlandType)
 {
     calc::StudyRecord study;
-    study.mode = QStringLiteral("AT");
+    study.mode = StudyMode::ApplicabilityTest;
     study.AreaFound = areaFound;
     study.parameters.A_land = availableLand;
     study.SolutionFound = solutionFound;

@@ -96,9 +96,10 @@ TFPrincipal::TFPrincipal(QWidget* parent)
 
     connect(AMT_English, &QPushButton::clicked, this, [this] { ChooseLanguage(Language::English); });
     connect(AMT_French, &QPushButton::clicked, this, [this] { ChooseLanguage(Language::French); });
-    connect(AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(QStringLiteral("OD")); });
+    connect(
+        AMT_OwnDataset, &QPushButton::clicked, this, [this] { OpenParameterPage(StudyMode::OwnDataset); });
     connect(AMT_ApplicationTest, &QPushButton::clicked, this,
-        [this] { OpenParameterPage(QStringLiteral("AT")); });
+        [this] { OpenParameterPage(StudyMode::ApplicabilityTest); });
     ApplyTexts();
 }
 
@@ -178,7 +179,7 @@ void TFPrincipal::OpenDataFolder()
     }
 }
 
-void TFPrincipal::OpenParameterPage(const QString& mode)
+void TFPrincipal::OpenParameterPage(StudyMode mode)
 {
     for (QWidget* tile : { static_cast<QWidget*>(AMT_English), static_cast<QWidget*>(AMT_French),
              static_cast<QWidget*>(AMT_Fermer) })

@@ -3,6 +3,7 @@
 // the exit action that every page's "Exit" tile runs.
 
 #include "core/language.h"
+#include "core/study_mode.h"
 
 #include <QWidget>
 
@@ -46,7 +47,7 @@ private:
     void FirstActivation();
     void ApplyTexts();
     void OpenDataFolder();
-    void OpenParameterPage(const QString& mode);
+    void OpenParameterPage(StudyMode mode);
     bool AskToExit();
 
     bool activated_ = false;

@@ -18,7 +18,7 @@ TEST(CliOptions, OptionsStandBeforeOrAfterTheCommandInBothForms)
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.error.toStdString();
     EXPECT_EQ(r.options.command, "study");
     EXPECT_EQ(r.options.base, "/b");
-    EXPECT_EQ(r.options.mode, "AT");
+    EXPECT_EQ(r.options.mode, StudyMode::ApplicabilityTest);
     EXPECT_EQ(r.options.threads, 3);
     EXPECT_EQ(r.options.keep, "/k");
     EXPECT_EQ(r.options.answer, Answer::Yes);

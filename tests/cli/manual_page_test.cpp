@@ -76,7 +76,7 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     // Summaries holding one of everything: an own-dataset study, an applicability test, a
     // micropollutant.
     StudySummary od;
-    od.study.mode = QStringLiteral("OD");
+    od.study.mode = StudyMode::OwnDataset;
     od.study.HighestLoadWindows[0].Begin = QDate(2020, 5, 1);
     od.study.HighestLoadWindows[0].End = QDate(2020, 5, 2);
     od.study.AreaList = { 100 };
@@ -95,7 +95,7 @@ TEST(ManualPage, DocumentsEveryOptionEveryJsonKeyAndEveryExitStatus)
     model.smallestAreas.push_back(answer);
     od.model = model;
     StudySummary at = od;
-    at.study.mode = QStringLiteral("AT");
+    at.study.mode = StudyMode::ApplicabilityTest;
     at.verdict = { QStringLiteral("first"), QStringLiteral("second") };
     micro::MipResult mip;
     mip.n = 1;

@@ -104,7 +104,8 @@ protected:
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
         test::KeepSeries prompt;
         NoProgress progress;
-        calc::CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+        calc::CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
         run.study = driver.Next(p);
         EXPECT_EQ(run.study.end, calc::CalculationEnd::ResultPage);
         micro::MipTables mipTables;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.A_catch = 25;
     settings.PE = 1500;
     settings.Flow_ret = 40;
-    settings.NetworkType = size % 2 == 0 ? QStringLiteral("SS") : QStringLiteral("CS");
+    settings.NetworkType = size % 2 == 0 ? NetworkKind::SS : NetworkKind::CS;
     const std::uint32_t before = table.RecordCount();
     try {
         intake::LoadReferenceSeries(table, path, settings, context);

@@ -55,7 +55,7 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
     }
     dm->Langue = Language::English;
     dm->OpenDataFolder();
-    TFGesCalcul page("AT");
+    TFGesCalcul page(StudyMode::ApplicabilityTest);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     EXPECT_EQ(page.EF_V_design->Value(), 900); // seeded by the own-dataset set
@@ -83,12 +83,12 @@ TEST_F(CalculationPages, ApplicabilityTestFromTheParameterPageToTheVerdict)
     EXPECT_TRUE(dm->Tbl_Import.IsEmpty()); // and empties the series
     EXPECT_GT(page.Study().runs, 0);
 
-    TFGesCalcul own("OD");
+    TFGesCalcul own(StudyMode::OwnDataset);
     EXPECT_EQ(own.EF_V_design->Value(), 900);
     EXPECT_EQ(own.EF_A_land->Value(), 650);
     EXPECT_EQ(own.EI_PE->Value(), 3000);
     EXPECT_EQ(own.RB_Separate->isChecked(), true);
-    TFGesCalcul again("AT");
+    TFGesCalcul again(StudyMode::ApplicabilityTest);
     EXPECT_EQ(again.EF_V_design->Value(), 1140);
     EXPECT_EQ(again.EF_A_land->Value(), 500);
 }
@@ -184,9 +184,9 @@ TEST_F(CalculationPages, ACancelledCalculationLeavesNoResultsAndSaysItStopped)
         app::RunLog quiet;
         NoProgress none;
         intake::StepContext context { quiet, none, dm->Format, dm->Langue };
-        intake::LoadReferenceSeries(dm->Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context);
+        intake::LoadReferenceSeries(dm->Tbl_Import, kReference, { 50, 2000, 0, NetworkKind::SS }, context);
     }
-    TFGesCalcul page("OD");
+    TFGesCalcul page(StudyMode::OwnDataset);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     page.EI_NbDiv->setValue(200); // about 2,000 runs: far more than the test lets run
@@ -374,7 +374,7 @@ TEST_F(CalculationPages, ApplicabilityTestSaysWhyItCannotRunAndShowsNoVerdict)
     ASSERT_TRUE(QFile::link(kReference, root.file("program/Source/125.csv")));
     dm->Langue = Language::English;
     dm->OpenDataFolder();
-    TFGesCalcul page("AT");
+    TFGesCalcul page(StudyMode::ApplicabilityTest);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(page.WetlandType(), 1);

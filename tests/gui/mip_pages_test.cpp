@@ -328,7 +328,8 @@ TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageA
     calcTables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
     test::KeepSeries keep(dm->Langue);
     NoProgress none;
-    calc::CalculationDriver driver(dm->Environment(), dm->Dossier, calcTables, "OD", keep, none);
+    calc::CalculationDriver driver(
+        dm->Environment(), dm->Dossier, calcTables, StudyMode::OwnDataset, keep, none);
     const calc::StudyRecord study = driver.Next(p);
     ASSERT_EQ(study.end, calc::CalculationEnd::ResultPage);
 

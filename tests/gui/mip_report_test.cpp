@@ -63,7 +63,7 @@ MipReportContent TwoMicropollutants()
         r.history = micro::ComputeMipHistoryRow(r.inlet, r.outlet, 1500 * k, 30, r.balance.In);
         content.results.push_back(r);
     }
-    content.NetworkType = QStringLiteral("SS");
+    content.NetworkType = NetworkKind::SS;
     return content;
 }
 

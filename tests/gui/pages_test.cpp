@@ -148,7 +148,7 @@ TEST_F(Pages, ParameterPageLayoutsByModeAndWetlandType)
     dm->OpenDataFolder();
     WriteUserValue("Wetland_type", "0");
     {
-        TFGesCalcul at("AT");
+        TFGesCalcul at(StudyMode::ApplicabilityTest);
         at.show();
         EXPECT_EQ(at.WetlandType(), 1); // mode "AT" opens on a combined sewer overflow
         EXPECT_TRUE(at.GB_Population->isVisible());
@@ -158,7 +158,7 @@ TEST_F(Pages, ParameterPageLayoutsByModeAndWetlandType)
         at.RB_Separate->click();
         EXPECT_FALSE(at.GB_Population->isVisible());
     }
-    TFGesCalcul od("OD");
+    TFGesCalcul od(StudyMode::OwnDataset);
     od.show();
     EXPECT_EQ(od.WetlandType(), 0);
     EXPECT_TRUE(od.GB_Discretisation->isVisible());
@@ -176,7 +176,7 @@ TEST_F(Pages, ParameterPageShowsStoredValuesAndDefaultKeepsWhatItShould)
     WriteUserValue("Imp_coef", "33");
     WriteUserValue("V_Design", "1140,127");
     WriteUserValue("A_catch", "70");
-    TFGesCalcul page("AT");
+    TFGesCalcul page(StudyMode::ApplicabilityTest);
     page.show();
     EXPECT_EQ(page.CB_ImpCoef->currentText(), "33"); // shown though land use "1" offers 25, 30, 40
     EXPECT_EQ(page.CB_ImpCoef->count(), 3);
@@ -193,7 +193,7 @@ TEST_F(Pages, ParameterPageShowsStoredValuesAndDefaultKeepsWhatItShould)
 TEST_F(Pages, DivisionsAndStepClearEachOtherOnLeaving)
 {
     dm->OpenDataFolder();
-    TFGesCalcul page("OD");
+    TFGesCalcul page(StudyMode::OwnDataset);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ASSERT_EQ(page.EI_NbDiv->Value(), 10);
@@ -252,7 +252,7 @@ TEST_F(Pages, VerdictTexts)
 TEST_F(Pages, VerdictSaysTheAreaItsMaterialAndTheLimitThatSetIt)
 {
     calc::StudyRecord study;
-    study.mode = "AT";
+    study.mode = StudyMode::ApplicabilityTest;
     study.SolutionFound = true;
     study.AreaFound = 1140 / (0.33 * 0.6 + 9.0);
     study.MaterialFound = 1;
@@ -311,7 +311,7 @@ TEST_F(Pages, EnterMovesFromFieldToFieldInReadingOrderAndNeverExits)
 {
     dm->OpenDataFolder();
     dm->Langue = Language::English;
-    TFGesCalcul page("AT");
+    TFGesCalcul page(StudyMode::ApplicabilityTest);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     bool questionShown = false;
@@ -357,7 +357,7 @@ TEST_F(Pages, EveryParameterFieldHasATooltipWithItsUnit)
     std::map<QString, QString> english;
     for (const Language langue : { Language::English, Language::French }) {
         dm->Langue = langue;
-        TFGesCalcul page("OD");
+        TFGesCalcul page(StudyMode::OwnDataset);
         const std::pair<QWidget*, const char*> fields[] = { { page.EF_F_out_max, "m3/h" },
             { page.EF_V_design, "m3" }, { page.EF_A_land, "m2" }, { page.EF_A_ori_top_to_bottom, "0" },
             { page.EI_COD_threshold, "mg/L" }, { page.EF_NH4_N_threshold, "mg/L" },
@@ -429,8 +429,8 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
         dm->Langue = langue;
         std::vector<std::unique_ptr<QWidget>> pages;
         pages.push_back(std::make_unique<TFPrincipal>());
-        pages.push_back(std::make_unique<TFGesCalcul>("OD"));
-        pages.push_back(std::make_unique<TFGesCalcul>("AT"));
+        pages.push_back(std::make_unique<TFGesCalcul>(StudyMode::OwnDataset));
+        pages.push_back(std::make_unique<TFGesCalcul>(StudyMode::ApplicabilityTest));
         pages.push_back(std::make_unique<TFGesImport>(nullptr));
         pages.push_back(std::make_unique<TFGetParMip>(*dm, calc::StudyRecord {}, nullptr));
         pages.push_back(std::make_unique<TFGesVisuAT>(nullptr, 750, 500, false, 1));
@@ -438,7 +438,7 @@ TEST_F(Pages, EveryPageFitsA1280By720ScreenAt100And125PercentWithItsTilesInReach
         arsenic.n = 1;
         arsenic.name = QStringLiteral("As");
         pages.push_back(std::make_unique<TFGesVisuMIP>(
-            nullptr, report::MipReportContent { {}, { arsenic }, QStringLiteral("SS") }, langue));
+            nullptr, report::MipReportContent { {}, { arsenic }, NetworkKind::SS }, langue));
         for (const QSize size :
             { QSize(1280, 720), QSize(1024, 576), (QSizeF(1280, 720) / ratio).toSize() }) {
             for (const auto& page : pages) {

@@ -70,7 +70,8 @@ protected:
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
         test::KeepSeries keep;
-        calc::CalculationDriver driver(dm->Environment(), dm->Dossier, tables, "OD", keep, quiet);
+        calc::CalculationDriver driver(
+            dm->Environment(), dm->Dossier, tables, StudyMode::OwnDataset, keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
         p.CustomPer = 90;

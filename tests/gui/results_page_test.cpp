@@ -60,7 +60,8 @@ protected:
         tables.Create(dm->DB_Dossier.dataPath(), dm->Dev, dm->Langue);
         test::KeepSeries keep(dm->Langue);
         NoProgress quiet;
-        calc::CalculationDriver driver(dm->Environment(), dm->Dossier, tables, "OD", keep, quiet);
+        calc::CalculationDriver driver(
+            dm->Environment(), dm->Dossier, tables, StudyMode::OwnDataset, keep, quiet);
         calc::ProjectParameters p;
         p.NbDiv = 3;
         p.CustomPer = 90;
@@ -284,7 +285,7 @@ TEST_F(ResultsPage, PreviousClosesTheResultsPageAndThenTheCalculationPage)
 {
     dm->Langue = Language::English;
     Import();
-    TFGesCalcul calculation("OD");
+    TFGesCalcul calculation(StudyMode::OwnDataset);
     calculation.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calculation));
     calculation.EI_NbDiv->setValue(3);

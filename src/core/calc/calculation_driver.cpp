@@ -6,11 +6,11 @@
 namespace nimbel::calc {
 
 CalculationDriver::CalculationDriver(app::RunEnvironment environment, tables::DataFolder& folder,
-    tables::CalcPageTables& tables, QString mode, Prompt& prompt, Progress& progress)
+    tables::CalcPageTables& tables, StudyMode mode, Prompt& prompt, Progress& progress)
     : environment(std::move(environment))
     , folder_(folder)
     , tables_(tables)
-    , mode_(std::move(mode))
+    , mode_(mode)
     , prompt_(prompt)
     , progress_(progress)
 {

@@ -26,7 +26,7 @@ namespace nimbel::calc {
 class CalculationDriver {
 public:
     CalculationDriver(app::RunEnvironment environment, tables::DataFolder& folder,
-        tables::CalcPageTables& tables, QString mode, Prompt& prompt, Progress& progress);
+        tables::CalcPageTables& tables, StudyMode mode, Prompt& prompt, Progress& progress);
 
     // Read by each Admit and Run; a page refreshes it from the application state before Admit.
     app::RunEnvironment environment;
@@ -48,7 +48,7 @@ private:
 
     tables::DataFolder& folder_;
     tables::CalcPageTables& tables_;
-    QString mode_;
+    StudyMode mode_;
     Prompt& prompt_;
     Progress& progress_;
 };

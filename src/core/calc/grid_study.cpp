@@ -21,7 +21,7 @@ namespace {
 struct RunSpec {
     std::size_t material;
     int area;
-    QString pollutant;
+    engine::Pollutant pollutant;
     int run_index;
 };
 
@@ -36,10 +36,10 @@ void BuildRuns(const GridStudy& study, std::vector<RunSpec>& runs, std::vector<C
     for (std::size_t m = 0; m < study.materials.size(); ++m) {
         for (const int area : study.areas) {
             Cell cell;
-            for (const char* code : { "TKN", "COD", "TSS", "NO3" }) {
-                const QString pollutant = QLatin1String(code);
-                const bool everyMaterial
-                    = pollutant == QLatin1String("TKN") || pollutant == QLatin1String("NO3");
+            using engine::Pollutant;
+            for (const Pollutant pollutant :
+                { Pollutant::TKN, Pollutant::COD, Pollutant::TSS, Pollutant::NO3 }) {
+                const bool everyMaterial = pollutant == Pollutant::TKN || pollutant == Pollutant::NO3;
                 if (!everyMaterial && study.materials[m].CODE != 1)
                     continue;
                 cell.runs.push_back(runs.size());
@@ -74,8 +74,8 @@ void RunCell(const GridStudy& study, const std::vector<RunSpec>& runs, const Cel
         std::vector<engine::RunRequest> requests;
         for (const std::size_t r : cell.runs) {
             const RunSpec& planned = runs[r];
-            requests.push_back({ planned.pollutant, planned.pollutant, static_cast<double>(planned.area),
-                planned.run_index, &columns });
+            requests.push_back({ engine::PollutantCode(planned.pollutant), planned.pollutant,
+                static_cast<double>(planned.area), planned.run_index, &columns });
         }
         const engine::SizingEngine engine(
             CellSettings(study, runs[cell.runs.front()].material, runTotal), *study.series);

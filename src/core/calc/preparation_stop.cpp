@@ -122,7 +122,7 @@ QString PreparationStopTitle(PreparationStop stop, Language langue)
 
 QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts, Language langue)
 {
-    const bool at = facts.mode == QLatin1String("AT");
+    const bool at = facts.mode == StudyMode::ApplicabilityTest;
     switch (stop) {
     case PreparationStop::None:
         break;
@@ -149,9 +149,9 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
     return {};
 }
 
-QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, Language langue)
+QString OverflowThresholdProblem(StudyMode mode, int Wetland_type, int Flow_ret, Language langue)
 {
-    if (mode != QLatin1String("AT") || Wetland_type != 1 || Flow_ret > 0)
+    if (mode != StudyMode::ApplicabilityTest || Wetland_type != 1 || Flow_ret > 0)
         return {};
     return kOverflowZero.in(langue);
 }

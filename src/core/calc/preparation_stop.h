@@ -4,6 +4,7 @@
 // the calculation ends there with this message instead of a verdict or a results page.
 
 #include "core/language.h"
+#include "core/study_mode.h"
 
 #include <QDate>
 #include <QString>
@@ -27,7 +28,7 @@ enum class PreparationStop {
 
 // What the message names besides the step.
 struct PreparationFacts {
-    QString mode; // "OD" or "AT"
+    StudyMode mode = StudyMode::OwnDataset;
     int Wetland_type = 0; // 0 separate sewer outlet, 1 combined sewer overflow
     QString file; // the reference file (applicability test, or the one left in IMPORT.DBF)
     QString detail; // why the reference file does not read, naming it and the line
@@ -50,6 +51,6 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
 // An applicability test on a combined sewer overflow whose overflow threshold is 0 m3/h: the
 // network would overflow at every step, which is no combined sewer overflow. The refusal's text,
 // naming the field, or empty when the request may go on.
-QString OverflowThresholdProblem(const QString& mode, int Wetland_type, int Flow_ret, Language langue);
+QString OverflowThresholdProblem(StudyMode mode, int Wetland_type, int Flow_ret, Language langue);
 
 } // namespace nimbel::calc

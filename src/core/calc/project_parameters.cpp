@@ -207,17 +207,17 @@ std::vector<ParameterKey> ParameterKeys(Language langue)
     };
 }
 
-QString ParametersSection(const QString& userSection, const QString& mode)
+QString ParametersSection(const QString& userSection, StudyMode mode)
 {
-    return mode == QLatin1String("AT") ? userSection + QStringLiteral("_AT") : userSection;
+    return mode == StudyMode::ApplicabilityTest ? userSection + QStringLiteral("_AT") : userSection;
 }
 
-ProjectParameters ReadModeParameters(const app::SettingsFile& s, const QString& userSection,
-    const QString& mode, std::vector<app::SettingProblem>* problems)
+ProjectParameters ReadModeParameters(const app::SettingsFile& s, const QString& userSection, StudyMode mode,
+    std::vector<app::SettingProblem>* problems)
 {
     std::vector<app::SettingProblem> found;
     ProjectParameters p = ReadProjectParameters(s, userSection, &found);
-    if (mode == QLatin1String("AT")) {
+    if (mode == StudyMode::ApplicabilityTest) {
         std::vector<app::SettingProblem> own;
         p = ReadProjectParameters(s, ParametersSection(userSection, mode), &own, p);
         found.insert(found.end(), own.begin(), own.end());

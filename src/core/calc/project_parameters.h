@@ -3,6 +3,8 @@
 // user's section, the imperviousness choices by land use, and the head of the run log.
 
 #include "core/language.h"
+#include "core/network_kind.h"
+#include "core/study_mode.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +52,7 @@ struct ProjectParameters {
     void LeaveNbDiv(int valueOnEntry);
     void LeavePrecision(int valueOnEntry);
 
-    QString NetworkType() const { return Wetland_type == 1 ? QStringLiteral("CS") : QStringLiteral("SS"); }
+    NetworkKind NetworkType() const { return NetworkOfWetlandType(Wetland_type); }
 
     bool operator==(const ProjectParameters&) const = default;
 };
@@ -74,12 +76,12 @@ ProjectParameters ReadProjectParameters(const app::SettingsFile& settings, const
 // The section that keeps the parameters of a mode ("OD" or "AT"): the own-dataset ones in the
 // user's section as they always were, those of the applicability tests in a section of their own
 // beside it, so that a test never changes the own-dataset entries.
-QString ParametersSection(const QString& userSection, const QString& mode);
+QString ParametersSection(const QString& userSection, StudyMode mode);
 
 // The parameters of `mode`. The applicability set falls back, key by key, on the own-dataset set:
 // a settings file written while both modes shared one set gives it to both.
 ProjectParameters ReadModeParameters(const app::SettingsFile& settings, const QString& userSection,
-    const QString& mode, std::vector<app::SettingProblem>* problems = nullptr);
+    StudyMode mode, std::vector<app::SettingProblem>* problems = nullptr);
 
 // A key of the parameters as the settings and the section [Parameters] of nimbel-cli's --params
 // hold it: its unit ("m3/h"; empty for a ratio, a count or a choice), its default and what it is.

@@ -44,7 +44,7 @@ public:
     Admission Request()
     {
         const ProjectParameters& p = in_.parameters;
-        if (in_.mode != QLatin1String("OD"))
+        if (in_.mode != StudyMode::OwnDataset)
             return ApplicabilityTest();
         if (p.NbDiv == 0 && p.Precision == 0) {
             prompt_.ShowError(T(StudyText::Warning), T(StudyText::NoDiscretisation));

@@ -110,11 +110,11 @@ StudyRecord LoadStudyRecord(const QString& fileName, Language langue)
     return ReadStudyJson(app::ReadRegularFile(fileName, kMaxStudyFileBytes, langue), fileName, langue);
 }
 
-QString StudyMismatch(const StudyRecord& saved, const QString& mode, const ProjectParameters& p,
+QString StudyMismatch(const StudyRecord& saved, StudyMode mode, const ProjectParameters& p,
     const SeriesFingerprint& now, Language langue)
 {
     if (saved.mode != mode)
-        return kOtherMode.in(langue).arg(saved.mode, mode);
+        return kOtherMode.in(langue).arg(StudyModeCode(saved.mode), StudyModeCode(mode));
     const SeriesFingerprint& then = saved.series;
     if (now.importRows != then.importRows || now.importFirst != then.importFirst
         || now.importLast != then.importLast) {
@@ -131,8 +131,8 @@ QString StudyMismatch(const StudyRecord& saved, const QString& mode, const Proje
     return ParameterChange(p, saved.parameters, langue);
 }
 
-SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder,
-    const QString& mode, const ProjectParameters& p)
+SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder, StudyMode mode,
+    const ProjectParameters& p)
 {
     const Language l = environment.Langue;
     SavedStudy found;

@@ -48,7 +48,7 @@ StudyRecord LoadStudyRecord(const QString& fileName, Language langue);
 
 // Why `saved` does not belong to the tables whose fingerprint is `now`, or was made in another
 // mode or with other parameters than `p`; empty when it belongs. In the language `langue`.
-QString StudyMismatch(const StudyRecord& saved, const QString& mode, const ProjectParameters& p,
+QString StudyMismatch(const StudyRecord& saved, StudyMode mode, const ProjectParameters& p,
     const SeriesFingerprint& now, Language langue);
 
 // The saved study of `folder` (its name as the environment gives it) when it matches its tables,
@@ -59,8 +59,8 @@ struct SavedStudy {
     QString fileName;
     QString message;
 };
-SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder,
-    const QString& mode, const ProjectParameters& p);
+SavedStudy FindSavedStudy(const app::RunEnvironment& environment, tables::DataFolder& folder, StudyMode mode,
+    const ProjectParameters& p);
 
 // The warning of a study that ran but could not be saved in `fileName` because of `cause`.
 QString StudyNotSavedText(const QString& fileName, const QString& cause, Language langue);

@@ -14,7 +14,7 @@ namespace nimbel::calc {
 
 struct StudyInputs {
     app::RunEnvironment environment;
-    QString mode; // "OD" own dataset, "AT" applicability test
+    StudyMode mode = StudyMode::OwnDataset;
     ProjectParameters parameters;
     int threads = 0; // engine threads of the grid; 0: every core, and never more than the cores
 };

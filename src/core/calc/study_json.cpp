@@ -50,7 +50,7 @@ QJsonObject RecordJson(const StudyRecord& r)
 {
     QJsonObject json;
     json.insert(QStringLiteral("format"), kFormat);
-    json.insert(QStringLiteral("mode"), r.mode);
+    json.insert(QStringLiteral("mode"), StudyModeCode(r.mode));
     QJsonObject parameters;
     Insert(parameters, r.parameters, kParameterNumbers);
     Insert(parameters, r.parameters, kParameterIntegers);
@@ -67,7 +67,7 @@ QJsonObject RecordJson(const StudyRecord& r)
             { QStringLiteral("MeanFlow"), w.MeanFlow } });
     }
     json.insert(QStringLiteral("HighestLoadWindows"), windows);
-    json.insert(QStringLiteral("NetworkType"), r.NetworkType);
+    json.insert(QStringLiteral("NetworkType"), NetworkCode(r.NetworkType));
     QJsonObject constants;
     Insert(constants, r.constants, kConstantNumbers);
     Insert(constants, r.constants, kConstantIntegers);

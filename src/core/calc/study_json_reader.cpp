@@ -255,7 +255,7 @@ StudyRecord ReadRecord(const RecordReader& in, const QJsonObject& o)
 {
     const QString top;
     StudyRecord r;
-    r.mode = in.Choice(o, top, "mode", { QStringLiteral("OD"), QStringLiteral("AT") });
+    r.mode = *StudyModeOfCode(in.Choice(o, top, "mode", { QStringLiteral("OD"), QStringLiteral("AT") }));
     r.parameters = ReadParameters(in, in.Object(o, top, "parameters"));
     r.Prepared = in.Bool(o, top, "Prepared");
     r.series = ReadFingerprint(in, in.Object(o, top, "series"));
@@ -264,7 +264,8 @@ StudyRecord ReadRecord(const RecordReader& in, const QJsonObject& o)
     if (r.SelectedYearStart.isValid() && r.SelectedYearEnd < r.SelectedYearStart)
         in.Refuse(top, "SelectedYearEnd");
     r.HighestLoadWindows = ReadWindows(in, o);
-    r.NetworkType = in.Choice(o, top, "NetworkType", { QStringLiteral("SS"), QStringLiteral("CS") });
+    r.NetworkType
+        = *NetworkOfCode(in.Choice(o, top, "NetworkType", { QStringLiteral("SS"), QStringLiteral("CS") }));
     if (r.NetworkType != r.parameters.NetworkType())
         in.Contradiction(QStringLiteral("NetworkType"), QStringLiteral("parameters.Wetland_type"));
     r.constants = ReadConstants(in, in.Object(o, top, "constants"));

@@ -54,7 +54,7 @@ struct SeriesFingerprint {
 };
 
 struct StudyRecord {
-    QString mode; // "OD" own dataset, "AT" applicability test
+    StudyMode mode = StudyMode::OwnDataset;
     ProjectParameters parameters; // as they were at "Next"
     CalculationEnd end = CalculationEnd::ResultPage;
     StudyNotice notice; // what to tell the user, when there is something
@@ -73,7 +73,7 @@ struct StudyRecord {
     // The run constants as every run of the study read them (tstep and LongestDryPeriod come
     // from the series, tstep being the worked step of at most 6 minutes, hD from the region and
     // the drought days, the others from the parameters).
-    QString NetworkType = QStringLiteral("SS"); // "SS" separate sewer outlet, "CS" combined sewer overflow
+    NetworkKind NetworkType = NetworkKind::SS;
     app::EngineConstants constants;
     QString Coderegion; // CODE of the REGION.DBF row the runs read
 

@@ -106,7 +106,7 @@ private:
     void SaveStudy(StudyRecord& r);
     StudyRecord& Stop(StudyRecord& r, StudyText title, StudyText text) const;
     QString T(StudyText text) const { return StudyTextIn(text, env_.Langue); }
-    bool OwnDataset() const { return in_.mode == QLatin1String("OD"); }
+    bool OwnDataset() const { return in_.mode == StudyMode::OwnDataset; }
 
     const StudyInputs& in_;
     const app::RunEnvironment& env_;
@@ -186,7 +186,7 @@ StudyRecord StudyRun::Run()
     }
     if (env_.Dev != 2) {
         progress_.ThrowIfCancelled(env_.Langue);
-        if (in_.mode == QLatin1String("AT"))
+        if (in_.mode == StudyMode::ApplicabilityTest)
             RunSearch(r, log);
         else
             RunGrid(r, log);
@@ -202,7 +202,7 @@ PreparationStop StudyRun::PrepareSeries(StudyRecord& r, app::RunLog& log, Prepar
     intake::StepContext context { log, progress_, env_.Format, env_.Langue };
     // Each step is whole once it returns: a cancel request is heeded between them.
     const auto step = [this] { progress_.ThrowIfCancelled(env_.Langue); };
-    if (in_.mode == QLatin1String("AT")) {
+    if (in_.mode == StudyMode::ApplicabilityTest) {
         facts.file = env_.SourcePath + p.Coderegion + p.Imp_coef + QStringLiteral(".csv");
         if (!QFileInfo::exists(facts.file))
             return PreparationStop::NoDataFile;
@@ -288,7 +288,7 @@ PreparationStop StudyRun::PrepareSeries(StudyRecord& r, app::RunLog& log, Prepar
 engine::EngineSettings StudyRun::RunSettings(const StudyRecord& r) const
 {
     engine::EngineSettings settings;
-    settings.tdm = r.constants;
+    settings.constants = r.constants;
     settings.NetworkType = r.NetworkType;
     settings.Debug = env_.Debug;
     settings.Langue = env_.Langue;

@@ -35,15 +35,6 @@ QString PollutantCode(Pollutant pollutant)
     return {};
 }
 
-NetworkKind NetworkFromCode(const QString& code)
-{
-    if (code == QLatin1String("SS"))
-        return NetworkKind::SS;
-    if (code == QLatin1String("CS"))
-        return NetworkKind::CS;
-    throw EInvalidOperation(QStringLiteral("Sizing engine: unknown network type \"%1\"").arg(code));
-}
-
 MaterialValues ReadMaterial(const store::Table& t)
 {
     MaterialValues m;

@@ -6,6 +6,8 @@
 
 #include "core/app/engine_constants.h"
 #include "core/language.h"
+#include "core/network_kind.h"
+#include "core/study_mode.h"
 
 #include <QString>
 #include <array>
@@ -22,11 +24,6 @@ enum class Pollutant { TKN, COD, TSS, NO3 };
 // "TKN", "COD", "TSS" or "NO3"; EInvalidOperation for any other code.
 Pollutant PollutantFromCode(const QString& code);
 QString PollutantCode(Pollutant pollutant);
-
-enum class NetworkKind { SS, CS };
-
-// "SS" or "CS"; EInvalidOperation for any other code.
-NetworkKind NetworkFromCode(const QString& code);
 
 // Engine constants of the parameter page, set when the page is made; the driver sets the
 // run-dependent ones (A_min, A_max, run_total).
@@ -78,8 +75,8 @@ struct CodPerfRow {
 
 struct EngineSettings {
     // Run-wide settings of the application state.
-    app::EngineConstants tdm;
-    QString NetworkType = QStringLiteral("SS");
+    app::EngineConstants constants; // the engine constants of the program
+    NetworkKind NetworkType = NetworkKind::SS;
     bool Debug = false;
     Language Langue = Language::French;
 
@@ -88,7 +85,7 @@ struct EngineSettings {
     RegionValues region;
     std::vector<CodPerfRow> codPerf; // in ascending JOUR order
     double V_design = 0.0; // m3, the design-volume field of the page
-    QString mode = QStringLiteral("OD"); // "OD" own dataset, "AT" applicability test
+    StudyMode mode = StudyMode::OwnDataset;
 };
 
 // The current record of MATERIAL, REGION; every row of CODPERF in its "PK" order (the table's

@@ -14,7 +14,7 @@ FilterStudy::FilterStudy(const MesureSeries& series, EngineSettings s)
 }
 
 double FilterStudy::SimulateFilter(
-    const QString& label, const QString& pollutant, double An, const MaterialValues& material)
+    const QString& label, Pollutant pollutant, double An, const MaterialValues& material)
 {
     if (progress)
         progress->ThrowIfCancelled(settings.Langue);

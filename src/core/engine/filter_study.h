@@ -36,9 +36,9 @@ public:
     // One run of `material`: returns real_peak_ma_cc (mg/l); the run's full result stays in
     // lastResult(). EAbort before the run when `progress` has a cancel request.
     double SimulateFilter(
-        const QString& label, const QString& pollutant, double An, const MaterialValues& material);
+        const QString& label, Pollutant pollutant, double An, const MaterialValues& material);
     // The same with the material of `settings`.
-    double SimulateFilter(const QString& label, const QString& pollutant, double An)
+    double SimulateFilter(const QString& label, Pollutant pollutant, double An)
     {
         return SimulateFilter(label, pollutant, An, settings.material);
     }

@@ -22,7 +22,7 @@ private:
 
 void SetUpLines(LineList& log, const RunResult& r, const EngineSettings& settings)
 {
-    const app::EngineConstants& c = settings.tdm;
+    const app::EngineConstants& c = settings.constants;
     log.Value(QStringLiteral("An = "), r.An);
     log.Value(QStringLiteral("hn = "), c.hn);
     log.Value(QStringLiteral("hD = "), c.hD);
@@ -113,7 +113,7 @@ QStringList RunLogLines(
     log.Text(QStringLiteral("Material = ") + settings.material.NOM);
     SetUpLines(log, r, settings);
     log.Value(PeakFieldName(r.pollutant) + QStringLiteral(" = "), peakField);
-    log.Value(QStringLiteral("tstep = "), settings.tdm.tstep);
+    log.Value(QStringLiteral("tstep = "), settings.constants.tstep);
     log.Value(QStringLiteral("background_d = "), r.background_d);
     log.Value(QStringLiteral("grace_period = "), settings.page.grace_period);
     log.Integer(QStringLiteral("NbTsShortcutting = "), r.NbTsShortcutting);

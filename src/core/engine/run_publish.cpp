@@ -87,7 +87,7 @@ void PublishRun(const RunResult& r, const EngineSettings& settings, PeakFields& 
         for (const QString& line : RunLogLines(r, settings, peak))
             log.Line(line);
     }
-    if (settings.mode == QLatin1String("OD"))
+    if (settings.mode == StudyMode::OwnDataset)
         AppendResultRows(tables, r);
 }
 

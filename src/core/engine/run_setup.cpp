@@ -119,7 +119,7 @@ void SetUpRun(RunState& s, Pollutant pollutant, double An)
     const app::EngineConstants& c = s.c;
     RunConstants& k = s.k;
     k.pollutant = pollutant;
-    k.network = NetworkFromCode(s.settings.NetworkType);
+    k.network = s.settings.NetworkType;
     k.nitrogen = pollutant == Pollutant::TKN || pollutant == Pollutant::NO3;
     k.An = An;
     RequireDivisor(An, "the net filter area An");

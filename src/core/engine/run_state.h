@@ -43,7 +43,7 @@ struct RunConstants {
 struct RunState {
     RunState(const EngineSettings& s, const MesureSeries& series, RunStatistics stats)
         : settings(s)
-        , c(s.tdm)
+        , c(s.constants)
         , page(s.page)
         , series(series)
         , stats(std::move(stats))

@@ -50,7 +50,7 @@ void StartProgress(Progress& progress, const EngineSettings& settings, int run_i
 {
     progress.SetRange(0, 100);
     progress.SetPosition(0);
-    if (settings.mode == QLatin1String("OD")) {
+    if (settings.mode == StudyMode::OwnDataset) {
         const QString head = settings.Langue == Language::English ? QStringLiteral("CALCULATION IN PROGRESS ")
                                                                   : QStringLiteral("CALCUL EN COURS ");
         progress.SetInfo(
@@ -102,7 +102,7 @@ void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
         r.eventInflows.push_back(AsStoredN206(e.event_in_tot, "INFLOW of the event inflow table"));
     ResultatRow& row = r.resultat;
     row.MAT = s.settings.material.CODE;
-    row.POL = request.pollutant;
+    row.POL = PollutantCode(request.pollutant);
     row.SUR = AsStored(std::trunc(request.An), 8, 0, "SUR");
     row.CONC = AsStoredN206(r.real_peak_ma_cc, "CONC");
     row.FLUX = AsStoredN206(r.real_peak_ma_flux, "FLUX");
@@ -120,18 +120,20 @@ void FinishResult(const RunState& s, const RunRequest& request, RunResult& r)
 struct ActiveRun {
     ActiveRun(const EngineSettings& settings, const MesureSeries& series)
         : s(settings, series,
-            RunStatistics(WindowLength(settings.tdm.tstep), settings.tdm.tstep, settings.page.grace_period))
+            RunStatistics(
+                WindowLength(settings.constants.tstep), settings.constants.tstep, settings.page.grace_period))
     {
     }
     RunState s;
     RunResult r;
 };
 
-// Set-up of a run of `pollutant`: its state, the values its run log prints, and the working
+// Set-up of the run `request`: its state, the values its run log prints, and the working
 // columns it writes ("TKN") or reads ("NO3").
-std::unique_ptr<ActiveRun> StartRun(const EngineSettings& settings, const MesureSeries& series,
-    const RunRequest& request, Pollutant pollutant)
+std::unique_ptr<ActiveRun> StartRun(
+    const EngineSettings& settings, const MesureSeries& series, const RunRequest& request)
 {
+    const Pollutant pollutant = request.pollutant;
     auto run = std::make_unique<ActiveRun>(settings, series);
     RunState& s = run->s;
     SetUpRun(s, pollutant, request.An);
@@ -172,7 +174,7 @@ std::vector<std::unique_ptr<ActiveRun>> StartRuns(const EngineSettings& settings
     std::vector<std::unique_ptr<ActiveRun>> runs;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         try {
-            runs.push_back(StartRun(settings, series, requests[i], PollutantFromCode(requests[i].pollutant)));
+            runs.push_back(StartRun(settings, series, requests[i]));
         } catch (...) {
             outcomes[i].error = std::current_exception();
             break;
@@ -222,9 +224,8 @@ SizingEngine::SizingEngine(EngineSettings settings, const MesureSeries& series)
 
 RunResult SizingEngine::Run(const RunRequest& request, Progress& progress) const
 {
-    const Pollutant pollutant = PollutantFromCode(request.pollutant);
     StartProgress(progress, settings_, request.run_index);
-    const std::unique_ptr<ActiveRun> run = StartRun(settings_, series_, request, pollutant);
+    const std::unique_ptr<ActiveRun> run = StartRun(settings_, series_, request);
     RunState& s = run->s;
     RowProgress rows(progress, series_.size());
     for (s.row = PassLeadingDryRows(s, rows); s.row < series_.size(); ++s.row) {

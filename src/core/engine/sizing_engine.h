@@ -20,7 +20,7 @@ namespace nimbel::engine {
 
 struct RunRequest {
     QString label; // printed in the run log
-    QString pollutant; // "TKN", "COD", "TSS" or "NO3"
+    Pollutant pollutant = Pollutant::TKN;
     double An = 0; // m2, net filter area
     int run_index = 1; // number of the run in the study (progress text, run log)
     // The four working columns as MESURE.DBF holds them: a "TKN" run writes into them (its

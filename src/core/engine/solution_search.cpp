@@ -24,9 +24,9 @@ public:
 
     const SearchSettings& s;
 
-    Evaluation Run(const QString& label, const char* pollutant, double area, std::size_t material)
+    Evaluation Run(const QString& label, Pollutant pollutant, double area, std::size_t material)
     {
-        return study_.Evaluate(label, QLatin1String(pollutant), area, materials_[material]);
+        return study_.Evaluate(label, pollutant, area, materials_[material]);
     }
     std::size_t Materials() const { return materials_.size(); }
     const QString& Name(std::size_t material) const { return materials_[material].NOM; }
@@ -65,7 +65,8 @@ MaterialChoice ChooseMaterial(SearchContext& search, std::size_t first, double A
     search.Log(QStringLiteral("Choice of a material"));
     MaterialChoice choice { false, first, A_top, 0 };
     while (choice.material < search.Materials()) {
-        const Evaluation e = search.Run(QStringLiteral("A_Max"), "TKN", choice.A_hi, choice.material);
+        const Evaluation e
+            = search.Run(QStringLiteral("A_Max"), Pollutant::TKN, choice.A_hi, choice.material);
         choice.C_hi = e.concentration;
         search.Log(QStringLiteral("Calculations for TKN A_Max (") + search.N(choice.A_hi)
             + QStringLiteral(") for material ") + search.Name(choice.material) + QStringLiteral(" : ")
@@ -101,7 +102,7 @@ TknArea TknPhase(SearchContext& search, const MaterialChoice& choice)
     const double upper = search.UpperNH4();
     const double lower = search.LowerNH4();
     double A_lo = search.s.A_min;
-    double C_lo = search.Run(QStringLiteral("A_min"), "TKN", A_lo, choice.material).concentration;
+    double C_lo = search.Run(QStringLiteral("A_min"), Pollutant::TKN, A_lo, choice.material).concentration;
     search.Log(QStringLiteral("Calculations for TKN A_Min (") + search.N(A_lo) + QStringLiteral(") : ")
         + search.N(C_lo));
     if (upper > C_lo)
@@ -113,7 +114,8 @@ TknArea TknPhase(SearchContext& search, const MaterialChoice& choice)
         const double target = (1 + B * search.s.tol_NH4 / 100) * search.s.T_NH4;
         const double A_int = app::InterpolateLinear(std::max(target, C_hi), C_lo, A_lo, C_hi, A_hi);
         search.LogInterpolation(A_lo, C_lo, A_hi, C_hi, target, A_int);
-        const double s = search.Run(search.s.intermediateLabel, "TKN", A_int, choice.material).concentration;
+        const double s
+            = search.Run(search.s.intermediateLabel, Pollutant::TKN, A_int, choice.material).concentration;
         search.Log(QStringLiteral("Calculations for TKN A_Int (") + search.N(A_int) + QStringLiteral(") : ")
             + search.N(s));
         if (lower <= s && s <= upper)
@@ -151,13 +153,13 @@ CodOutcome CodPhase(SearchContext& search, double tknArea, std::size_t material)
     const double limit = search.UpperCOD();
     const double T_COD = search.s.T_COD;
     double A_hi = tknArea;
-    double C_hi = search.Run(QStringLiteral("A_max"), "COD", A_hi, material).concentration;
+    double C_hi = search.Run(QStringLiteral("A_max"), Pollutant::COD, A_hi, material).concentration;
     search.Log(QStringLiteral("Calculations for COD A_Max (") + search.N(A_hi) + QStringLiteral(") : ")
         + search.N(C_hi));
     if (limit > C_hi)
         return { CodOutcome::Met, A_hi };
     double A_lo = search.s.A_min;
-    double C_lo = search.Run(QStringLiteral("A_min"), "COD", A_lo, material).concentration;
+    double C_lo = search.Run(QStringLiteral("A_min"), Pollutant::COD, A_lo, material).concentration;
     search.Log(QStringLiteral("Calculations for COD A_Min (") + search.N(A_lo) + QStringLiteral(") : ")
         + search.N(C_lo));
     if (!(limit > C_lo))
@@ -165,7 +167,8 @@ CodOutcome CodPhase(SearchContext& search, double tknArea, std::size_t material)
     for (int it = 1; it <= search.s.max_iterations; ++it) {
         const double A_int = app::InterpolateLinear(T_COD, C_lo, A_lo, C_hi, A_hi);
         search.LogInterpolation(A_lo, C_lo, A_hi, C_hi, T_COD, A_int);
-        const double s = search.Run(search.s.intermediateLabel, "COD", A_int, material).concentration;
+        const double s
+            = search.Run(search.s.intermediateLabel, Pollutant::COD, A_int, material).concentration;
         search.Log(QStringLiteral("Calculations for COD A_Int (") + search.N(A_int) + QStringLiteral(") : ")
             + search.N(s));
         // Settled when the next area is within tol_COD % of the clean one.
@@ -185,10 +188,11 @@ CodOutcome CodPhase(SearchContext& search, double tknArea, std::size_t material)
 // The two confirmation runs at the area found; they inform the run log only.
 void ConfirmationRuns(SearchContext& search, double area, std::size_t material)
 {
-    for (const char* pollutant : { "TSS", "NO3" }) {
-        const double c = search.Run(QLatin1String(pollutant), pollutant, area, material).concentration;
-        search.Log(QStringLiteral("Calculations for ") + QLatin1String(pollutant) + QStringLiteral(" A_Sol (")
-            + search.N(area) + QStringLiteral(") : ") + search.N(c));
+    for (const Pollutant pollutant : { Pollutant::TSS, Pollutant::NO3 }) {
+        const QString code = PollutantCode(pollutant);
+        const double c = search.Run(code, pollutant, area, material).concentration;
+        search.Log(QStringLiteral("Calculations for ") + code + QStringLiteral(" A_Sol (") + search.N(area)
+            + QStringLiteral(") : ") + search.N(c));
     }
 }
 
@@ -200,7 +204,7 @@ public:
     {
     }
     Evaluation Evaluate(
-        const QString& label, const QString& pollutant, double An, const MaterialValues& material) override
+        const QString& label, Pollutant pollutant, double An, const MaterialValues& material) override
     {
         Evaluation e;
         e.concentration = study_.SimulateFilter(label, pollutant, An, material);

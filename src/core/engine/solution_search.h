@@ -49,7 +49,7 @@ public:
     // One run of `pollutant` over the net area `An` (m2) with `material`; `label` goes to the
     // run log.
     virtual Evaluation Evaluate(
-        const QString& label, const QString& pollutant, double An, const MaterialValues& material)
+        const QString& label, Pollutant pollutant, double An, const MaterialValues& material)
         = 0;
 };
 

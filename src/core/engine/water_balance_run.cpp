@@ -47,7 +47,8 @@ void RequireWaterHeld(const RunState& s, const WaterStep& w)
 WaterBalanceRun::WaterBalanceRun(EngineSettings settings, const MesureSeries& series, double An)
     : settings_(std::move(settings))
     , s_(settings_, series,
-          RunStatistics(WindowLength(settings_.tdm.tstep), settings_.tdm.tstep, settings_.page.grace_period))
+          RunStatistics(WindowLength(settings_.constants.tstep), settings_.constants.tstep,
+              settings_.page.grace_period))
 {
     // Any pollutant outside nitrogen gives the same water; its kinetics are never used.
     SetUpRun(s_, Pollutant::COD, An);

@@ -210,7 +210,7 @@ void AppendRow(store::Table& import, const ImportFields& f, const ReferenceLine&
     const auto& w = line.waste;
     double inflow = 0, cod = 0, tkn = 0, tss = 0, no3 = 0;
     const double Qs = settings.A_catch * s[Flow] / 50; // m3 per step
-    if (settings.NetworkType == QLatin1String("CS")) {
+    if (settings.NetworkType == NetworkKind::CS) {
         const double Qw = settings.PE * w[Flow] / 2000; // m3 per step
         const double Qt = Qs + Qw;
         inflow = std::max(Qs + Qw - settings.Flow_ret / 10, 0.0);

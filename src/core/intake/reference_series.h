@@ -9,6 +9,7 @@
 
 #include "core/app/program_format.h"
 #include "core/intake/preparation_context.h"
+#include "core/network_kind.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ struct ReferenceSeriesSettings {
     double A_catch = 0; // ha, catchment area of the project
     double PE = 0; // population equivalents connected ("CS")
     double Flow_ret = 0; // overflow threshold ("CS"): a tenth of it is withheld at every step
-    QString NetworkType = QStringLiteral("SS"); // "SS" or "CS"
+    NetworkKind NetworkType = NetworkKind::SS;
 };
 
 // Lines the progress bar counts on per file: a leap year of 6-minute steps and its header.

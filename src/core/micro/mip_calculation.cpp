@@ -89,7 +89,7 @@ engine::EngineSettings WaterSettings(
                       .arg(study.Coderegion));
     }
     engine::EngineSettings settings;
-    settings.tdm = study.constants;
+    settings.constants = study.constants;
     settings.NetworkType = study.NetworkType;
     settings.Debug = environment.Debug;
     settings.Langue = environment.Langue;

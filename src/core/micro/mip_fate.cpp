@@ -127,7 +127,7 @@ engine::CompartmentWater EngineWater::Initial(const engine::Compartment& f)
 
 MipRunSettings MipRunSettingsOf(const engine::EngineSettings& settings)
 {
-    const app::EngineConstants& e = settings.tdm;
+    const app::EngineConstants& e = settings.constants;
     return { e.tstep, e.K, e.WetInflowThreshold, e.hD, e.por_F, e.h_ori_top };
 }
 
@@ -135,7 +135,7 @@ MipFateOutcome RunMipFate(MipSeries& series, const engine::MesureSeries& water,
     const engine::EngineSettings& settings, double surface, const MipCoefficients& c, int n,
     ProgressSteps& progress, const MipStepObserver& observe)
 {
-    engine::RequireDivisor(settings.tdm.K, "the infiltration rate K of the contact area");
+    engine::RequireDivisor(settings.constants.K, "the infiltration rate K of the contact area");
     EngineWater source(settings, water, surface);
     return RunMipFate(series, source, MipRunSettingsOf(settings), c, n, progress, observe);
 }

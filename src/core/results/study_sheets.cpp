@@ -76,16 +76,16 @@ WorkbookSheet StudySheet(const calc::StudyRecord& r, Language langue)
     WorkbookSheet sheet(kStudySheet.in(langue));
     const calc::ProjectParameters& p = r.parameters;
     StudyLines line(sheet, langue);
-    line.Text({ "Study", "Etude" }, r.mode);
-    line.Text({ "Network type", "Type de réseau" }, r.NetworkType);
+    line.Text({ "Study", "Etude" }, StudyModeCode(r.mode));
+    line.Text({ "Network type", "Type de réseau" }, NetworkCode(r.NetworkType));
     line.Text({ "Climate region", "Région climatique" }, p.Coderegion);
     // The catchment and the wastewater make the reference series of an applicability test; an
     // own-dataset study reads its measured series instead and none of these.
-    if (r.mode == QLatin1String("AT")) {
+    if (r.mode == StudyMode::ApplicabilityTest) {
         line.Text({ "Land use", "Occupation du sol" }, p.Land_use);
         line.Number({ "Imperviousness", "Imperméabilisation" }, p.Imp_coef.toDouble(), kWholeFormat, "%");
         line.Number({ "Catchment area", "Surface du bassin versant" }, p.A_catch, kWholeFormat, "ha");
-        if (r.NetworkType == QLatin1String("CS")) {
+        if (r.NetworkType == NetworkKind::CS) {
             line.Number({ "Population equivalent", "Equivalent habitants" }, p.PE, kWholeFormat);
             line.Number({ "Overflow threshold", "Seuil de déversement" }, p.Flow_ret, kWholeFormat, "m3/h");
         }

@@ -127,7 +127,7 @@ std::unique_ptr<ReportPage> ParametersPage(int number, const MipReportContent& c
         QString(kGeneral.in(l))
             .arg(p.Surface)
             .arg(p.Percentile)
-            .arg((content.NetworkType == QLatin1String("CS") ? kCombined : kSeparate).in(l)) };
+            .arg((content.NetworkType == NetworkKind::CS ? kCombined : kSeparate).in(l)) };
     return std::make_unique<TablePage>(
         PageName(number), kParametersTitle.in(l), Columns(kParameter, content, l), std::move(rows), look);
 }

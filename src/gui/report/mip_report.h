@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/micro/mip_parameters.h"
 #include "core/micro/mip_results.h"
+#include "core/network_kind.h"
 #include "gui/report/report_document.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@ namespace nimbel::gui::report {
 struct MipReportContent {
     micro::MipParameters parameters;
     std::vector<micro::MipResult> results; // one per micropollutant, in order
-    QString NetworkType; // of the sizing study: "SS" or "CS"
+    NetworkKind NetworkType = NetworkKind::SS; // of the sizing study
 };
 
 // The report in the language `langue`; it holds its charts.

@@ -114,7 +114,7 @@ protected:
     {
         app::RunLog quiet;
         intake::StepContext context { quiet, progress, dm.Format };
-        intake::LoadReferenceSeries(dm.Tbl_Import, kReference, { 50, 2000, 0, "SS" }, context);
+        intake::LoadReferenceSeries(dm.Tbl_Import, kReference, { 50, 2000, 0, NetworkKind::SS }, context);
         tables::RecordSeriesOrigin(
             dm.Tbl_Import, { tables::SeriesOrigin::Kind::Workbook, "series.xlsx" }, true, Language::English);
     }
@@ -130,7 +130,7 @@ TEST_F(Driver, AdmissionOfAnOwnDatasetStudy)
     ProjectParameters p;
     p.NbDiv = 0;
     p.Precision = 0;
-    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors,
         (QStringList { "ATTENTION: Vous devez saisir soit un nombre de divisions soit la précision",
@@ -175,7 +175,8 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
     ProjectParameters p;
     // A region that does not exist is refused with the entries, before anything runs.
     p.Coderegion = "9";
-    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
+    CalculationDriver driver(
+        dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, progress);
     EXPECT_EQ(driver.Next(p).end, CalculationEnd::Refused);
     EXPECT_EQ(prompt.errors.last(),
         "WARNING: Climate region (Coderegion): '9' is not a region; choose one of the codes 1, 2, 3, 4, 5.");
@@ -189,7 +190,7 @@ TEST_F(Driver, RegionAndLandChecksStopWithTheirMessage)
 
     // A grid step of 0: refused with a message instead of an endless grid.
     LoadReferenceIntoImport();
-    CalculationDriver od(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver od(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     p.A_land = 500;
     p.NbDiv = 1000;
     p.Precision = 0;
@@ -209,7 +210,8 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     dm.Langue = Language::English;
     ProjectParameters p; // region "1", imperviousness "25": Source/125.csv
     p.Wetland_type = 0;
-    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
+    CalculationDriver driver(
+        dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(r.Prepared);
@@ -223,7 +225,7 @@ TEST_F(Driver, ApplicabilityTestOnTheReferenceSeries)
     EXPECT_EQ(r.runs, 5);
     EXPECT_GE(r.constants.hD, 0.3);
     EXPECT_LE(r.constants.hD, 0.4);
-    EXPECT_EQ(r.NetworkType, "SS");
+    EXPECT_EQ(r.NetworkType, NetworkKind::SS);
     EXPECT_EQ(tables.Tbl_Resultat.RecordCount(), 0u); // a search writes no result rows
 
     // A missing reference file stops the test with the file named; there is no verdict.
@@ -262,7 +264,8 @@ TEST_F(Driver, ApplicabilityTestOutcomesOfTwoReferenceSeriesArePinned)
         p.Coderegion = QString::fromLatin1(c.region);
         p.Imp_coef = QString::fromLatin1(c.imperviousness);
         p.NH4_N_threshold = 1.0;
-        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
+        CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, progress);
         const StudyRecord r = driver.Next(p);
         ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
         EXPECT_EQ(r.SolutionFound, c.SolutionFound);
@@ -307,42 +310,47 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
     };
     struct Case {
         const char* name;
-        QString mode;
+        StudyMode mode;
         Language langue;
         std::function<void(ProjectParameters&)> setUp;
         PreparationStop stop;
         QStringList said; // the title first
     };
     const Case cases[] = {
-        { "no row", "OD", Language::English, [this](ProjectParameters&) { dm.Tbl_Import.Zap(); },
-            PreparationStop::EmptySeries,
+        { "no row", StudyMode::OwnDataset, Language::English,
+            [this](ProjectParameters&) { dm.Tbl_Import.Zap(); }, PreparationStop::EmptySeries,
             { "SERIES PREPARATION", "The imported series is empty", "\"First row containing data\"" } },
-        { "no NH4-N", "OD", Language::English, hourly(10, 0), PreparationStop::NoLoadedWindow,
+        { "no NH4-N", StudyMode::OwnDataset, Language::English, hourly(10, 0),
+            PreparationStop::NoLoadedWindow,
             { "SERIES PREPARATION", "stopped at the most loaded 5 days",
                 "inflow and NH4-N column letters" } },
         // Four dates, the first and the last partial: two whole days hold the most loaded window.
-        { "two whole days", "OD", Language::English, hourly(4, 2), PreparationStop::NoYearWindow,
+        { "two whole days", StudyMode::OwnDataset, Language::English, hourly(4, 2),
+            PreparationStop::NoYearWindow,
             { "SERIES PREPARATION", "stopped at the year window", "from 02/03/2021", "end before 06/03/2021",
                 "at least 5 whole days", "The series holds 2 whole days, from 02/03/2021 to 03/03/2021." } },
         // Two dates, both partial: no whole day at all.
-        { "no whole day", "OD", Language::French, hourly(2, 2), PreparationStop::NoLoadedWindow,
+        { "no whole day", StudyMode::OwnDataset, Language::French, hourly(2, 2),
+            PreparationStop::NoLoadedWindow,
             { "PRÉPARATION DE LA SÉRIE", "la série ne compte aucun jour entier",
                 "au moins 5 jours entiers" } },
-        { "never dry", "OD", Language::French, hourly(20, 2), PreparationStop::NoDryPeriod,
+        { "never dry", StudyMode::OwnDataset, Language::French, hourly(20, 2), PreparationStop::NoDryPeriod,
             { "PRÉPARATION DE LA SÉRIE", "arrêtée à la période sèche", "du 02/03/2021",
                 "un pas de temps sans débit doit valoir 0" } },
-        { "no reference file", "AT", Language::English, [](ProjectParameters& p) { p.Imp_coef = "30"; },
-            PreparationStop::NoDataFile, { "DATA FILE", "Data file not found: ", "Source/130.csv" } },
-        { "a line that does not read", "AT", Language::English,
+        { "no reference file", StudyMode::ApplicabilityTest, Language::English,
+            [](ProjectParameters& p) { p.Imp_coef = "30"; }, PreparationStop::NoDataFile,
+            { "DATA FILE", "Data file not found: ", "Source/130.csv" } },
+        { "a line that does not read", StudyMode::ApplicabilityTest, Language::English,
             reference("40",
                 "1;01/01/2024;00:00:00;0;0;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"
                 "2;01/01/2024;00:06:00;0;1,5;0;0;0;0;50;25;2000;0.9;500;700;60;0.6\n"),
             PreparationStop::BadReferenceFile,
             { "SERIES PREPARATION", "Source/140.csv is damaged at line 3", "Replace the file" } },
-        { "a header alone", "AT", Language::English, reference("50", ""), PreparationStop::BadReferenceFile,
+        { "a header alone", StudyMode::ApplicabilityTest, Language::English, reference("50", ""),
+            PreparationStop::BadReferenceFile,
             { "SERIES PREPARATION", "Source/150.csv holds no data line", "Replace the file" } },
         // 2000 population equivalents send about 1 m3 every 6 minutes; 1 m3/h withholds 0.1 m3.
-        { "a sewer that always overflows", "AT", Language::French,
+        { "a sewer that always overflows", StudyMode::ApplicabilityTest, Language::French,
             [](ProjectParameters& p) {
                 p.Wetland_type = 1;
                 p.Flow_ret = 1;
@@ -360,7 +368,7 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
         prompt.errors.clear();
         ProjectParameters p;
         p.NbDiv = 3;
-        if (c.mode == "AT")
+        if (c.mode == StudyMode::ApplicabilityTest)
             dm.Tbl_Import.Zap(); // no question about an imported series
         c.setUp(p);
         CalculationDriver driver(dm.Environment(), dm.Dossier, tables, c.mode, prompt, progress);
@@ -374,7 +382,7 @@ TEST_F(Driver, AStoppedSeriesPreparationSaysWhereAndWhatToChange)
         for (const QString& part : c.said.mid(1))
             EXPECT_TRUE(r.notice.text.contains(part))
                 << r.notice.text.toStdString() << "\n  lacks " << part.toStdString();
-        if (c.mode == "AT") {
+        if (c.mode == StudyMode::ApplicabilityTest) {
             EXPECT_TRUE(dm.Tbl_Import.IsEmpty()); // the reference series does not stay behind
         }
         EXPECT_FALSE(QFile::exists(StudyFileName(dm.DataFolderPath())));
@@ -389,13 +397,14 @@ TEST_F(Driver, ApplicabilityTestRefusesAnOverflowAtZeroAndAsksBeforeReplacingThe
     ProjectParameters p;
     p.Wetland_type = 1;
     p.Flow_ret = 0;
-    CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, progress);
+    CalculationDriver at(
+        dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, progress);
     EXPECT_FALSE(at.Admit(p));
     ASSERT_EQ(prompt.errors.size(), 1); // the one message says it all: no "Operation canceled!"
     EXPECT_TRUE(prompt.errors[0].startsWith("WARNING: Overflow occurs above: enter the flow above which"))
         << prompt.errors[0].toStdString();
-    CalculationDriver od(
-        dm.Environment(), dm.Dossier, tables, "OD", prompt, progress); // an own dataset reads no threshold
+    CalculationDriver od(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt,
+        progress); // an own dataset reads no threshold
     prompt.importAnswer = false;
     prompt.errors.clear();
     EXPECT_FALSE(od.Admit(p));
@@ -462,7 +471,8 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
             dm.OpenDataFolder();
             tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
             HaltAtSecondBar halt(halfway);
-            CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, halt);
+            CalculationDriver at(
+                dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, halt);
             at.Next(ProjectParameters {});
         } catch (...) {
         }
@@ -473,7 +483,7 @@ TEST_F(Driver, AnOwnDatasetStudyRefusesTheReferenceSeriesOfAKilledApplicabilityT
     tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
     ASSERT_GT(dm.Tbl_Import.RecordCount(), 80000u); // the reference series stayed
     prompt.answer = ButtonPressed::Second; // keep the series found
-    CalculationDriver od(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver od(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     const StudyRecord r = od.Next(ProjectParameters {});
     EXPECT_EQ(r.end, CalculationEnd::Stopped);
     EXPECT_EQ(r.preparationStop, PreparationStop::ReferenceSeries);
@@ -497,7 +507,8 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
     std::map<QString, QByteArray> first;
     for (const int threads : { 1, 2 }) {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
-        CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+        CalculationDriver driver(
+            dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
         driver.threads = threads;
         const StudyRecord r = driver.Next(p);
         ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
@@ -545,7 +556,7 @@ TEST_F(Driver, DeveloperMode2ShowsStoredResultsWithoutRunningTheEngine)
     LoadReferenceIntoImport();
     ProjectParameters p;
     prompt.answer = ButtonPressed::Second;
-    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage);
     EXPECT_EQ(r.runs, 0);
@@ -558,7 +569,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     ProjectParameters p;
     p.NbDiv = 3;
     prompt.answer = ButtonPressed::Second; // French: keep the data
-    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver driver(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
     EXPECT_TRUE(prompt.errors.isEmpty());
@@ -572,7 +583,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     EXPECT_EQ(r.constants.K, 3.6);
     EXPECT_EQ(r.constants.h_max, 9.0);
     EXPECT_EQ(r.constants.tstep, 0.1);
-    EXPECT_EQ(r.NetworkType, "SS");
+    EXPECT_EQ(r.NetworkType, NetworkKind::SS);
     EXPECT_EQ(r.Coderegion, "1");
     EXPECT_EQ(r.Drought_days, driver.state.Drought_days);
     EXPECT_EQ(r.series.importRows, dm.Tbl_Import.RecordCount());
@@ -581,7 +592,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     EXPECT_LT(r.series.importFirst.DATEMES, r.series.importLast.DATEMES);
 
     // The saved study is the record, and belongs to the tables as they are.
-    const SavedStudy saved = FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p);
+    const SavedStudy saved = FindSavedStudy(dm.Environment(), dm.Dossier, StudyMode::OwnDataset, p);
     ASSERT_TRUE(saved.record.has_value()) << saved.message.toStdString();
     EXPECT_TRUE(*saved.record == r);
     EXPECT_EQ(saved.fileName, root.file("data/DBNIMBEL/STUDY.JSON"));
@@ -592,7 +603,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     dm.Tbl_Mesure.SetFloat("TKNNO3F1", dm.Tbl_Mesure.AsFloat("TKNNO3F1") + 1);
     dm.Tbl_Mesure.Post();
     dm.Langue = Language::English;
-    const SavedStudy changed = FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p);
+    const SavedStudy changed = FindSavedStudy(dm.Environment(), dm.Dossier, StudyMode::OwnDataset, p);
     EXPECT_FALSE(changed.record.has_value());
     EXPECT_EQ(changed.message,
         "The saved study does not match the series (" + saved.fileName
@@ -622,7 +633,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     }
     // A run that goes through puts its own in place.
     ASSERT_EQ(driver.Next(p).end, CalculationEnd::ResultPage);
-    EXPECT_TRUE(FindSavedStudy(dm.Environment(), dm.Dossier, "OD", p).record.has_value());
+    EXPECT_TRUE(FindSavedStudy(dm.Environment(), dm.Dossier, StudyMode::OwnDataset, p).record.has_value());
 }
 
 TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
@@ -631,7 +642,7 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
     dm.Langue = Language::English;
     struct Case {
         const char* name;
-        QString mode;
+        StudyMode mode;
         int threads;
         // Decides the moment of the request from the information line and the bars started; for
         // the search, `searchRanges` is the bar of its second run.
@@ -648,17 +659,19 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
         };
     };
     const Case cases[] = {
-        { "grid, one thread", "OD", 1, afterRuns(4), true },
-        { "grid, two threads", "OD", 2, afterRuns(0), true },
-        { "series preparation", "OD", 1,
+        { "grid, one thread", StudyMode::OwnDataset, 1, afterRuns(4), true },
+        { "grid, two threads", StudyMode::OwnDataset, 2, afterRuns(0), true },
+        { "series preparation", StudyMode::OwnDataset, 1,
             [](const QString& info, int, int) { return info == "CALCULATION IN PROGRESS"; }, false },
-        { "search", "AT", 1, [](const QString&, int ranges, int second) { return ranges == second; }, true },
+        { "search", StudyMode::ApplicabilityTest, 1,
+            [](const QString&, int ranges, int second) { return ranges == second; }, true },
     };
     // The search's runs start one bar each, after those of its preparation.
     int searchSecondRun = 0;
     {
         CancellingProgress counting;
-        CalculationDriver at(dm.Environment(), dm.Dossier, tables, "AT", prompt, counting);
+        CalculationDriver at(
+            dm.Environment(), dm.Dossier, tables, StudyMode::ApplicabilityTest, prompt, counting);
         const StudyRecord r = at.Next(ProjectParameters {});
         ASSERT_EQ(r.end, CalculationEnd::ResultPage);
         ASSERT_GE(r.runs, 3);
@@ -709,7 +722,7 @@ TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
     dm.Langue = Language::English;
     ProjectParameters p;
     p.NbDiv = 3;
-    CalculationDriver before(dm.Environment(), dm.Dossier, tables, "OD", prompt, progress);
+    CalculationDriver before(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     ASSERT_EQ(before.Next(p).end, CalculationEnd::ResultPage);
     std::vector<QString> files;
     for (store::Table* t : { &tables.Tbl_EvInf, &tables.Tbl_Resultat, &tables.Tbl_Resultatb }) {
@@ -746,7 +759,7 @@ TEST_F(Driver, AStudyKilledMidRunLeavesThePreviousResultTablesWhole)
     ASSERT_NO_FATAL_FAILURE(test::KillMidway([&](int halfway) {
         try {
             HaltAfterRuns halt(halfway);
-            CalculationDriver next(dm.Environment(), dm.Dossier, tables, "OD", prompt, halt);
+            CalculationDriver next(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, halt);
             next.threads = 1;
             p.NbDiv = 5; // other areas, other rows
             next.Next(p);

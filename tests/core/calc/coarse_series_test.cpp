@@ -198,7 +198,8 @@ protected:
         p.Wetland_type = wetlandType;
         test::KeepSeries keep;
         NoProgress quiet;
-        calc::CalculationDriver driver(dm.Environment(), dm.Dossier, page, "OD", keep, quiet);
+        calc::CalculationDriver driver(
+            dm.Environment(), dm.Dossier, page, StudyMode::OwnDataset, keep, quiet);
         Study s;
         s.record = driver.Next(p);
         EXPECT_EQ(s.record.end, calc::CalculationEnd::ResultPage);

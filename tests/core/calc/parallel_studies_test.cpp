@@ -76,7 +76,7 @@ public:
         in_.environment.UserSection = QStringLiteral("CN_HOST");
         in_.environment.LogFileName = root.file(name + ".log");
         in_.environment.DataFolderPath = root.file(name);
-        in_.mode = QStringLiteral("OD");
+        in_.mode = StudyMode::OwnDataset;
         in_.parameters.NbDiv = 3;
         in_.threads = 2;
         folder_.Open(in_.environment.DataFolderPath, Language::English);

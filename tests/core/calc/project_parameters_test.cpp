@@ -161,34 +161,34 @@ TEST(ProjectParameters, EachModeKeepsItsOwnSetWhichTheOldSingleSetSeeds)
         "[CN_ALPHA]\nV_Design=900\nA_land=650\nLand_use=3\nImp_coef=33\nCOD_threshold=120\n");
     {
         const app::SettingsFile settings(dir.file("nimbel.ini"));
-        for (const char* mode : { "OD", "AT" }) {
-            const ProjectParameters p = ReadModeParameters(settings, kSection, QLatin1String(mode));
-            EXPECT_EQ(p.V_design, 900) << mode;
-            EXPECT_EQ(p.Land_use, "3") << mode;
-            EXPECT_EQ(p.Imp_coef, "33") << mode;
+        for (const StudyMode mode : { StudyMode::OwnDataset, StudyMode::ApplicabilityTest }) {
+            const ProjectParameters p = ReadModeParameters(settings, kSection, mode);
+            EXPECT_EQ(p.V_design, 900) << StudyModeCode(mode).toStdString();
+            EXPECT_EQ(p.Land_use, "3") << StudyModeCode(mode).toStdString();
+            EXPECT_EQ(p.Imp_coef, "33") << StudyModeCode(mode).toStdString();
         }
     }
     {
         app::SettingsFile settings(dir.file("nimbel.ini"));
-        ProjectParameters test = ReadModeParameters(settings, kSection, "AT");
+        ProjectParameters test = ReadModeParameters(settings, kSection, StudyMode::ApplicabilityTest);
         test.V_design = 1140;
         test.PE = 5000;
         test.SetLand_use("5");
-        WriteProjectParameters(settings, ParametersSection(kSection, "AT"), test);
+        WriteProjectParameters(settings, ParametersSection(kSection, StudyMode::ApplicabilityTest), test);
         settings.Save();
     }
     const app::SettingsFile settings(dir.file("nimbel.ini"));
-    const ProjectParameters own = ReadModeParameters(settings, kSection, "OD");
+    const ProjectParameters own = ReadModeParameters(settings, kSection, StudyMode::OwnDataset);
     EXPECT_EQ(own.V_design, 900);
     EXPECT_EQ(own.PE, 2000);
     EXPECT_EQ(own.Imp_coef, "33");
-    const ProjectParameters test = ReadModeParameters(settings, kSection, "AT");
+    const ProjectParameters test = ReadModeParameters(settings, kSection, StudyMode::ApplicabilityTest);
     EXPECT_EQ(test.V_design, 1140);
     EXPECT_EQ(test.PE, 5000);
     EXPECT_EQ(test.Imp_coef, "70");
     EXPECT_EQ(test.A_land, 650); // written with the set, as the seed gave it
-    EXPECT_NE(ParametersSection(kSection, "AT"), kSection);
-    EXPECT_EQ(ParametersSection(kSection, "OD"), kSection);
+    EXPECT_NE(ParametersSection(kSection, StudyMode::ApplicabilityTest), kSection);
+    EXPECT_EQ(ParametersSection(kSection, StudyMode::OwnDataset), kSection);
 }
 
 TEST(ProjectParameters, DefaultTileKeepsCatchmentPopulationOrificeAndDiscretisation)

@@ -28,7 +28,7 @@ namespace {
 StudyRecord AwkwardRecord()
 {
     StudyRecord r;
-    r.mode = "OD";
+    r.mode = StudyMode::OwnDataset;
     r.parameters.V_design = 1140.37;
     r.parameters.A_land = std::nextafter(500.0, 600.0);
     r.parameters.NbDiv = 3;
@@ -44,7 +44,7 @@ StudyRecord AwkwardRecord()
     r.HighestLoadWindows[0] = { QDate(2019, 6, 1), QDate(2019, 6, 5), 1.0 / 3.0, 0.1 + 0.2 };
     r.HighestLoadWindows[1] = { QDate(2019, 7, 1), QDate(2019, 7, 5), 5e-324, 1.7976931348623157e308 };
     // Entries 2 to 4 keep the date 0 of windows never filled.
-    r.NetworkType = "CS";
+    r.NetworkType = NetworkKind::CS;
     r.constants.hn = 0.6 - 0.15 * (100.0 - 90.0) / 20.0;
     r.constants.hD = std::nextafter(0.3, 1.0);
     r.tstep_logged = 7.0 / 60; // 7 minutes, worked at 3 min 30 s
@@ -277,46 +277,50 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
     const StudyRecord saved = AwkwardRecord();
     struct Case {
         const char* name;
-        std::function<void(SeriesFingerprint&, ProjectParameters&, QString&)> change;
+        std::function<void(SeriesFingerprint&, ProjectParameters&, StudyMode&)> change;
         const char* expected; // empty: the record belongs
     };
     const Case cases[] = {
-        { "nothing", [](SeriesFingerprint&, ProjectParameters&, QString&) {}, "" },
-        { "series re-imported", [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importRows -= 1; },
+        { "nothing", [](SeriesFingerprint&, ProjectParameters&, StudyMode&) {}, "" },
+        { "series re-imported",
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f.importRows -= 1; },
             "IMPORT.DBF has changed since the study: 17519 rows from 01/01/2019 00:06:00 to 31/12/2020 "
             "23:54:00, the study's series had 17520 rows from 01/01/2019 00:06:00 to 31/12/2020 23:54:00" },
         { "first row",
-            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importFirst.TIMEMES = "00:12:00"; },
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f.importFirst.TIMEMES = "00:12:00"; },
             "IMPORT.DBF has changed since the study: 17520 rows from 01/01/2019 00:12:00" },
         { "last row",
-            [](SeriesFingerprint& f, ProjectParameters&, QString&) {
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) {
                 f.importLast.DATEMES = QDate(2021, 1, 1);
             },
             "to 01/01/2021 23:54:00, the study's" },
-        { "empty series", [](SeriesFingerprint& f, ProjectParameters&, QString&) { f = {}; },
+        { "empty series", [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f = {}; },
             "0 rows from - to -" },
         { "critical year shorter",
-            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureRows = 10; },
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f.mesureRows = 10; },
             "MESURE.DBF holds 10 rows, the study left 8784" },
         { "other volumes on the same dates",
-            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.importChecksum[0] = 'd'; },
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f.importChecksum[0] = 'd'; },
             "IMPORT.DBF has been written since the study (another series of the same dates)" },
         { "critical year written",
-            [](SeriesFingerprint& f, ProjectParameters&, QString&) { f.mesureChecksum[0] = 'b'; },
+            [](SeriesFingerprint& f, ProjectParameters&, StudyMode&) { f.mesureChecksum[0] = 'b'; },
             "MESURE.DBF has been written since the study" },
-        { "divisions", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.NbDiv = 4; },
+        { "divisions", [](SeriesFingerprint&, ProjectParameters& p, StudyMode&) { p.NbDiv = 4; },
             "the parameter NbDiv is 4 now and was 3 in the study" },
-        { "land by one bit", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.A_land = 500; },
+        { "land by one bit", [](SeriesFingerprint&, ProjectParameters& p, StudyMode&) { p.A_land = 500; },
             "the parameter A_land is 500 now and was 500.00000000000006 in the study" },
-        { "imperviousness", [](SeriesFingerprint&, ProjectParameters& p, QString&) { p.Imp_coef = "25"; },
+        { "imperviousness", [](SeriesFingerprint&, ProjectParameters& p, StudyMode&) { p.Imp_coef = "25"; },
             "the parameter Imp_coef is 25 now and was 30 in the study" },
-        { "mode", [](SeriesFingerprint&, ProjectParameters&, QString& mode) { mode = "AT"; },
+        { "mode",
+            [](SeriesFingerprint&, ProjectParameters&, StudyMode& mode) {
+                mode = StudyMode::ApplicabilityTest;
+            },
             "it is a study in mode OD, not AT" },
     };
     for (const Case& c : cases) {
         SeriesFingerprint now = saved.series;
         ProjectParameters p = saved.parameters;
-        QString mode = "OD";
+        StudyMode mode = StudyMode::OwnDataset;
         c.change(now, p, mode);
         const QString why = StudyMismatch(saved, mode, p, now, Language::English);
         if (*c.expected == 0)
@@ -326,7 +330,7 @@ TEST(StudyFile, AMismatchSaysWhatChangedSinceTheStudy)
     }
     SeriesFingerprint written = saved.series;
     written.mesureChecksum.clear();
-    EXPECT_EQ(StudyMismatch(saved, "OD", saved.parameters, written, Language::French),
+    EXPECT_EQ(StudyMismatch(saved, StudyMode::OwnDataset, saved.parameters, written, Language::French),
         QString::fromUtf8("MESURE.DBF a été modifié depuis l'étude"));
 }
 

@@ -19,36 +19,32 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
 {
     const struct {
         const char* what;
-        std::function<void(EngineSettings&, double&, QString&)> change;
+        std::function<void(EngineSettings&, double&, Pollutant&)> change;
         Kind kind;
         const char* named;
     } cases[] = {
-        { "area 0", [](EngineSettings&, double& An, QString&) { An = 0; }, Kind::ZeroDivide, "An" },
-        { "time step 0", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 0; },
+        { "area 0", [](EngineSettings&, double& An, Pollutant&) { An = 0; }, Kind::ZeroDivide, "An" },
+        { "time step 0", [](EngineSettings& s, double&, Pollutant&) { s.constants.tstep = 0; },
             Kind::InvalidOperation, "tstep" },
-        { "time step of two days", [](EngineSettings& s, double&, QString&) { s.tdm.tstep = 48; },
+        { "time step of two days", [](EngineSettings& s, double&, Pollutant&) { s.constants.tstep = 48; },
             Kind::InvalidOperation, "tstep" },
-        { "porosity 0", [](EngineSettings& s, double&, QString&) { s.tdm.por_F = 0; }, Kind::ZeroDivide,
-            "por_F" },
-        { "orifice ratio -1", [](EngineSettings& s, double&, QString&) { s.tdm.A_ori_top_to_bottom = -1; },
+        { "porosity 0", [](EngineSettings& s, double&, Pollutant&) { s.constants.por_F = 0; },
+            Kind::ZeroDivide, "por_F" },
+        { "orifice ratio -1",
+            [](EngineSettings& s, double&, Pollutant&) { s.constants.A_ori_top_to_bottom = -1; },
             Kind::ZeroDivide, "A_ori_top_to_bottom" },
         { "basin level 0",
-            [](EngineSettings& s, double&, QString&) {
-                s.tdm.h_wall = 0;
-                s.tdm.h_basin_ref = 0.6; // = hn
+            [](EngineSettings& s, double&, Pollutant&) {
+                s.constants.h_wall = 0;
+                s.constants.h_basin_ref = 0.6; // = hn
             },
             Kind::ZeroDivide, "h_basin_ref - h_wall - hn" },
-        { "no infiltration rate", [](EngineSettings& s, double&, QString&) { s.tdm.K = 0; }, Kind::ZeroDivide,
-            "tstep x K" },
-        { "no gravity hold", [](EngineSettings& s, double&, QString&) { s.tdm.V_P_gr = 0; }, Kind::ZeroDivide,
-            "V_Pn" },
-        { "unknown pollutant", [](EngineSettings&, double&, QString& p) { p = QStringLiteral("NH4"); },
-            Kind::InvalidOperation, "NH4" },
-        { "unknown network",
-            [](EngineSettings& s, double&, QString&) { s.NetworkType = QStringLiteral("XX"); },
-            Kind::InvalidOperation, "XX" },
+        { "no infiltration rate", [](EngineSettings& s, double&, Pollutant&) { s.constants.K = 0; },
+            Kind::ZeroDivide, "tstep x K" },
+        { "no gravity hold", [](EngineSettings& s, double&, Pollutant&) { s.constants.V_P_gr = 0; },
+            Kind::ZeroDivide, "V_Pn" },
         { "admixed layer as deep as the filter",
-            [](EngineSettings& s, double&, QString&) {
+            [](EngineSettings& s, double&, Pollutant&) {
                 s.material = test::ReferenceMaterial(2);
                 s.material.AMD = 0.6;
                 s.page.rho_admix = 0;
@@ -61,13 +57,13 @@ TEST(EngineErrors, NamedErrorsAndNoRowsWritten)
         SCOPED_TRACE(c.what);
         EngineSettings settings = test::DriverSettings();
         double An = 200;
-        QString pollutant = QStringLiteral("TKN");
+        Pollutant pollutant = Pollutant::TKN;
         c.change(settings, An, pollutant);
         test::StudyTables tables;
         FilterStudy study(series, settings);
         study.tables = tables.Targets();
         try {
-            study.SimulateFilter(pollutant, pollutant, An);
+            study.SimulateFilter(PollutantCode(pollutant), pollutant, An);
             ADD_FAILURE() << "no error";
         } catch (const EZeroDivide& e) {
             EXPECT_EQ(c.kind, Kind::ZeroDivide) << e.message().toStdString();
@@ -111,7 +107,7 @@ TEST(EngineErrors, ADivergingStepStopsTheRunWithItsTimeAndTheQuantityInWords)
         FilterStudy study(series, settings);
         study.tables = tables.Targets();
         try {
-            study.SimulateFilter(c.pollutant, c.pollutant, 25.0);
+            study.SimulateFilter(c.pollutant, PollutantFromCode(c.pollutant), 25.0);
             ADD_FAILURE() << "no error";
         } catch (const EInvalidOperation& e) {
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();

@@ -58,7 +58,7 @@ TEST(EngineRun, AllDrySeriesIsPassedOverAndLeavesOneEmptyEvent)
     FilterStudy study(series, test::DriverSettings());
     study.tables = tables.Targets();
     study.mesure = &tables.mesure;
-    EXPECT_EQ(study.SimulateFilter("TKN", "TKN", 80.0), 0.0);
+    EXPECT_EQ(study.SimulateFilter("TKN", Pollutant::TKN, 80.0), 0.0);
 
     const RunResult& r = study.lastResult();
     EXPECT_EQ(r.NbTsOutflow, 0);
@@ -89,7 +89,7 @@ TEST(EngineRun, EmptySeriesSimulatesNothingAndShowsItsProgress)
     study.progress = &progress;
     study.tables = tables.Targets();
     study.run_index = 3;
-    EXPECT_EQ(study.SimulateFilter("COD", "COD", 443.7), 0.0);
+    EXPECT_EQ(study.SimulateFilter("COD", Pollutant::COD, 443.7), 0.0);
     EXPECT_EQ(progress.ranges, (std::vector<std::pair<int, int>> { { 0, 100 } }));
     EXPECT_EQ(progress.positions, std::vector<int> { 0 });
     EXPECT_EQ(progress.infos, QStringList { QStringLiteral("CALCULATION IN PROGRESS 3/8") });
@@ -105,7 +105,7 @@ TEST(EngineRun, ProgressMovesWithTheWholePercentAndNamesTheRunInTheLanguage)
         EngineSettings settings = test::DriverSettings();
         settings.Langue = langue;
         RecordingProgress progress;
-        SizingEngine(settings, series).Run({ "x", "TSS", 100.0, 5 }, progress);
+        SizingEngine(settings, series).Run({ "x", Pollutant::TSS, 100.0, 5 }, progress);
         std::vector<int> expected { 0 };
         for (int p = 1; p <= 99; ++p) // rows 0..199: Trunc(100 x i / 200)
             expected.push_back(p);
@@ -115,9 +115,9 @@ TEST(EngineRun, ProgressMovesWithTheWholePercentAndNamesTheRunInTheLanguage)
                                                       : QStringLiteral("CALCUL EN COURS 5/8") });
     }
     EngineSettings search = test::DriverSettings();
-    search.mode = QStringLiteral("AT");
+    search.mode = StudyMode::ApplicabilityTest;
     RecordingProgress progress;
-    SizingEngine(search, series).Run({ "1", "TKN", 100.0 }, progress);
+    SizingEngine(search, series).Run({ "1", Pollutant::TKN, 100.0 }, progress);
     EXPECT_TRUE(progress.infos.isEmpty()); // the search shows no run count
 }
 
@@ -139,11 +139,11 @@ TEST(EngineRun, DrySpellOfExactlyTheEventGapDoesNotOpenANewEvent)
     };
     for (const auto& c : cases) {
         EngineSettings settings = test::DriverSettings();
-        settings.tdm.tstep = c.tstep;
+        settings.constants.tstep = c.tstep;
         const MesureSeries series
             = test::MakeSeries(TwoStorms(3, 2.0, c.dryRows), QDate(2023, 6, 1), c.tstep);
         NoProgress progress;
-        const RunResult r = SizingEngine(settings, series).Run({ "x", "TKN", 100.0 }, progress);
+        const RunResult r = SizingEngine(settings, series).Run({ "x", Pollutant::TKN, 100.0 }, progress);
         ASSERT_EQ(r.events.size(), c.events) << c.tstep << " h x " << c.dryRows;
         if (c.events == 2) {
             EXPECT_EQ(r.events[0].event_in_tot, 6.0); // 3 x 2 m3
@@ -161,7 +161,8 @@ TEST(EngineRun, NothingCountsAsAPeakWithinTheGracePeriod)
         std::vector<test::Row> rows(static_cast<std::size_t>(hours), test::Row { 5.0 });
         const MesureSeries series = test::MakeSeries(rows);
         NoProgress progress;
-        const RunResult r = SizingEngine(test::DriverSettings(), series).Run({ "x", "TKN", 100.0 }, progress);
+        const RunResult r
+            = SizingEngine(test::DriverSettings(), series).Run({ "x", Pollutant::TKN, 100.0 }, progress);
         EXPECT_GT(r.NbTsOutflow, 0) << hours;
         if (hours == 6) {
             EXPECT_EQ(r.real_peak_ma_cc, 0.0);
@@ -183,7 +184,7 @@ TEST(EngineRun, EventsBeyondTheDesignVolumeGiveNoResultRows)
         settings.V_design = V_design;
         FilterStudy study(series, settings);
         study.tables = tables.Targets();
-        const double peak = study.SimulateFilter("TKN", "TKN", 60.0);
+        const double peak = study.SimulateFilter("TKN", Pollutant::TKN, 60.0);
         const RunResult& r = study.lastResult();
         ASSERT_EQ(r.events.size(), 1u);
         ASSERT_EQ(r.events[0].event_in_tot, 45.0); // 30 + 5 x 3
@@ -207,10 +208,10 @@ TEST(EngineRun, ApplicabilityTestRunsWriteNoResultRowsButFillTheEventInflows)
     test::StudyTables tables;
     const MesureSeries series = test::MakeSeries(TwoStorms(3, 2.0, 30));
     EngineSettings settings = test::DriverSettings();
-    settings.mode = QStringLiteral("AT");
+    settings.mode = StudyMode::ApplicabilityTest;
     FilterStudy study(series, settings);
     study.tables = tables.Targets();
-    study.SimulateFilter("A_Max", "TKN", 100.0);
+    study.SimulateFilter("A_Max", Pollutant::TKN, 100.0);
     EXPECT_EQ(tables.resultat.RecordCount(), 0u);
     EXPECT_EQ(tables.resultatb.RecordCount(), 0u);
     EXPECT_EQ(test::StudyTables::Column(tables.evInf, "INFLOW"), (std::vector<double> { 6.0, 3.0 }));
@@ -222,12 +223,12 @@ TEST(EngineRun, OnlyTheFirstRunOfAStudyFillsTheEventInflows)
     const MesureSeries series = test::MakeSeries(TwoStorms(3, 2.5, 30));
     FilterStudy study(series, test::DriverSettings());
     study.tables = tables.Targets();
-    study.SimulateFilter("TKN", "TKN", 100.0);
+    study.SimulateFilter("TKN", Pollutant::TKN, 100.0);
     const std::vector<double> first = test::StudyTables::Column(tables.evInf, "INFLOW");
     EXPECT_EQ(first, (std::vector<double> { 7.5, 3.75 }));
     study.settings.material = test::ReferenceMaterial(2);
-    study.SimulateFilter("COD", "COD", 50.0);
-    study.SimulateFilter("TKN", "TKN", 200.0);
+    study.SimulateFilter("COD", Pollutant::COD, 50.0);
+    study.SimulateFilter("TKN", Pollutant::TKN, 200.0);
     EXPECT_EQ(test::StudyTables::Column(tables.evInf, "INFLOW"), first);
     EXPECT_EQ(tables.resultat.RecordCount(), 3u);
     EXPECT_EQ(tables.resultatb.RecordCount(), 6u);
@@ -246,11 +247,11 @@ TEST(EngineRun, PeakFieldsLiveAcrossRunsAndTheLogIsUtf8)
     {
         app::RunLog log(logPath, true);
         study.log = &log;
-        study.SimulateFilter("TKN", "TKN", 400.0);
+        study.SimulateFilter("TKN", Pollutant::TKN, 400.0);
         firstPeak = study.lastResult().peak_C_out;
-        study.SimulateFilter("TKN", "TKN", 40.0); // a lower step peak than the first run's
+        study.SimulateFilter("TKN", Pollutant::TKN, 40.0); // a lower step peak than the first run's
         ASSERT_LT(study.lastResult().peak_C_out, firstPeak);
-        study.SimulateFilter("COD", "COD", 400.0);
+        study.SimulateFilter("COD", Pollutant::COD, 400.0);
         log.Close();
     }
     EXPECT_EQ(study.peaks.NH4_N_peak_cc, firstPeak);
@@ -275,7 +276,7 @@ TEST(EngineRun, DebugOffWritesNoRunLog)
     FilterStudy study(series, settings);
     app::RunLog log(dir.file("nimbel.log"), true);
     study.log = &log;
-    study.SimulateFilter("TKN", "TKN", 40.0);
+    study.SimulateFilter("TKN", Pollutant::TKN, 40.0);
     log.Close();
     EXPECT_EQ(QFile(dir.file("nimbel.log")).size(), 0);
 }

@@ -61,13 +61,11 @@ TEST(EngineSettings, ReadFromTheReferenceTables)
     EXPECT_EQ(r.IEET, e.IEET);
 }
 
-TEST(EngineSettings, CodesOfPollutantsAndNetworks)
+TEST(EngineSettings, CodesOfPollutants)
 {
     for (const Pollutant p : { Pollutant::TKN, Pollutant::COD, Pollutant::TSS, Pollutant::NO3 })
         EXPECT_EQ(PollutantFromCode(PollutantCode(p)), p);
     EXPECT_THROW(PollutantFromCode(QStringLiteral("tkn")), EInvalidOperation);
-    EXPECT_EQ(NetworkFromCode(QStringLiteral("CS")), NetworkKind::CS);
-    EXPECT_THROW(NetworkFromCode(QString()), EInvalidOperation);
 }
 
 } // namespace

@@ -14,15 +14,15 @@ using namespace nimbel::engine;
 EngineSettings DriverSettings(const QString& network)
 {
     EngineSettings s;
-    s.NetworkType = network;
-    s.tdm.hn = 0.6;
-    s.tdm.hD = 0.3;
-    s.tdm.F_Limit_base = network == QLatin1String("CS") ? 0.072 : 0.18;
-    s.tdm.h_max = 9.0;
-    s.tdm.K = 3.6;
-    s.tdm.tstep = 1.0;
-    s.tdm.LongestDryPeriod = 10.0;
-    s.tdm.A_ori_top_to_bottom = 0.5;
+    s.NetworkType = NetworkOfCode(network).value();
+    s.constants.hn = 0.6;
+    s.constants.hD = 0.3;
+    s.constants.F_Limit_base = network == QLatin1String("CS") ? 0.072 : 0.18;
+    s.constants.h_max = 9.0;
+    s.constants.K = 3.6;
+    s.constants.tstep = 1.0;
+    s.constants.LongestDryPeriod = 10.0;
+    s.constants.A_ori_top_to_bottom = 0.5;
     s.page.A_min = 40.0;
     s.page.A_max = 400.0;
     s.page.run_total = 8;
@@ -30,7 +30,7 @@ EngineSettings DriverSettings(const QString& network)
     s.region = ReferenceRegion();
     s.codPerf = ReferenceCodPerf();
     s.V_design = 1000.0;
-    s.mode = QStringLiteral("OD");
+    s.mode = StudyMode::OwnDataset;
     s.Langue = Language::English;
     s.Debug = true;
     return s;
@@ -133,13 +133,13 @@ namespace {
 
 QJsonObject ToJson(const EngineSettings& s)
 {
-    const app::EngineConstants& c = s.tdm;
-    QJsonObject tdm { { "hD", c.hD }, { "por_D", c.por_D }, { "WetInflowThreshold", c.WetInflowThreshold },
-        { "A_ori_top_to_bottom", c.A_ori_top_to_bottom }, { "F_Limit_base", c.F_Limit_base },
-        { "LongestDryPeriod", c.LongestDryPeriod }, { "g", c.g }, { "h_cc", c.h_cc },
-        { "h_ori_top", c.h_ori_top }, { "h_basin_ref", c.h_basin_ref }, { "hn", c.hn }, { "h_max", c.h_max },
-        { "h_wall", c.h_wall }, { "Cd", c.Cd }, { "h_ori_design", c.h_ori_design }, { "tstep", c.tstep },
-        { "por_F", c.por_F }, { "V_D_gr", c.V_D_gr }, { "V_P_gr", c.V_P_gr },
+    const app::EngineConstants& c = s.constants;
+    QJsonObject constants { { "hD", c.hD }, { "por_D", c.por_D },
+        { "WetInflowThreshold", c.WetInflowThreshold }, { "A_ori_top_to_bottom", c.A_ori_top_to_bottom },
+        { "F_Limit_base", c.F_Limit_base }, { "LongestDryPeriod", c.LongestDryPeriod }, { "g", c.g },
+        { "h_cc", c.h_cc }, { "h_ori_top", c.h_ori_top }, { "h_basin_ref", c.h_basin_ref }, { "hn", c.hn },
+        { "h_max", c.h_max }, { "h_wall", c.h_wall }, { "Cd", c.Cd }, { "h_ori_design", c.h_ori_design },
+        { "tstep", c.tstep }, { "por_F", c.por_F }, { "V_D_gr", c.V_D_gr }, { "V_P_gr", c.V_P_gr },
         { "inter_event_hours", c.inter_event_hours }, { "K", c.K } };
     const PageConstants& p = s.page;
     QJsonObject page { { "A_Exf_Mult", p.A_Exf_Mult }, { "background_COD", p.background_COD },
@@ -169,8 +169,8 @@ QJsonObject ToJson(const EngineSettings& s)
                 o[QString::fromLatin1(prefixes[j]) + QString::fromLatin1(suffixes[i])] = row.bySuffix[i][j];
         codperf.append(o);
     }
-    return { { "tdm", tdm }, { "page", page }, { "material", material }, { "region", region },
-        { "codperf", codperf }, { "network", s.NetworkType }, { "V_design", s.V_design } };
+    return { { "constants", constants }, { "page", page }, { "material", material }, { "region", region },
+        { "codperf", codperf }, { "network", NetworkCode(s.NetworkType) }, { "V_design", s.V_design } };
 }
 
 QJsonArray ToJson(const std::vector<double>& values)

@@ -47,7 +47,7 @@ TEST_P(GoldenLog, EveryPollutantLineByLine)
         {
             app::RunLog log(logPath, true);
             study.log = &log;
-            study.SimulateFilter(QStringLiteral("golden ") + pollutant, pollutant, 40.0);
+            study.SimulateFilter(QStringLiteral("golden ") + pollutant, PollutantFromCode(pollutant), 40.0);
             log.Close();
             study.log = nullptr;
         }

@@ -38,8 +38,8 @@ TEST(NitrogenColumns, ThroughMesureOrInMemoryGiveTheSameRuns)
 
         for (const double An : { 40.0, 120.0 }) {
             for (const char* pollutant : { "TKN", "NO3" }) {
-                const double a = throughFile.SimulateFilter(pollutant, pollutant, An);
-                const double b = inMemory.SimulateFilter(pollutant, pollutant, An);
+                const double a = throughFile.SimulateFilter(pollutant, PollutantFromCode(pollutant), An);
+                const double b = inMemory.SimulateFilter(pollutant, PollutantFromCode(pollutant), An);
                 EXPECT_EQ(a, b) << pollutant << " " << An;
                 EXPECT_EQ(RunLogLines(throughFile.lastResult(), settings, 0),
                     RunLogLines(inMemory.lastResult(), settings, 0));
@@ -69,7 +69,7 @@ TEST(NitrogenColumns, SeparateSewerRunLeavesTheSecondCompartmentColumnsOfSimulat
     MesureSeries series = test::MakeSeries(rows);
     std::fill(series.nitrogen.TKNNO3F2.begin(), series.nitrogen.TKNNO3F2.end(), -1.5);
     FilterStudy study(series, test::DriverSettings("SS"));
-    study.SimulateFilter("TKN", "TKN", 60.0);
+    study.SimulateFilter("TKN", Pollutant::TKN, 60.0);
     const NitrogenColumns& c = study.nitrogenColumns();
     // Rows 0 and 1 are dry and cleared; from row 2 on f1 is written and f2 kept.
     EXPECT_EQ(c.TKNNO3F2[0], 0.0);

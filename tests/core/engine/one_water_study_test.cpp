@@ -92,7 +92,7 @@ Outcome OneByOne(const Grid& grid, const MesureSeries& series)
                 for (const char* p : { "TKN", "COD", "TSS", "NO3" }) {
                     const QString pollutant = QLatin1String(p);
                     if (m.CODE == 1 || pollutant == QLatin1String("TKN") || pollutant == QLatin1String("NO3"))
-                        study.SimulateFilter(pollutant, pollutant, area, m);
+                        study.SimulateFilter(pollutant, PollutantFromCode(pollutant), area, m);
                 }
             }
         }

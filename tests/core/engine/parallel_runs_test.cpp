@@ -24,7 +24,8 @@ std::vector<QStringList> RunCells(
     NoProgress progress;
     for (std::size_t i = from; i < cells.size(); i += step) {
         const QString p = QString::fromLatin1(cells[i].pollutant);
-        const RunResult r = engine.Run({ p, p, cells[i].An, static_cast<int>(i) + 1 }, progress);
+        const RunResult r
+            = engine.Run({ p, PollutantFromCode(p), cells[i].An, static_cast<int>(i) + 1 }, progress);
         out[i] = RunLogLines(r, engine.settings(), r.peak_C_out);
         out[i].append(QString::number(r.real_peak_ma_cc, 'g', 17));
         if (r.nitrogen) {

@@ -49,7 +49,7 @@ class F:
 
 
 def run(case):
-    T = case['tdm']
+    T = case['constants']
     P = case['page']
     mat = case['material']
     reg = case['region']

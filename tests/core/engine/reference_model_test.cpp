@@ -46,7 +46,7 @@ TEST_P(ReferenceModel, EveryPollutantAgreesLineByLineAndBitByBit)
     const Config& config = GetParam();
     EngineSettings settings = test::DriverSettings(QString::fromLatin1(config.network));
     settings.material = test::ReferenceMaterial(config.material);
-    settings.tdm.tstep = config.tstep;
+    settings.constants.tstep = config.tstep;
     const MesureSeries series
         = test::MakeSeries(test::StormRows(config.rows, config.scale), QDate(2023, 6, 1), config.tstep);
     const SizingEngine engine(settings, series);
@@ -57,7 +57,8 @@ TEST_P(ReferenceModel, EveryPollutantAgreesLineByLineAndBitByBit)
         const QString pollutant = QString::fromLatin1(code);
         SCOPED_TRACE(code);
         const NitrogenColumns before = columns;
-        const RunResult run = engine.Run({ pollutant, pollutant, config.An, index, &columns }, progress);
+        const RunResult run
+            = engine.Run({ pollutant, PollutantFromCode(pollutant), config.An, index, &columns }, progress);
         const test::ReferenceRun ref
             = test::RunReferenceModel(settings, series, pollutant, pollutant, config.An, index, 0.0, before);
         if (ref.skipped)

@@ -20,7 +20,7 @@ RunResult EmptyRun(const QString& network, double An, const QString& pollutant =
     const EngineSettings settings = test::DriverSettings(network);
     const MesureSeries series;
     NoProgress progress;
-    return SizingEngine(settings, series).Run({ pollutant, pollutant, An }, progress);
+    return SizingEngine(settings, series).Run({ pollutant, PollutantFromCode(pollutant), An }, progress);
 }
 
 TEST(RunSetUp, SeparateSewerFilterHasOneCompartment)
@@ -79,10 +79,10 @@ TEST(RunSetUp, CombinedSewerFilterSplitsTheAreaAndHasACrossConnection)
 TEST(RunSetUp, ZeroOrificeRatioSendsAllOutflowThroughTheBottomOrifice)
 {
     EngineSettings settings = test::DriverSettings();
-    settings.tdm.A_ori_top_to_bottom = 0;
+    settings.constants.A_ori_top_to_bottom = 0;
     const MesureSeries series;
     NoProgress progress;
-    const RunResult r = SizingEngine(settings, series).Run({ "x", "COD", 100.0 }, progress);
+    const RunResult r = SizingEngine(settings, series).Run({ "x", Pollutant::COD, 100.0 }, progress);
     EXPECT_EQ(r.f1.A_Ori_top, 0.0);
     EXPECT_EQ(r.f1.A_Ori_bottom, r.f1.A_Ori);
     EXPECT_EQ(r.background_d, 20.0); // COD

@@ -18,7 +18,7 @@ namespace {
 
 struct Call {
     const char* label;
-    const char* pollutant;
+    Pollutant pollutant;
     double area; // m2
     int material; // CODE
     double concentration; // mg/l given back
@@ -32,10 +32,9 @@ public:
     {
     }
     Evaluation Evaluate(
-        const QString& label, const QString& pollutant, double An, const MaterialValues& material) override
+        const QString& label, Pollutant pollutant, double An, const MaterialValues& material) override
     {
-        asked.push_back(
-            { label.toStdString(), pollutant.toStdString(), An, material.CODE, material.NOM.toStdString() });
+        asked.push_back({ label.toStdString(), pollutant, An, material.CODE, material.NOM.toStdString() });
         if (asked.size() > script_.size())
             throw std::runtime_error("an evaluation beyond the script"); // ends a runaway search
         const Call& c = script_[asked.size() - 1];
@@ -43,7 +42,8 @@ public:
     }
 
     struct Asked {
-        std::string label, pollutant;
+        std::string label;
+        Pollutant pollutant;
         double area;
         int material;
         std::string name;
@@ -80,98 +80,98 @@ struct SearchCase {
 const SearchCase kCases[] = {
     { "NextMaterialThenCleanAtAminAndCodMet", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 12, 0.1 }, // too dirty with little shortcutting: next material
-            { "A_Max", "TKN", 400, 2, 8, 0.1 }, // passes
-            { "A_min", "TKN", 100, 2, 5 }, // clean already at A_min
-            { "A_max", "COD", 100, 2, 50 }, // COD met at the TKN area
-            { "TSS", "TSS", 100, 2, 30 },
-            { "NO3", "NO3", 100, 2, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 12, 0.1 }, // too dirty with little shortcutting: next material
+            { "A_Max", Pollutant::TKN, 400, 2, 8, 0.1 }, // passes
+            { "A_min", Pollutant::TKN, 100, 2, 5 }, // clean already at A_min
+            { "A_max", Pollutant::COD, 100, 2, 50 }, // COD met at the TKN area
+            { "TSS", Pollutant::TSS, 100, 2, 30 },
+            { "NO3", Pollutant::NO3, 100, 2, 4 },
         },
         true, 100, 1, GoverningLimit::DesignVolume }, // clean at A_min: the design volume sets it
     { "ShortcutReductionThenInterpolationInTheBand", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5, 0.6 }, // clean but shortcutting 60 %: 5 % smaller
-            { "A_Max", "TKN", 380, 1, 6, 0.4 }, // passes at 0.95 x 400
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 296, 1, 10.0 }, // 100 + (10.2 - 20) x 280 / (6 - 20), in the band
-            { "A_max", "COD", 296, 1, 50 },
-            { "TSS", "TSS", 296, 1, 30 },
-            { "NO3", "NO3", 296, 1, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5, 0.6 }, // clean but shortcutting 60 %: 5 % smaller
+            { "A_Max", Pollutant::TKN, 380, 1, 6, 0.4 }, // passes at 0.95 x 400
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 296, 1, 10.0 }, // 100 + (10.2 - 20) x 280 / (6 - 20), in the band
+            { "A_max", Pollutant::COD, 296, 1, 50 },
+            { "TSS", Pollutant::TSS, 296, 1, 30 },
+            { "NO3", Pollutant::NO3, 296, 1, 4 },
         },
         true, 296, 0, GoverningLimit::NH4Threshold },
     { "TknInterpolationFromBothSides", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5 },
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 296, 1, 12 }, // 100 + 9.8 x 300 / 15; too dirty: aim at 9.8 next
-            { "1", "TKN", 296 + 2.2 * 104 / 7, 1, 9 }, // = 328.686; too clean: aim at 10.2 next
-            { "1", "TKN", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 10.1 }, // = 315.611, in the band
-            { "A_max", "COD", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 50 },
-            { "TSS", "TSS", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 30 },
-            { "NO3", "NO3", 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5 },
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 296, 1, 12 }, // 100 + 9.8 x 300 / 15; too dirty: aim at 9.8 next
+            { "1", Pollutant::TKN, 296 + 2.2 * 104 / 7, 1, 9 }, // = 328.686; too clean: aim at 10.2 next
+            { "1", Pollutant::TKN, 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 10.1 }, // = 315.611, in the band
+            { "A_max", Pollutant::COD, 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 50 },
+            { "TSS", Pollutant::TSS, 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 30 },
+            { "NO3", Pollutant::NO3, 296 + 1.8 * (2.2 * 104 / 7) / 3, 1, 4 },
         },
         true, 296 + 1.8 * (2.2 * 104 / 7) / 3, 0, GoverningLimit::NH4Threshold },
     { "TknIterationsSpentKeepTheLastCleanArea", 100, 400, 2,
         {
-            { "A_Max", "TKN", 400, 1, 5 },
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 296, 1, 12 }, // too dirty
-            { "1", "TKN", 296 + 2.2 * 104 / 7, 1, 11 }, // too dirty again; two iterations spent
-            { "A_max", "COD", 400, 1, 50 }, // the TKN phase kept A_hi = 400
-            { "TSS", "TSS", 400, 1, 30 },
-            { "NO3", "NO3", 400, 1, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5 },
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 296, 1, 12 }, // too dirty
+            { "1", Pollutant::TKN, 296 + 2.2 * 104 / 7, 1, 11 }, // too dirty again; two iterations spent
+            { "A_max", Pollutant::COD, 400, 1, 50 }, // the TKN phase kept A_hi = 400
+            { "TSS", Pollutant::TSS, 400, 1, 30 },
+            { "NO3", Pollutant::NO3, 400, 1, 4 },
         },
         true, 400, 0, GoverningLimit::NH4Threshold },
     { "CodReductionThenSecondPass", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5 },
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 296, 1, 10 }, // TKN area 296
-            { "A_max", "COD", 296, 1, 150 }, // COD not met there
-            { "A_min", "COD", 100, 1, 50 }, // met at A_min
-            { "1", "COD", 198, 1, 98 }, // 100 + (100 - 50) x 196 / 100; clean: A_lo := 198
-            { "1", "COD", 198 + 2.0 * 98 / 52, 1, 100.5 }, // = 201.769: within 2 % of 198, settled
-            { "A_Max", "TKN", 198, 1, 9.9 }, // second pass from the COD area, same material
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 100 + 9.8 * 98 / 10.1, 1, 10 }, // = 195.089, in the band: the solution
-            { "TSS", "TSS", 100 + 9.8 * 98 / 10.1, 1, 30 },
-            { "NO3", "NO3", 100 + 9.8 * 98 / 10.1, 1, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5 },
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 296, 1, 10 }, // TKN area 296
+            { "A_max", Pollutant::COD, 296, 1, 150 }, // COD not met there
+            { "A_min", Pollutant::COD, 100, 1, 50 }, // met at A_min
+            { "1", Pollutant::COD, 198, 1, 98 }, // 100 + (100 - 50) x 196 / 100; clean: A_lo := 198
+            { "1", Pollutant::COD, 198 + 2.0 * 98 / 52, 1, 100.5 }, // = 201.769: within 2 % of 198, settled
+            { "A_Max", Pollutant::TKN, 198, 1, 9.9 }, // second pass from the COD area, same material
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 100 + 9.8 * 98 / 10.1, 1, 10 }, // = 195.089, in the band: the solution
+            { "TSS", Pollutant::TSS, 100 + 9.8 * 98 / 10.1, 1, 30 },
+            { "NO3", Pollutant::NO3, 100 + 9.8 * 98 / 10.1, 1, 4 },
         },
         true, 100 + 9.8 * 98 / 10.1, 0, GoverningLimit::NH4Threshold },
     { "SecondPassCleanAtAminIsTheDesignVolume", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5 },
-            { "A_min", "TKN", 100, 1, 20 },
-            { "1", "TKN", 296, 1, 10 },
-            { "A_max", "COD", 296, 1, 150 },
-            { "A_min", "COD", 100, 1, 50 },
-            { "1", "COD", 198, 1, 98 },
-            { "1", "COD", 198 + 2.0 * 98 / 52, 1, 100.5 }, // settled at 198
-            { "A_Max", "TKN", 198, 1, 9.9 },
-            { "A_min", "TKN", 100, 1, 9 }, // clean at A_min in the second pass
-            { "TSS", "TSS", 100, 1, 30 },
-            { "NO3", "NO3", 100, 1, 4 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5 },
+            { "A_min", Pollutant::TKN, 100, 1, 20 },
+            { "1", Pollutant::TKN, 296, 1, 10 },
+            { "A_max", Pollutant::COD, 296, 1, 150 },
+            { "A_min", Pollutant::COD, 100, 1, 50 },
+            { "1", Pollutant::COD, 198, 1, 98 },
+            { "1", Pollutant::COD, 198 + 2.0 * 98 / 52, 1, 100.5 }, // settled at 198
+            { "A_Max", Pollutant::TKN, 198, 1, 9.9 },
+            { "A_min", Pollutant::TKN, 100, 1, 9 }, // clean at A_min in the second pass
+            { "TSS", Pollutant::TSS, 100, 1, 30 },
+            { "NO3", Pollutant::NO3, 100, 1, 4 },
         },
         true, 100, 0, GoverningLimit::DesignVolume },
     { "CodNotMetAtAminIsNoSolution", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5 },
-            { "A_min", "TKN", 100, 1, 5 },
-            { "A_max", "COD", 100, 1, 150 },
-            { "A_min", "COD", 100, 1, 150 },
+            { "A_Max", Pollutant::TKN, 400, 1, 5 },
+            { "A_min", Pollutant::TKN, 100, 1, 5 },
+            { "A_max", Pollutant::COD, 100, 1, 150 },
+            { "A_min", Pollutant::COD, 100, 1, 150 },
         },
         false, 0, 0, GoverningLimit::None },
     { "EveryMaterialTooDirtyIsNoSolution", 100, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 12 },
-            { "A_Max", "TKN", 400, 2, 11 },
-            { "A_Max", "TKN", 400, 3, 10.5 },
+            { "A_Max", Pollutant::TKN, 400, 1, 12 },
+            { "A_Max", Pollutant::TKN, 400, 2, 11 },
+            { "A_Max", Pollutant::TKN, 400, 3, 10.5 },
         },
         false, 0, 3, GoverningLimit::None },
     { "ShortcuttingDownToAminIsNoSolution", 360, 400, 40,
         {
-            { "A_Max", "TKN", 400, 1, 5, 0.9 }, { "A_Max", "TKN", 380, 1, 5, 0.9 },
-            { "A_Max", "TKN", 0.95 * 380, 1, 5, 0.9 }, // 361; next 342.95 is below A_min
+            { "A_Max", Pollutant::TKN, 400, 1, 5, 0.9 }, { "A_Max", Pollutant::TKN, 380, 1, 5, 0.9 },
+            { "A_Max", Pollutant::TKN, 0.95 * 380, 1, 5, 0.9 }, // 361; next 342.95 is below A_min
         },
         false, 0, 0, GoverningLimit::None },
 };

@@ -88,7 +88,8 @@ TEST(WaterContinuity, ClosesOnEveryPondCaseOfBothNetworks)
         NoProgress progress;
         for (const char* pollutant : { "TKN", "COD", "TSS", "NO3" }) {
             SCOPED_TRACE(pollutant);
-            const RunResult r = engine.Run({ pollutant, pollutant, c.An, 1, nullptr }, progress);
+            const RunResult r
+                = engine.Run({ pollutant, PollutantFromCode(pollutant), c.An, 1, nullptr }, progress);
             const WaterBudget& w = r.water;
             EXPECT_EQ(w.inflow, r.F_in_tot);
             EXPECT_EQ(w.overflow, r.V_over);
@@ -146,7 +147,8 @@ TEST(WaterContinuity, PondCaseDOnAVerySmallFilterLosesOrMakesWhatItsFormulasDo)
         ASSERT_EQ(PondCasesOf(settings, series, 10.0),
             (std::map<PondCase, int> { { PondCase::A_NoPond, 1 }, { PondCase::D_ToBasin, 1 } }));
         NoProgress progress;
-        const RunResult r = SizingEngine(settings, series).Run({ "TKN", "TKN", 10.0, 1, nullptr }, progress);
+        const RunResult r
+            = SizingEngine(settings, series).Run({ "TKN", Pollutant::TKN, 10.0, 1, nullptr }, progress);
         EXPECT_NEAR(r.water.Residual(), c.residual, 1e-12);
         EXPECT_NEAR(r.continuity_error_percent, c.residual / (c.row1 + c.row2) * 100, 1e-10);
     }
@@ -186,7 +188,8 @@ TEST(WaterContinuity, PondCaseBDropsTheBasinOfATinyCombinedFilter)
     // orifice could pass 1.189511 m3 where its pores gave 0.444734 m3): 40.255223 m3 of the
     // 347.45 m3 that came in, 11.586 %.
     NoProgress progress;
-    const RunResult r = SizingEngine(settings, series).Run({ "COD", "COD", 5.0, 1, nullptr }, progress);
+    const RunResult r
+        = SizingEngine(settings, series).Run({ "COD", Pollutant::COD, 5.0, 1, nullptr }, progress);
     EXPECT_NEAR(r.water.Residual(), 40.255223, 1e-6);
     EXPECT_NEAR(r.continuity_error_percent, 11.585904, 1e-6);
 }

@@ -115,9 +115,7 @@ TEST_F(ReferenceSeries, CombinedSewerMixesInTheWastewater)
         + Line("01/01/2024", "00:06:00", "0;0;0;0;0", kWaste) // Qs 0, Qw 8: less than R/10
         + Line("01/01/2024", "00:12:00", "0;0;0;0;0", "0;300;700;60;0.5")); // nothing
     test::LoggedContext logged(tables.dir);
-    ReferenceSeriesSettings s {
-        .A_catch = 50, .PE = 4000, .Flow_ret = 90, .NetworkType = QStringLiteral("CS")
-    };
+    ReferenceSeriesSettings s { .A_catch = 50, .PE = 4000, .Flow_ret = 90, .NetworkType = NetworkKind::CS };
     LoadReferenceSeries(tables.import, path, s, logged.context);
     const std::vector<Row> rows = Rows();
     ASSERT_EQ(rows.size(), 3u);

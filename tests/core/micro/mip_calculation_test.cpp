@@ -182,9 +182,9 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
 {
     FillTwoStorms();
     for (const char* network : { "SS", "CS" }) {
-        study.NetworkType = network;
+        study.NetworkType = NetworkOfCode(QLatin1String(network)).value();
         ASSERT_EQ(Run(Parameters(2)), QString());
-        const bool cs = study.NetworkType == "CS";
+        const bool cs = study.NetworkType == NetworkKind::CS;
         double f2 = 0;
         for (const char* field : kF2Columns) {
             for (double v : Column(field))
@@ -226,7 +226,7 @@ TEST_F(MipCalculation, SeparateSewerLeavesCompartmentTwoEmptyAndCombinedFillsIt)
 TEST_F(MipCalculation, EventsSplitAfterALongDrySpellAndSumTheirSteps)
 {
     FillTwoStorms();
-    study.NetworkType = "SS";
+    study.NetworkType = NetworkKind::SS;
     ASSERT_EQ(Run(Parameters(3)), QString());
     const std::vector<EventRow> events = Events();
     ASSERT_EQ(events.size(), 6u); // two events for each of three micropollutants
@@ -300,7 +300,7 @@ TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
         q.push_back(v);
     q.insert(q.end(), 60, 0.0);
     FillMesure(q);
-    study.NetworkType = "SS";
+    study.NetworkType = NetworkKind::SS;
     MipParameters p = Parameters(2);
     p.Mip[1].Type = Organic;
     p.Mip[1].K.Value = 2.5; // per day
@@ -327,7 +327,7 @@ TEST_F(MipCalculation, DryWeatherKeepsTheMetalAndDegradesTheOrganicMass)
 TEST_F(MipCalculation, NoWetStepGivesOneEmptyEventPerMicropollutant)
 {
     FillMesure(std::vector<double>(50, 0.01)); // below the wet-step threshold
-    study.NetworkType = "CS";
+    study.NetworkType = NetworkKind::CS;
     ASSERT_EQ(Run(Parameters(2)), QString());
     const std::vector<EventRow> events = Events();
     ASSERT_EQ(events.size(), 2u);
@@ -390,7 +390,7 @@ TEST_F(MipCalculation, ProgressNamesEachMicropollutantAndEndsCleared)
 TEST_F(MipCalculation, FrequenciesFollowTheTablesInflowOrderEqualInflowsIncluded)
 {
     FillTwoStorms(); // each storm repeats its four inflows
-    study.NetworkType = "SS";
+    study.NetworkType = NetworkKind::SS;
     ASSERT_EQ(Run(Parameters(1)), QString());
     store::Table& t = tables.Tbl_MesMip;
     t.setIndexOrder(QStringLiteral("INF"));
@@ -421,7 +421,7 @@ TEST_F(MipCalculation, StrongSorptionStaysWithinWhatTheWaterAndTheMaterialHold)
     // Kd 1e9 once made the explicit exchange swing until no field could hold the values.
     for (const double Kd : { 8890.0, 1e9 }) {
         FillMesure(std::vector<double>(40, 0.4));
-        study.NetworkType = "SS";
+        study.NetworkType = NetworkKind::SS;
         MipParameters p = Parameters(1);
         p.Surface = 10;
         p.Mip[0].K1.Value = 0.0912;

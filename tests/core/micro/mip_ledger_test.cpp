@@ -18,8 +18,8 @@ namespace {
 engine::EngineSettings Water(const QString& network, double tstep)
 {
     engine::EngineSettings s;
-    s.NetworkType = network;
-    app::EngineConstants& e = s.tdm;
+    s.NetworkType = NetworkOfCode(network).value();
+    app::EngineConstants& e = s.constants;
     e.tstep = tstep; // h
     e.hn = 0.6;
     e.hD = 0.3;

@@ -166,7 +166,7 @@ TEST_F(ResultsModelTest, BuildsEveryChartOnceAndLeavesEachTableAsItFoundIt)
     EventInflow(500);
 
     calc::StudyRecord record;
-    record.mode = "OD";
+    record.mode = StudyMode::OwnDataset;
     record.parameters.CustomPer = 90;
     record.SelectedYearStart = QDate(2020, 2, 1);
     record.SelectedYearEnd = QDate(2021, 1, 31);
