@@ -217,7 +217,7 @@ int Study(app::TDM& dm, const CliOptions& o, QTextStream& out, QTextStream& err)
     if (r.end != calc::CalculationEnd::ResultPage)
         return kFailed;
     if (o.mode == StudyMode::ApplicabilityTest) {
-        summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.Wetland_type, r.AreaFound, p.A_land);
+        summary.verdict = calc::VerdictSentences(l, r.SolutionFound, p.NetworkType(), r.AreaFound, p.A_land);
         // As after the verdict page: the reference series does not stay as the imported one.
         dm.Tbl_Import.Zap();
     }

@@ -159,7 +159,7 @@ void TFGesCalcul::NextClick()
     driver_->environment = DM().Environment();
     if (!driver_->Admit(p)) {
         // A refusal that names a field leaves the user on it.
-        if (!calc::OverflowThresholdProblem(mode_, p.Wetland_type, p.Flow_ret, l).isEmpty())
+        if (!calc::OverflowThresholdProblem(mode_, p.NetworkType(), p.Flow_ret, l).isEmpty())
             EI_Flow_ret->setFocus();
         return;
     }

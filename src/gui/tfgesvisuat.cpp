@@ -65,7 +65,7 @@ TFGesVisuAT::TFGesVisuAT(QWidget* owner, const calc::StudyRecord& study)
     P_Titre->setStyleSheet(QStringLiteral(
         "background: #00a300; color: white; font-family: 'Segoe UI Light'; font-size: 32px; padding: 14px;"));
     const calc::Verdict verdict = calc::VerdictSentences(
-        l, solutionFound, study.parameters.Wetland_type, study.AreaFound, study.parameters.A_land);
+        l, solutionFound, study.parameters.NetworkType(), study.AreaFound, study.parameters.A_land);
     AMT_1 = VerdictTile(verdict.first, solutionFound ? QStringLiteral("green") : QStringLiteral("red"), this);
     AMT_1->setObjectName(QStringLiteral("AMT_1"));
     AMT_2 = VerdictTile(verdict.second, QStringLiteral("green"), this);

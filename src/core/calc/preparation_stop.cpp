@@ -142,16 +142,16 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
     case PreparationStop::NoYearWindow:
         return kNoYear.in(langue).arg(Day(facts.from), Day(facts.to)) + WholeDaysText(facts, langue);
     case PreparationStop::NoDryPeriod: {
-        const Bilingual& hint = !at ? kNoDryOD : facts.Wetland_type == 1 ? kNoDryCS : kNoDrySS;
+        const Bilingual& hint = !at ? kNoDryOD : facts.network == NetworkKind::CS ? kNoDryCS : kNoDrySS;
         return kNoDry.in(langue).arg(Day(facts.from), Day(facts.to)) + hint.in(langue);
     }
     }
     return {};
 }
 
-QString OverflowThresholdProblem(StudyMode mode, int Wetland_type, int Flow_ret, Language langue)
+QString OverflowThresholdProblem(StudyMode mode, NetworkKind network, int Flow_ret, Language langue)
 {
-    if (mode != StudyMode::ApplicabilityTest || Wetland_type != 1 || Flow_ret > 0)
+    if (mode != StudyMode::ApplicabilityTest || network != NetworkKind::CS || Flow_ret > 0)
         return {};
     return kOverflowZero.in(langue);
 }

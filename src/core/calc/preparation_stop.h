@@ -4,6 +4,7 @@
 // the calculation ends there with this message instead of a verdict or a results page.
 
 #include "core/language.h"
+#include "core/network_kind.h"
 #include "core/study_mode.h"
 
 #include <QDate>
@@ -29,7 +30,7 @@ enum class PreparationStop {
 // What the message names besides the step.
 struct PreparationFacts {
     StudyMode mode = StudyMode::OwnDataset;
-    int Wetland_type = 0; // 0 separate sewer outlet, 1 combined sewer overflow
+    NetworkKind network = NetworkKind::SS;
     QString file; // the reference file (applicability test, or the one left in IMPORT.DBF)
     QString detail; // why the reference file does not read, naming it and the line
     QDate from, to; // the most loaded days (NoYearWindow) or the selected year (NoDryPeriod)
@@ -51,6 +52,6 @@ QString PreparationStopText(PreparationStop stop, const PreparationFacts& facts,
 // An applicability test on a combined sewer overflow whose overflow threshold is 0 m3/h: the
 // network would overflow at every step, which is no combined sewer overflow. The refusal's text,
 // naming the field, or empty when the request may go on.
-QString OverflowThresholdProblem(StudyMode mode, int Wetland_type, int Flow_ret, Language langue);
+QString OverflowThresholdProblem(StudyMode mode, NetworkKind network, int Flow_ret, Language langue);
 
 } // namespace nimbel::calc

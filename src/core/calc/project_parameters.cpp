@@ -5,6 +5,7 @@
 #include "core/app/settings_check.h"
 #include "core/app/settings_file.h"
 #include "core/app/text_forms.h"
+#include "core/bilingual.h"
 
 #include <algorithm>
 
@@ -15,29 +16,28 @@ namespace {
 // What each numeric entry of the page accepts: its settings key, its caption and its range.
 struct FieldRule {
     const char* key;
-    const char* english;
-    const char* french;
+    Bilingual caption;
     double min;
     double max;
 };
 
 constexpr FieldRule kRules[] = {
-    { "F_out_max", "Acceptable release rate (m3/h)", "Débit de fuite acceptable (m3/h)", 0, 1e6 },
+    { "F_out_max", { "Acceptable release rate (m3/h)", "Débit de fuite acceptable (m3/h)" }, 0, 1e6 },
     // No volume to treat leaves no filter to size: every area would come out 0.
-    { "V_Design", "Volume to be treated (m3)", "Volume à traiter (m3)", 0.01, 1e7 },
-    { "A_land", "Available land (m2)", "Surface disponible (m2)", 0, 1e8 },
-    { "A_ori_top_to_bottom", "Top to bottom orifice ratio", "Rapport des orifices haut/bas", 0, 1e3 },
-    { "COD_threshold", "COD threshold (mg/L)", "Seuil DCO (mg/L)", 0, 1e5 },
-    { "NH4_N_threshold", "NH4-N threshold (mg/L)", "Seuil N-NH4 (mg/L)", 0, 1e5 },
-    { "TSS_threshold", "TSS threshold (mg/L)", "Seuil MES (mg/L)", 0, 1e5 },
-    { "NO3_threshold", "NO3 threshold (mg/L)", "Seuil NO3 (mg/L)", 0, 1e5 },
-    { "Wetland_type", "Wetland type", "Type de filtre", 0, 1 },
-    { "PE", "Population (PE)", "Population (EH)", 0, 1e8 },
-    { "Flow_ret", "Overflow threshold (m3/h)", "Seuil de surverse (m3/h)", 0, 1e8 },
-    { "A_catch", "Catchment area (ha)", "Surface du bassin versant (ha)", 0, 1e6 },
-    { "Nbdiv", "Number of divisions", "Nombre de divisions", 0, 1e4 },
-    { "Precision", "Precision (m2)", "Précision (m2)", 0, 1e8 },
-    { "CustomPer", "Custom percentile (%)", "Percentile personnalisé (%)", 0, 100 },
+    { "V_Design", { "Volume to be treated (m3)", "Volume à traiter (m3)" }, 0.01, 1e7 },
+    { "A_land", { "Available land (m2)", "Surface disponible (m2)" }, 0, 1e8 },
+    { "A_ori_top_to_bottom", { "Top to bottom orifice ratio", "Rapport des orifices haut/bas" }, 0, 1e3 },
+    { "COD_threshold", { "COD threshold (mg/L)", "Seuil DCO (mg/L)" }, 0, 1e5 },
+    { "NH4_N_threshold", { "NH4-N threshold (mg/L)", "Seuil N-NH4 (mg/L)" }, 0, 1e5 },
+    { "TSS_threshold", { "TSS threshold (mg/L)", "Seuil MES (mg/L)" }, 0, 1e5 },
+    { "NO3_threshold", { "NO3 threshold (mg/L)", "Seuil NO3 (mg/L)" }, 0, 1e5 },
+    { "Wetland_type", { "Wetland type", "Type de filtre" }, 0, 1 },
+    { "PE", { "Population (PE)", "Population (EH)" }, 0, 1e8 },
+    { "Flow_ret", { "Overflow threshold (m3/h)", "Seuil de surverse (m3/h)" }, 0, 1e8 },
+    { "A_catch", { "Catchment area (ha)", "Surface du bassin versant (ha)" }, 0, 1e6 },
+    { "Nbdiv", { "Number of divisions", "Nombre de divisions" }, 0, 1e4 },
+    { "Precision", { "Precision (m2)", "Précision (m2)" }, 0, 1e8 },
+    { "CustomPer", { "Custom percentile (%)", "Percentile personnalisé (%)" }, 0, 100 },
 };
 
 // The codes of the climate regions (REGION.DBF, RegionNames).
@@ -170,13 +170,10 @@ std::vector<ParameterKey> ParameterKeys(Language langue)
     const ProjectParameters d;
     const app::ProgramFormat format = app::ProgramFormat::Program();
     const auto number = [&format](double value) { return format.FloatToStr(value); };
-    const auto caption = [langue](const char* english, const char* french) {
-        return QString::fromUtf8(langue == Language::English ? english : french);
-    };
     // The field's caption without the unit it names in brackets.
     const auto rule = [&](const char* key, const char* unit, const QString& value) {
         const FieldRule& r = Rule(key);
-        const QString text = caption(r.english, r.french);
+        const QString text = r.caption.in(langue);
         return ParameterKey { QLatin1String(key), QLatin1String(unit), value,
             text.left(text.indexOf(QLatin1String(" ("))) };
     };
@@ -190,14 +187,16 @@ std::vector<ParameterKey> ParameterKeys(Language langue)
         rule("TSS_threshold", "mg/L", QString::number(d.TSS_threshold)),
         rule("NO3_threshold", "mg/L", number(d.NO3_threshold)),
         { QStringLiteral("Coderegion"), QString(), d.Coderegion,
-            caption("Climate region, 1 to 5", "Région climatique, 1 à 5") },
+            Bilingual { "Climate region, 1 to 5", "Région climatique, 1 à 5" }.in(langue) },
         { QStringLiteral("Wetland_type"), QString(), QString::number(d.Wetland_type),
-            caption("0 separate sewer outlet, 1 combined sewer overflow",
-                "0 rejet de réseau pluvial strict, 1 surverse de réseau unitaire") },
+            Bilingual { "0 separate sewer outlet, 1 combined sewer overflow",
+                "0 rejet de réseau pluvial strict, 1 surverse de réseau unitaire" }
+                .in(langue) },
         { QStringLiteral("Land_use"), QString(), d.Land_use,
-            caption("Land use of the catchment, 1 to 6", "Occupation des sols du bassin versant, 1 à 6") },
+            Bilingual { "Land use of the catchment, 1 to 6", "Occupation des sols du bassin versant, 1 à 6" }
+                .in(langue) },
         { QStringLiteral("Imp_coef"), QStringLiteral("%"), d.Imp_coef,
-            caption("Imperviousness coefficient", "Coefficient d'imperméabilisation") },
+            Bilingual { "Imperviousness coefficient", "Coefficient d'imperméabilisation" }.in(langue) },
         rule("PE", "", QString::number(d.PE)),
         rule("Flow_ret", "m3/h", QString::number(d.Flow_ret)),
         rule("A_catch", "ha", QString::number(d.A_catch)),
@@ -275,9 +274,8 @@ QString ProjectParametersProblem(const ProjectParameters& p, Language langue)
         return (langue == Language::English
                 ? QStringLiteral("%1 (%2): %3 is not allowed; enter a value from %4 to %5.")
                 : QStringLiteral("%1 (%2) : %3 n'est pas admis ; saisissez une valeur de %4 à %5."))
-            .arg(QString::fromUtf8(langue == Language::English ? rule.english : rule.french),
-                QLatin1String(key), format.FloatToStr(value), format.FloatToStr(rule.min),
-                format.FloatToStr(rule.max));
+            .arg(rule.caption.in(langue), QLatin1String(key), format.FloatToStr(value),
+                format.FloatToStr(rule.min), format.FloatToStr(rule.max));
     }
     return {};
 }

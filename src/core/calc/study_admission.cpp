@@ -68,7 +68,7 @@ private:
     Admission ApplicabilityTest()
     {
         const ProjectParameters& p = in_.parameters;
-        const QString overflow = OverflowThresholdProblem(in_.mode, p.Wetland_type, p.Flow_ret, env_.Langue);
+        const QString overflow = OverflowThresholdProblem(in_.mode, p.NetworkType(), p.Flow_ret, env_.Langue);
         if (!overflow.isEmpty()) {
             prompt_.ShowError(T(StudyText::Warning), overflow);
             return Admission::Declined;

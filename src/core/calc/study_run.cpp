@@ -132,7 +132,7 @@ void StudyRun::SetRunConstants(StudyRecord& r) const
     r.T_NH4 = p.NH4_N_threshold;
     r.T_COD = p.COD_threshold;
     r.NetworkType = p.NetworkType();
-    const NetworkConstants network = p.Wetland_type == 1 ? kCombined : kSeparate;
+    const NetworkConstants network = p.NetworkType() == NetworkKind::CS ? kCombined : kSeparate;
     r.constants.F_Limit_base = network.F_Limit_base;
     r.constants.h_max = network.h_max;
     r.constants.K = network.K;
@@ -154,7 +154,7 @@ StudyRecord StudyRun::Run()
     }
     app::RunLog log(env_.LogFileName, env_.Debug, env_.Format);
     const RunEnd end { progress_, log };
-    WriteUserInput(log, p, WetlandTypeText(p.Wetland_type, env_.Langue));
+    WriteUserInput(log, p, WetlandTypeText(p.NetworkType(), env_.Langue));
     progress_.SetInfo(T(StudyText::InProgress));
     SetRunConstants(r);
 
@@ -173,7 +173,7 @@ StudyRecord StudyRun::Run()
     const ReferenceSeriesEnd reference { folder_.Tbl_Import, r, referenceLoaded_ };
     PreparationFacts facts;
     facts.mode = in_.mode;
-    facts.Wetland_type = p.Wetland_type;
+    facts.network = p.NetworkType();
     r.preparationStop = PrepareSeries(r, log, facts);
     r.Prepared = r.preparationStop == PreparationStop::None;
     if (!r.Prepared) {
@@ -387,11 +387,6 @@ int EngineThreads(int asked)
     // More threads than cores only share the cores, and each costs memory.
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return asked > 0 ? std::min(asked, cores) : cores;
-}
-
-QString WetlandTypeText(int wetlandType, Language langue)
-{
-    return StudyTextIn(wetlandType == 1 ? StudyText::Combined : StudyText::Separate, langue);
 }
 
 StudyRecord RunStudy(const StudyInputs& in, tables::DataFolder& folder, tables::CalcPageTables& tables,

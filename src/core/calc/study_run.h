@@ -36,7 +36,4 @@ StudyRecord RunStudy(const StudyInputs& in, tables::DataFolder& folder, tables::
 // The engine threads of a grid asked for `asked` threads (0: every core): at most the cores.
 int EngineThreads(int asked);
 
-// The wetland type as its choice reads on the page, in the language `langue`.
-QString WetlandTypeText(int wetlandType, Language langue);
-
 } // namespace nimbel::calc

@@ -47,4 +47,9 @@ QString StudyTextIn(StudyText text, Language langue)
     return kTexts[static_cast<std::size_t>(text)].in(langue);
 }
 
+QString WetlandTypeText(NetworkKind network, Language langue)
+{
+    return StudyTextIn(network == NetworkKind::CS ? StudyText::Combined : StudyText::Separate, langue);
+}
+
 } // namespace nimbel::calc

@@ -2,6 +2,7 @@
 // The messages of a study's admission and run, in the user's language.
 
 #include "core/language.h"
+#include "core/network_kind.h"
 
 #include <QString>
 
@@ -25,5 +26,8 @@ enum class StudyText {
 
 // `text` in the language `langue`.
 QString StudyTextIn(StudyText text, Language langue);
+
+// The wetland type as its choice reads on the parameter page, in the language `langue`.
+QString WetlandTypeText(NetworkKind network, Language langue);
 
 } // namespace nimbel::calc

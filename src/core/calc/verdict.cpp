@@ -33,11 +33,11 @@ const Bilingual kByNH4 { " The NH4-N threshold (%1 mg/L) sets it, above A_min = 
 } // namespace
 
 Verdict VerdictSentences(
-    Language langue, bool solutionFound, int wetlandType, double areaFound, double availableLand)
+    Language langue, bool solutionFound, NetworkKind network, double areaFound, double availableLand)
 {
     if (!solutionFound)
         return { kNone.in(langue), QString() };
-    return { (wetlandType == 1 ? kCombined : kStormwater).in(langue),
+    return { (network == NetworkKind::CS ? kCombined : kStormwater).in(langue),
         (areaFound / availableLand <= 0.9 ? kSafe : kFurther).in(langue) };
 }
 

@@ -17,7 +17,7 @@ struct Verdict {
 // The sentences in the language `langue`. The filter fits safely when the
 // area found takes at most 90 % of the available land.
 Verdict VerdictSentences(
-    Language langue, bool solutionFound, int wetlandType, double areaFound, double availableLand);
+    Language langue, bool solutionFound, NetworkKind network, double areaFound, double availableLand);
 
 // The area found, its material and what set it, in words and the program's number formats: with
 // the design volume the formula of A_min with its figures, so that the engineer sees that every

@@ -1,6 +1,7 @@
 #include "core/intake/inflow_unit.h"
 
 #include "core/app/settings_file.h"
+#include "core/bilingual.h"
 #include "core/exceptions.h"
 #include "core/store/bulk_writes.h"
 #include "core/store/table.h"
@@ -12,14 +13,13 @@ namespace {
 struct Unit {
     InflowUnit unit;
     const char* key;
-    const char* english;
-    const char* french;
+    Bilingual text;
 };
 
 constexpr Unit kUnits[] = {
-    { InflowUnit::PerStep, "step", "m3 per time step", "m3 par pas de temps" },
-    { InflowUnit::CubicMetresPerHour, "m3h", "m3/h", "m3/h" },
-    { InflowUnit::LitresPerSecond, "ls", "l/s", "l/s" },
+    { InflowUnit::PerStep, "step", { "m3 per time step", "m3 par pas de temps" } },
+    { InflowUnit::CubicMetresPerHour, "m3h", { "m3/h", "m3/h" } },
+    { InflowUnit::LitresPerSecond, "ls", { "l/s", "l/s" } },
 };
 
 const Unit& Of(InflowUnit unit)
@@ -70,7 +70,7 @@ std::optional<InflowUnit> InflowUnitFromKey(const QString& key)
 
 QString InflowUnitText(InflowUnit unit, Language langue)
 {
-    return QString::fromUtf8(langue == Language::English ? Of(unit).english : Of(unit).french);
+    return Of(unit).text.in(langue);
 }
 
 InflowUnit ReadInflowUnit(const app::SettingsFile& settings, const QString& section)

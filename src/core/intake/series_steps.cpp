@@ -1,5 +1,6 @@
 #include "core/intake/series_steps.h"
 
+#include "core/bilingual.h"
 #include "core/exceptions.h"
 #include "core/intake/import_texts.h"
 
@@ -12,12 +13,26 @@ namespace nimbel::intake {
 
 namespace {
 
-constexpr std::int64_t kDay = 24 * 3600; // s
+constexpr Bilingual kBadStep {
+    "Rows %1 and %2 (%3 and %4) are %5 apart, as most rows of the series are: the time step of a "
+    "series must be a whole number of minutes, one day at most",
+    "Les lignes %1 et %2 (%3 et %4) sont espacées de %5, comme la plupart des lignes de la série : "
+    "le "
+    "pas de temps d'une série doit être un nombre entier de minutes, d'un jour au plus"
+};
+constexpr Bilingual kOffTheStep {
+    "Row %1 (%2) is off the time step of the series (%3): it comes %4 after row %5 (%6). Remove the "
+    "row or correct its date and time",
+    "La ligne %1 (%2) est hors du pas de temps de la série (%3) : elle vient %4 après la ligne %5 "
+    "(%6). Supprimez la ligne ou corrigez sa date et son heure"
+};
+constexpr Bilingual kSingleRow { "a single row: no time step", "une seule ligne : pas de pas de temps" };
+constexpr Bilingual kTimeStep { "time step %1", "pas de temps %1" };
+constexpr Bilingual kNoGap { ", no gap", ", aucune lacune" };
+constexpr Bilingual kGaps { ", %1 gap(s) without rows, the longest %2 (between rows %3 and %4)",
+    ", %1 lacune(s) sans lignes, la plus longue de %2 (entre les lignes %3 et %4)" };
 
-QString Bi(Language langue, const char* english, const char* french)
-{
-    return QString::fromUtf8(langue == Language::English ? english : french);
-}
+constexpr std::int64_t kDay = 24 * 3600; // s
 
 // "dd/mm/yyyy hh:mm:ss" of an instant, as messages show a row.
 QString Shown(std::int64_t seconds)
@@ -112,26 +127,17 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, Language langue)
     // Every later step works on whole minutes (the time step in hours, the engine's 6-minute rows).
     if (step <= 0 || step % 60 != 0 || step > kDay) {
         const std::size_t i = firstWith([&](std::int64_t d) { return d == step; });
-        throw EConvertError(Bi(langue,
-            "Rows %1 and %2 (%3 and %4) are %5 apart, as most rows of the series are: the time step of a "
-            "series must be a whole number of minutes, one day at most",
-            "Les lignes %1 et %2 (%3 et %4) sont espacées de %5, comme la plupart des lignes de la série : "
-            "le "
-            "pas de temps d'une série doit être un nombre entier de minutes, d'un jour au plus")
-                                .arg(instants[i - 1].sheetRow)
-                                .arg(instants[i].sheetRow)
-                                .arg(Shown(instants[i - 1].seconds), Shown(instants[i].seconds),
-                                    DurationText(step, langue)));
+        throw EConvertError(
+            kBadStep.in(langue)
+                .arg(instants[i - 1].sheetRow)
+                .arg(instants[i].sheetRow)
+                .arg(Shown(instants[i - 1].seconds), Shown(instants[i].seconds), DurationText(step, langue)));
     }
     const std::size_t off = firstWith([&](std::int64_t d) { return d % step != 0; });
     if (off < instants.size()) {
         const RowInstant& before = instants[off - 1];
         const RowInstant& row = instants[off];
-        throw EConvertError(Bi(langue,
-            "Row %1 (%2) is off the time step of the series (%3): it comes %4 after row %5 (%6). Remove the "
-            "row or correct its date and time",
-            "La ligne %1 (%2) est hors du pas de temps de la série (%3) : elle vient %4 après la ligne %5 "
-            "(%6). Supprimez la ligne ou corrigez sa date et son heure")
+        throw EConvertError(kOffTheStep.in(langue)
                                 .arg(row.sheetRow)
                                 .arg(Shown(row.seconds), DurationText(step, langue),
                                     DurationText(row.seconds - before.seconds, langue))
@@ -156,14 +162,12 @@ SeriesSteps CheckSeriesSteps(std::vector<RowInstant> instants, Language langue)
 QString SeriesStepsText(const SeriesSteps& steps, Language langue)
 {
     if (steps.stepSeconds == 0)
-        return Bi(langue, "a single row: no time step", "une seule ligne : pas de pas de temps");
-    const QString step
-        = Bi(langue, "time step %1", "pas de temps %1").arg(DurationText(steps.stepSeconds, langue));
+        return kSingleRow.in(langue);
+    const QString step = kTimeStep.in(langue).arg(DurationText(steps.stepSeconds, langue));
     if (steps.gaps == 0)
-        return step + Bi(langue, ", no gap", ", aucune lacune");
+        return step + kNoGap.in(langue);
     return step
-        + Bi(langue, ", %1 gap(s) without rows, the longest %2 (between rows %3 and %4)",
-            ", %1 lacune(s) sans lignes, la plus longue de %2 (entre les lignes %3 et %4)")
+        + kGaps.in(langue)
               .arg(steps.gaps)
               .arg(DurationText(steps.longestGapSeconds, langue))
               .arg(steps.longestGapAfterRow)

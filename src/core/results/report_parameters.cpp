@@ -3,14 +3,13 @@
 #include "core/app/program_format.h"
 #include "core/bilingual.h"
 #include "core/calc/project_parameters.h"
+#include "core/calc/study_texts.h"
 
 namespace nimbel::results {
 
 namespace {
 
 // The parameter page's choices, as its lists and radio group show them.
-const Bilingual kWetlandTypes[] = { { "Separate sewer outlet", "Un rejet de réseau pluvial strict" },
-    { "Combined sewer overflow", "Une surverse de réseau unitaire (DO)" } };
 const Bilingual kLandUses[]
     = { { "Scattered houses", "Habitat dispersé" }, { "Residential area", "Zone résidentielle" },
           { "Urban area", "Zone urbaine" }, { "Industrial area", "Zone industrielle" },
@@ -47,11 +46,6 @@ QString ReportNoWord(Language langue)
     return langue == Language::English ? QStringLiteral("No") : QStringLiteral("Non");
 }
 
-QString WetlandTypeText(int wetlandType, Language langue)
-{
-    return kWetlandTypes[wetlandType == 1 ? 1 : 0].in(langue);
-}
-
 QString LandUseItemLine(const QString& landUse, Language langue)
 {
     bool ok = false;
@@ -86,7 +80,7 @@ std::vector<ReportParameter> MakeReportParameters(
     const auto number
         = [&format](double value, int decimals) { return format.FormatThousands(value, decimals); };
     std::vector<ReportParameter> list {
-        { QStringLiteral("WetlandType"), WetlandTypeText(p.Wetland_type, l) },
+        { QStringLiteral("WetlandType"), calc::WetlandTypeText(p.NetworkType(), l) },
         { QStringLiteral("CodeRegion"), RegionItemLine(p.Coderegion) },
         { QStringLiteral("ALand"), number(p.A_land, kEntryDecimals) },
         { QStringLiteral("A_ori_top_to_bottom"), number(p.A_ori_top_to_bottom, kEntryDecimals) },

@@ -29,9 +29,7 @@ QString ResultsFileName(Language langue, const QDate& day);
 QString ReportYesWord(Language langue);
 QString ReportNoWord(Language langue);
 
-// The wetland type as the parameter page's choice reads it (0 separate sewer outlet, 1 combined
-// sewer overflow), and the land use list's item line: its text, a tab and the value "1".."6".
-QString WetlandTypeText(int wetlandType, Language langue);
+// The land use list's item line: its text, a tab and the value "1".."6".
 QString LandUseItemLine(const QString& landUse, Language langue);
 // The climate region list's item line: the region's name, a tab and the value "1".."5".
 QString RegionItemLine(const QString& codeRegion);

@@ -503,7 +503,7 @@ TEST_F(Driver, GridGivesTheSameTablesAndLogOnOneThreadAndOnTwo)
     dm.Debug = true;
     ProjectParameters p;
     p.NbDiv = 3; // 4 or 5 areas: enough cells to share between threads
-    prompt.answer = ButtonPressed::Second; // French: keep the data
+    prompt.answer = ButtonPressed::First; // French: keep the data
     std::map<QString, QByteArray> first;
     for (const int threads : { 1, 2 }) {
         tables.Create(dm.DB_Dossier.dataPath(), dm.Dev, dm.Langue);
@@ -568,7 +568,7 @@ TEST_F(Driver, AStudyThatRunsToItsEndIsSavedAndBelongsToItsTablesUntilTheyChange
     LoadReferenceIntoImport();
     ProjectParameters p;
     p.NbDiv = 3;
-    prompt.answer = ButtonPressed::Second; // French: keep the data
+    prompt.answer = ButtonPressed::First; // French: keep the data
     CalculationDriver driver(dm.Environment(), dm.Dossier, tables, StudyMode::OwnDataset, prompt, progress);
     const StudyRecord r = driver.Next(p);
     ASSERT_EQ(r.end, CalculationEnd::ResultPage) << prompt.errors.join("; ").toStdString();
@@ -680,7 +680,9 @@ TEST_F(Driver, ACancelRequestStopsTheCalculationAndLeavesNoHalfResults)
     }
     ProjectParameters p;
     p.NbDiv = 3;
-    prompt.answer = ButtonPressed::First; // English: keep the data
+    // English: the first button asks the own-dataset studies for a new import (the fake one keeps the
+    // series) and lets the applicability test replace the imported series.
+    prompt.answer = ButtonPressed::First;
     for (const Case& c : cases) {
         CancellingProgress cancelling;
         cancelling.when
