@@ -29,7 +29,7 @@ inline CliRun RunCli(const QStringList& arguments, const QString& locale = QStri
     environment.insert(QStringLiteral("LANG"), locale);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(NIMBEL_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(process.waitForFinished(180000)) << arguments.join(' ').toStdString();
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError()) };
 }

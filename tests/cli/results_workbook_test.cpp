@@ -19,22 +19,9 @@
 namespace {
 
 using nimbel::test::Cell;
+using nimbel::test::CliRun;
+using nimbel::test::RunCli;
 using nimbel::test::Sheet;
-
-struct CliRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(NIMBEL_CLI), arguments);
-    EXPECT_TRUE(process.waitForFinished(180000)) << arguments.join(' ').toStdString();
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError()) };
-}
 
 QString Column(int col)
 {

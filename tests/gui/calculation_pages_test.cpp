@@ -36,7 +36,6 @@ using namespace nimbel::gui;
 namespace {
 
 const QString kReference = QStringLiteral(NIMBEL_BINARY_DIR "/src/gui/Source/125.csv");
-const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
 
 class CalculationPages : public test::GuiTest { };
 
@@ -146,7 +145,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
     EXPECT_TRUE(import.isVisible());
 
     // The sample's 6-minute rows, as volumes per step and then as m3/h.
-    ASSERT_TRUE(QFile::exists(kSample));
+    ASSERT_TRUE(QFile::exists(test::kSampleWorkbook));
     std::vector<double> sums;
     int lastUnit = 0; // per step, as the imports above
     for (const int unit : { 0, 1 }) {
@@ -157,7 +156,7 @@ TEST_F(CalculationPages, ImportPageNamesTheMissingFileAndTakesTheInflowUnit)
         page.CB_InflowUnit->setCurrentIndex(unit);
         lastUnit = unit;
         EXPECT_EQ(page.L_Inflow->text(), unit == 0 ? "Inflow (m3 per time step)" : "Inflow (m3/h)");
-        page.ES_Fichier->setValue(kSample);
+        page.ES_Fichier->setValue(test::kSampleWorkbook);
         QTest::mouseClick(page.AMT_Next, Qt::LeftButton);
         EXPECT_EQ(page.result(), QDialog::Accepted);
         double sum = 0; // m3
@@ -235,7 +234,7 @@ TEST_F(CalculationPages, ACancelledImportLeavesNoHalfSeries)
     TFGesImport import;
     import.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
-    import.ES_Fichier->setValue(kSample);
+    import.ES_Fichier->setValue(test::kSampleWorkbook);
     QString question;
     test::WorkGate gate([&] {
         OnNextModal("TFMetroMessage", [&](QWidget* w) {
@@ -343,7 +342,7 @@ TEST_F(CalculationPages, ClosingTheWindowDuringAnImportAsksWhetherToStopIt)
         TFGesImport import;
         import.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&import));
-        import.ES_Fichier->setValue(kSample);
+        import.ES_Fichier->setValue(test::kSampleWorkbook);
         QString question;
         bool closedAtOnce = true;
         test::WorkGate gate([&] {

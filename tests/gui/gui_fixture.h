@@ -25,6 +25,9 @@
 
 namespace nimbel::test {
 
+// The sample own-dataset workbook the build writes.
+inline const QString kSampleWorkbook = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
+
 class GuiTest : public ::testing::Test {
 protected:
     GuiTest()

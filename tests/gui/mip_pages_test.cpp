@@ -40,8 +40,6 @@ using namespace nimbel::gui;
 
 namespace {
 
-const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
-
 QStringList Items(const QComboBox* list)
 {
     QStringList items;
@@ -301,14 +299,15 @@ std::vector<double> DrawnBox(QWidget* page, const QString& chart)
 
 TEST_F(MipPages, CalculationOnARealStudyShowsWhatTheCommandLinePrintsAndThePageAnswersMeanwhile)
 {
-    ASSERT_TRUE(QFile::exists(kSample));
+    ASSERT_TRUE(QFile::exists(test::kSampleWorkbook));
     dm->Langue = Language::English;
     // The sample workbook imported into this machine's data folder, and into a second machine's
     // for the command line.
     const QString cliBase = root.file("clibase"), cliData = root.file("clidata");
     QDir().mkpath(cliBase);
-    RunCli({ "--base", root.file("program"), "--data", dm->DataFolderPath(), "import", kSample });
-    RunCli({ "--base", cliBase, "--data", cliData, "import", kSample });
+    RunCli(
+        { "--base", root.file("program"), "--data", dm->DataFolderPath(), "import", test::kSampleWorkbook });
+    RunCli({ "--base", cliBase, "--data", cliData, "import", test::kSampleWorkbook });
 
     // An own-dataset study with a small grid, here and (through --params) on the command line.
     calc::ProjectParameters p;

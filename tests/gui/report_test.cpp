@@ -44,8 +44,6 @@ using namespace nimbel::gui::report;
 
 namespace {
 
-const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
-
 using test::PdfPages;
 using test::PdfPictures;
 using test::PdfText;
@@ -60,11 +58,11 @@ class Report : public test::GuiTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::exists(kSample));
+        ASSERT_TRUE(QFile::exists(test::kSampleWorkbook));
         dm->Langue = Language::English;
         dm->OpenDataFolder();
         intake::WorkbookImportSettings settings;
-        settings.fileName = kSample;
+        settings.fileName = test::kSampleWorkbook;
         settings.langue = dm->Langue;
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);

@@ -38,16 +38,14 @@ using namespace nimbel::gui;
 
 namespace {
 
-const QString kSample = QStringLiteral(NIMBEL_BINARY_DIR "/sample/sample_dataset.xlsx");
-
 class ResultsPage : public test::GuiTest {
 protected:
     void Import()
     {
-        ASSERT_TRUE(QFile::exists(kSample));
+        ASSERT_TRUE(QFile::exists(test::kSampleWorkbook));
         dm->OpenDataFolder();
         intake::WorkbookImportSettings settings;
-        settings.fileName = kSample;
+        settings.fileName = test::kSampleWorkbook;
         settings.langue = dm->Langue;
         NoProgress quiet;
         intake::ImportWorkbook(dm->Tbl_Import, settings, quiet);

@@ -12,6 +12,7 @@
 #include "support/program_folders.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
+#include "three_week_storms.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
@@ -23,30 +24,9 @@ using namespace nimbel;
 
 namespace {
 
-// A storm: a triangular inflow rate over part of one day.
-struct Storm {
-    int day; // days after kFirstDay
-    int start; // minute of the day
-    int minutes; // duration
-    double peak; // m3 per minute
-};
-
-const QDate kFirstDay(2023, 7, 1);
-constexpr int kDays = 21;
-// Dry spells of 4, 5, 2 and 1 days between them: the longest ends on day 13, which starts the
-// critical year; the series ends dry.
-const Storm kStorms[] = { { 2, 120, 480, 2.0 }, { 3, 600, 240, 0.8 }, { 8, 300, 240, 0.5 },
-    { 14, 0, 360, 1.5 }, { 15, 900, 180, 1.0 }, { 18, 60, 180, 3.0 } };
-
-// m3 per minute at `minute` of `day`.
-double InflowRate(int day, int minute)
-{
-    for (const Storm& s : kStorms) {
-        if (s.day == day && minute >= s.start && minute < s.start + s.minutes)
-            return s.peak * (1 - std::fabs(2.0 * (minute - s.start) / s.minutes - 1));
-    }
-    return 0;
-}
+using test::kStormDays;
+using test::kStormsFirstDay;
+using test::StormInflowRate;
 
 // Every figure of a study in a fixed order, each with a name saying where it comes from.
 class Figures {
@@ -160,14 +140,14 @@ protected:
         t.Zap();
         const int fineMinutes = minutes / fineRows;
         const int perDay = 24 * 60 / minutes;
-        for (int day = 0; day < kDays; ++day) {
+        for (int day = 0; day < kStormDays; ++day) {
             for (int i = 0; i < perDay; ++i) {
                 const int minute = i * minutes;
                 const int n = day * perDay + i;
-                const long long fine = std::llround(InflowRate(day, minute) * fineMinutes * 1e6);
+                const long long fine = std::llround(StormInflowRate(day, minute) * fineMinutes * 1e6);
                 for (int j = 0; j < rows; ++j) {
                     t.Append();
-                    t.SetDate("DATEMES", kFirstDay.addDays(day));
+                    t.SetDate("DATEMES", kStormsFirstDay.addDays(day));
                     t.SetString("TIMEMES",
                         QTime(0, 0).addSecs((minute + j * minutes / rows) * 60).toString("hh:mm:ss"));
                     t.SetFloat("INFLOW", static_cast<double>(fine * fineRows / rows) / 1e6);

@@ -10,6 +10,7 @@
 #include "support/keep_series.h"
 #include "support/temp_dir.h"
 #include "support/temp_folder_override.h"
+#include "three_week_storms.h"
 
 #include <QTime>
 #include <gtest/gtest.h>
@@ -23,30 +24,17 @@ using namespace nimbel;
 
 namespace {
 
-const QDate kFirstDay(2023, 7, 1);
-constexpr int kDays = 21;
-
 // Three weeks logged every 6 minutes: triangular storms on a few days, each folder's series
 // scaled and shifted by `scale` so that the two studies have different answers.
 void WriteSeries(store::Table& t, double scale)
 {
-    struct Storm {
-        int day, start, minutes; // minutes of the day
-        double peak; // m3 per minute
-    };
-    const Storm storms[] = { { 2, 120, 480, 2.0 }, { 3, 600, 240, 0.8 }, { 8, 300, 240, 0.5 },
-        { 14, 0, 360, 1.5 }, { 15, 900, 180, 1.0 }, { 18, 60, 180, 3.0 } };
     t.Zap();
-    for (int day = 0; day < kDays; ++day) {
+    for (int day = 0; day < test::kStormDays; ++day) {
         for (int minute = 0; minute < 24 * 60; minute += 6) {
-            double rate = 0;
-            for (const Storm& s : storms) {
-                if (s.day == day && minute >= s.start && minute < s.start + s.minutes)
-                    rate = s.peak * scale * (1 - std::fabs(2.0 * (minute - s.start) / s.minutes - 1));
-            }
+            const double rate = test::StormInflowRate(day, minute) * scale;
             const int n = day * 240 + minute / 6;
             t.Append();
-            t.SetDate("DATEMES", kFirstDay.addDays(day));
+            t.SetDate("DATEMES", test::kStormsFirstDay.addDays(day));
             t.SetString("TIMEMES", QTime(0, 0).addSecs(minute * 60).toString("hh:mm:ss"));
             t.SetFloat("INFLOW", std::round(rate * 6 * 1e6) / 1e6);
             t.SetFloat("COD", 60 * scale + n * 7 % 50);

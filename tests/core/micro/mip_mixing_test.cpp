@@ -13,7 +13,7 @@ using namespace nimbel::micro;
 namespace {
 
 // tstep 0.1 h and K 6: the contact area is the record's inflow.
-const MipRunSettings kSettings { 0.1, 6, 0.5, 0.3, 0.4, 0.9 };
+const MipRunSettings kRunSettings { 0.1, 6, 0.5, 0.3, 0.4, 0.9 };
 
 MipCoefficients NoSorption()
 {
@@ -42,7 +42,7 @@ std::vector<MipStepRecord> RunFate(MipSeries& series, test::ScriptedWater& water
     ProgressSteps steps(none);
     std::vector<MipStepRecord> seen;
     const MipFateOutcome run = RunMipFate(
-        series, water, kSettings, c, 0, steps, [&](const MipStepRecord& s) { seen.push_back(s); });
+        series, water, kRunSettings, c, 0, steps, [&](const MipStepRecord& s) { seen.push_back(s); });
     if (outcome)
         *outcome = run;
     return seen;

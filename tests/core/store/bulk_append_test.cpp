@@ -1,6 +1,7 @@
 // Rows appended in bulk: seen by the table at once, in the file together at the end, and never
 // lost at closing or behind an index.
 #include "core/store/table.h"
+#include "store_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ using namespace nimbel::store;
 
 namespace {
 
-const FieldList kLayout { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 } };
+using test::kSeriesLayout;
 
 // Record count in the file's header and the file's size, as another reader finds them.
 std::pair<std::uint32_t, qint64> OnDisk(const QString& path)
@@ -39,7 +40,7 @@ TEST(BulkAppend, RowsReachTheFileTogetherAtTheEnd)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("MESURE.DBF"));
-    Table::CreateTable(path, kLayout);
+    Table::CreateTable(path, kSeriesLayout);
     Table t(nullptr, path);
     t.setExclusive(true);
     t.Open();

@@ -2,6 +2,7 @@
 // order that engine does; tables the store writes come back the same after a fresh open.
 #include "core/store/database.h"
 #include "core/store/table.h"
+#include "store_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -49,13 +50,7 @@ std::map<QString, ListedTag> ReadOrderFile(const QString& path)
     return tags;
 }
 
-std::vector<std::uint32_t> Walk(Table& t)
-{
-    std::vector<std::uint32_t> order;
-    for (t.First(); !t.Eof(); t.Next())
-        order.push_back(t.RecNo());
-    return order;
-}
+using test::Walk;
 
 void ExpectSameTagsAndOrder(Table& t, const std::map<QString, ListedTag>& listed, const QString& label)
 {

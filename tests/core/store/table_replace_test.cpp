@@ -4,6 +4,7 @@
 #include "core/store/bulk_writes.h"
 #include "core/store/database.h"
 #include "core/store/table.h"
+#include "store_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ using namespace nimbel::store;
 
 namespace {
 
-const FieldList kLayout { { "DATEMES", 'D', 8, 0 }, { "TIMEMES", 'C', 8, 0 }, { "INFLOW", 'N', 20, 6 } };
+using test::kSeriesLayout;
 const std::vector<TagDef> kTags { { "PK", "DTOS(DATEMES)+TIMEMES", "", false } };
 const QDate kDay(2024, 3, 1);
 
@@ -37,7 +38,7 @@ class TableReplaceTest : public ::testing::Test {
 protected:
     TableReplaceTest()
     {
-        Table::CreateTable(path, kLayout);
+        Table::CreateTable(path, kSeriesLayout);
         Open(table);
         for (int n = 0; n < 3; ++n)
             Add(table, n, 1);
@@ -253,7 +254,7 @@ TEST(IndexRepair, EachRebuiltIndexIsReported)
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("IMPORT.DBF"));
     const QString index = dir.file(QStringLiteral("IMPORT.CDX"));
-    Table::CreateTable(path, kLayout);
+    Table::CreateTable(path, kSeriesLayout);
     {
         Table t(nullptr, path);
         t.Open();

@@ -2,6 +2,7 @@
 #include "core/exceptions.h"
 #include "core/store/database.h"
 #include "core/store/table.h"
+#include "store_fixtures.h"
 #include "support/temp_dir.h"
 
 #include <QFile>
@@ -42,21 +43,9 @@ void AddImportRow(Table& t, QDate date, const char* time, double inflow)
 }
 
 // Record numbers in the order the cursor walks, First to Eof.
-std::vector<std::uint32_t> Walk(Table& t)
-{
-    std::vector<std::uint32_t> order;
-    for (t.First(); !t.Eof(); t.Next())
-        order.push_back(t.RecNo());
-    return order;
-}
+using test::Walk;
 
-std::vector<std::uint32_t> WalkBack(Table& t)
-{
-    std::vector<std::uint32_t> order;
-    for (t.Last(); !t.Bof(); t.Prior())
-        order.push_back(t.RecNo());
-    return order;
-}
+using test::WalkBack;
 
 class TableTest : public ::testing::Test {
 protected:
