@@ -1,6 +1,7 @@
 #include "core/app/file_reads.h"
 
 #include "core/exceptions.h"
+#include "core/system_error.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,11 +15,6 @@
 namespace nimbel::app {
 
 namespace {
-
-QString SystemError(int cause)
-{
-    return QString::fromLocal8Bit(std::strerror(cause));
-}
 
 // Closes the descriptor however the read ends.
 struct Descriptor {
@@ -40,11 +36,11 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, Language langue
     if (file.fd < 0) {
         throw EInOutError((en ? QStringLiteral("%1: the file cannot be read (%2)")
                               : QStringLiteral("%1 : le fichier ne peut pas être lu (%2)"))
-                              .arg(path, SystemError(errno)));
+                              .arg(path, SystemErrorText(errno)));
     }
     struct stat info { };
     if (::fstat(file.fd, &info) != 0)
-        throw EInOutError(QStringLiteral("%1: %2").arg(path, SystemError(errno)));
+        throw EInOutError(QStringLiteral("%1: %2").arg(path, SystemErrorText(errno)));
     if (!S_ISREG(info.st_mode)) {
         throw EInOutError((en ? QStringLiteral("%1 is not a regular file: it is not read")
                               : QStringLiteral("%1 n'est pas un fichier ordinaire : il n'est pas lu"))
@@ -69,7 +65,7 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes, Language langue
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EInOutError(QStringLiteral("%1: %2").arg(path, SystemError(errno)));
+            throw EInOutError(QStringLiteral("%1: %2").arg(path, SystemErrorText(errno)));
         if (n == 0)
             break;
         done += n;

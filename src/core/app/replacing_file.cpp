@@ -1,6 +1,7 @@
 #include "core/app/replacing_file.h"
 
 #include "core/exceptions.h"
+#include "core/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +18,8 @@ namespace nimbel::app {
 
 namespace {
 
-QString SystemError(int cause)
-{
-    return QString::fromLocal8Bit(std::strerror(cause));
-}
-
 // Puts a folder's entries (a rename) on the disk; a folder that cannot be synced keeps the rename.
-void SyncFolder(const QString& folder)
+void SyncFolderIfAble(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -85,7 +81,7 @@ protected:
                 continue;
             if (n <= 0) {
                 error_ = n < 0 ? errno : ENOSPC;
-                setErrorString(SystemError(error_));
+                setErrorString(SystemErrorText(error_));
                 return -1;
             }
             done += n;
@@ -126,7 +122,7 @@ void ReplacingFile::Fail(int cause) const
                              "of that name is left as it was")
             : QStringLiteral("Le fichier %1 n'a pas pu être écrit (%2) : un fichier "
                              "précédent de ce nom est laissé tel quel"))
-                          .arg(QDir::toNativeSeparators(target_), SystemError(cause)));
+                          .arg(QDir::toNativeSeparators(target_), SystemErrorText(cause)));
 }
 
 QIODevice& ReplacingFile::Open()
@@ -162,7 +158,7 @@ void ReplacingFile::Commit()
     if (::rename(QFile::encodeName(device_->path()).constData(), QFile::encodeName(target_).constData()) != 0)
         Fail(errno);
     device_->Renamed();
-    SyncFolder(QFileInfo(target_).absolutePath());
+    SyncFolderIfAble(QFileInfo(target_).absolutePath());
 }
 
 void ReplacingFile::Write(const QString& target, const QByteArray& bytes, Language langue)

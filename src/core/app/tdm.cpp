@@ -17,7 +17,7 @@ namespace nimbel::app {
 
 namespace {
 
-const QString ApplicationSection = QStringLiteral("Application");
+const QString kApplicationKeys = QStringLiteral("Application");
 
 MessageKitSettings ReadMessageKitSettings(const QString& settingsFileName)
 {
@@ -25,9 +25,9 @@ MessageKitSettings ReadMessageKitSettings(const QString& settingsFileName)
     if (!QFileInfo::exists(settingsFileName))
         return kit;
     const SettingsFile settings(settingsFileName);
-    kit.PoliceMemo = settings.ReadString(ApplicationSection, QStringLiteral("PoliceMemo"), QString());
-    kit.TailleMemo = settings.ReadInteger(ApplicationSection, QStringLiteral("TailleMemo"), 0);
-    kit.LogErreurs = settings.ReadBool(ApplicationSection, QStringLiteral("LogErreurs"), false);
+    kit.PoliceMemo = settings.ReadString(kApplicationKeys, QStringLiteral("PoliceMemo"), QString());
+    kit.TailleMemo = settings.ReadInteger(kApplicationKeys, QStringLiteral("TailleMemo"), 0);
+    kit.LogErreurs = settings.ReadBool(kApplicationKeys, QStringLiteral("LogErreurs"), false);
     return kit;
 }
 
@@ -100,12 +100,12 @@ void TDM::StartUp(const StartUpEnvironment& environment)
 
     // Step 9.
     const SettingsFile settings(SettingsFileName(), Format);
-    FilesPath = FilesPathFromSetting(
-        settings.ReadString(ApplicationSection, QStringLiteral("FilesPath"), QString()), BasePath,
-        environment.UserDataFolder);
+    FilesPath
+        = FilesPathFromSetting(settings.ReadString(kApplicationKeys, QStringLiteral("FilesPath"), QString()),
+            BasePath, environment.UserDataFolder);
     DossierName
-        = settings.ReadString(ApplicationSection, QStringLiteral("DossierName"), QStringLiteral("DBNIMBEL"));
-    CheckedSettings installation(settings, ApplicationSection);
+        = settings.ReadString(kApplicationKeys, QStringLiteral("DossierName"), QStringLiteral("DBNIMBEL"));
+    CheckedSettings installation(settings, kApplicationKeys);
     Debug = installation.Whole(
                 QStringLiteral("Debug"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
         != 0;

@@ -35,8 +35,8 @@ struct NetworkConstants {
     double h_max; // m
     double K; // m/h
 };
-constexpr NetworkConstants kSeparate { 0.18, 9.0, 3.6 };
-constexpr NetworkConstants kCombined { 0.072, 9.0, 3.6 };
+constexpr NetworkConstants kSeparateNetwork { 0.18, 9.0, 3.6 };
+constexpr NetworkConstants kCombinedNetwork { 0.072, 9.0, 3.6 };
 
 // Whatever way the run ends: the information line cleared, the bar back to 0, the log closed.
 struct RunEnd {
@@ -132,7 +132,7 @@ void StudyRun::SetRunConstants(StudyRecord& r) const
     r.T_NH4 = p.NH4_N_threshold;
     r.T_COD = p.COD_threshold;
     r.NetworkType = p.NetworkType();
-    const NetworkConstants network = p.NetworkType() == NetworkKind::CS ? kCombined : kSeparate;
+    const NetworkConstants network = p.NetworkType() == NetworkKind::CS ? kCombinedNetwork : kSeparateNetwork;
     r.constants.F_Limit_base = network.F_Limit_base;
     r.constants.h_max = network.h_max;
     r.constants.K = network.K;

@@ -16,7 +16,7 @@ const Bilingual kSafe { "A system can be safely implemented",
 const Bilingual kFurther { "Further feasability studies are needed",
     "Un diagnostic complet du site(qualitatif,quantitatif) doit être réalisé avant de pouvoir "
     "dimensionner l'ouvrage." };
-const Bilingual kNone { "Reed planted vertical filter not suggested",
+const Bilingual kNoFilter { "Reed planted vertical filter not suggested",
     "Pas de solution de traitement par filtre vertical planté de roseaux" };
 
 const Bilingual kAreaFound { "Area found: %1 m2", "Surface trouvée : %1 m2" };
@@ -36,7 +36,7 @@ Verdict VerdictSentences(
     Language langue, bool solutionFound, NetworkKind network, double areaFound, double availableLand)
 {
     if (!solutionFound)
-        return { kNone.in(langue), QString() };
+        return { kNoFilter.in(langue), QString() };
     return { (network == NetworkKind::CS ? kCombined : kStormwater).in(langue),
         (areaFound / availableLand <= 0.9 ? kSafe : kFurther).in(langue) };
 }

@@ -15,7 +15,7 @@ struct Row {
 };
 
 // In the order of ImportText.
-constexpr Row kTexts[] = {
+constexpr Row kRows[] = {
     { ImportText::InProgress, { "IMPORT IN PROGRESS", "IMPORTATION EN COURS" } },
     { ImportText::CellFault, { "Cell %1: %2", "Cellule %1 : %2" } },
     { ImportText::NotANumber, { "'%1' is not a number", "'%1' n'est pas un nombre" } },
@@ -78,12 +78,12 @@ constexpr Row kTexts[] = {
 };
 
 static_assert(
-    std::size(kTexts) == static_cast<std::size_t>(ImportText::RepeatedMoment) + 1, "one row per text");
+    std::size(kRows) == static_cast<std::size_t>(ImportText::RepeatedMoment) + 1, "one row per text");
 
 constexpr bool InOrder()
 {
-    for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        if (static_cast<std::size_t>(kTexts[i].id) != i)
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+        if (static_cast<std::size_t>(kRows[i].id) != i)
             return false;
     return true;
 }
@@ -93,7 +93,7 @@ static_assert(InOrder(), "the texts follow the order of ImportText");
 
 QString Text(ImportText text, Language langue)
 {
-    return kTexts[static_cast<std::size_t>(text)].text.in(langue);
+    return kRows[static_cast<std::size_t>(text)].text.in(langue);
 }
 
 } // namespace nimbel::intake

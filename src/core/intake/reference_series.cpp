@@ -96,7 +96,7 @@ QString FieldText(std::string_view field)
 }
 
 // "hh:mm:ss" naming a time of day: the form the daily step reads hours and minutes from.
-bool IsTimeOfDay(std::string_view t)
+bool IsClockTime(std::string_view t)
 {
     const auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
     if (t.size() != 8 || t[2] != ':' || t[5] != ':')
@@ -118,7 +118,7 @@ LineProblem ReadLine(const LineFields& fields, const app::ProgramFormat& format,
     }
     if (!line.date.isValid())
         return { LineFault::Date, FieldText(fields[B]), 'B' };
-    if (!IsTimeOfDay(fields[C]))
+    if (!IsClockTime(fields[C]))
         return { LineFault::Time, FieldText(fields[C]), 'C' };
     line.time = FieldText(fields[C]);
     constexpr std::array<int, 5> stormFields { E, F, G, H, I };
@@ -241,7 +241,7 @@ void AppendRow(store::Table& import, const ImportFields& f, const ReferenceLine&
 }
 
 // Blanks and control characters at both ends, as the line is trimmed before it is split.
-std::string_view Trim(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
         text.remove_prefix(1);
@@ -301,7 +301,7 @@ void LoadReferenceSeries(
         if (linesRead == 1)
             continue; // the header
         progress.ShowDone(linesRead, kReferenceFileLines);
-        const std::string_view text = Trim(raw);
+        const std::string_view text = TrimBlanks(raw);
         if (text.empty())
             continue;
         LineProblem problem;

@@ -57,7 +57,7 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-QString Quoted(std::string_view s)
+QString Excerpt(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min<std::size_t>(s.size(), 40)));
 }
@@ -143,7 +143,7 @@ void SheetXmlScanner::Decode(std::string_view raw, std::string& out) const
         out.append(raw.substr(0, amp));
         const std::size_t semicolon = raw.find(';', amp);
         if (semicolon == std::string_view::npos)
-            Fail(QStringLiteral("a reference \"%1\" has no ';'").arg(Quoted(raw.substr(amp))));
+            Fail(QStringLiteral("a reference \"%1\" has no ';'").arg(Excerpt(raw.substr(amp))));
         const std::string_view entity = raw.substr(amp + 1, semicolon - amp - 1);
         if (entity == "lt")
             out += '<';
@@ -163,10 +163,10 @@ void SheetXmlScanner::Decode(std::string_view raw, std::string& out) const
                 = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
             if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size()
                 || code == 0 || code > 0x10FFFF)
-                Fail(QStringLiteral("the reference \"&%1;\" names no character").arg(Quoted(entity)));
+                Fail(QStringLiteral("the reference \"&%1;\" names no character").arg(Excerpt(entity)));
             AppendUtf8(out, code);
         } else {
-            Fail(QStringLiteral("the reference \"&%1;\" is not defined").arg(Quoted(entity)));
+            Fail(QStringLiteral("the reference \"&%1;\" is not defined").arg(Excerpt(entity)));
         }
         raw.remove_prefix(semicolon + 1);
         amp = raw.find('&');
@@ -334,7 +334,7 @@ void SheetXmlScanner::ReadEndTag()
         Fail(QStringLiteral("a tag is cut short"));
     const std::string_view name = Trim(std::string_view(buffer_.data() + pos_ + 2, end - pos_ - 2));
     if (depth_ == 0 || open_[static_cast<std::size_t>(depth_ - 1)] != name)
-        Fail(QStringLiteral("</%1> closes no open element").arg(Quoted(name)));
+        Fail(QStringLiteral("</%1> closes no open element").arg(Excerpt(name)));
     tag_.assign(name);
     localName_ = LocalPart(tag_);
     pos_ = end + 1;

@@ -20,7 +20,7 @@ namespace nimbel::intake {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
+constexpr int kSheetRowLimit = 1048576;
 
 enum class FieldRole { Date, Time, Text, Number };
 
@@ -313,7 +313,7 @@ int ImportWorkbook(
     const InfoLine info(progress, settings.langue);
     if (!QFileInfo(settings.fileName).isFile())
         throw EInOutError(Text(ImportText::FileMissing, settings.langue).arg(settings.fileName));
-    if (settings.firstRow < 1 || settings.firstRow > kMaxRows)
+    if (settings.firstRow < 1 || settings.firstRow > kSheetRowLimit)
         throw EConvertError(Text(ImportText::BadFirstRow, settings.langue).arg(settings.firstRow));
     SheetImport import(table, settings, progress);
     try {

@@ -6,7 +6,7 @@ namespace nimbel::intake {
 
 namespace {
 
-constexpr long long kSecondsPerDay = 24 * 3600;
+constexpr long long kDaySeconds = 24 * 3600;
 constexpr long long kLongestWorkedSeconds = 360;
 
 // Two digits of `text` from position `at`; false when they are not two digits.
@@ -76,8 +76,8 @@ SplitInstant SplitRowInstant(const QDate& date, const QString& time, int j, long
     if (!ReadTwoDigits(time, 6, seconds))
         seconds = 0;
     const long long at = hours * 3600LL + minutes * 60LL + seconds + j * stepSeconds / rows;
-    const long long second = at % kSecondsPerDay;
-    return { date.addDays(at / kSecondsPerDay),
+    const long long second = at % kDaySeconds;
+    return { date.addDays(at / kDaySeconds),
         TwoDigits(second / 3600) + QLatin1Char(':') + TwoDigits(second / 60 % 60) + QLatin1Char(':')
             + TwoDigits(second % 60) };
 }

@@ -11,8 +11,8 @@ const Bilingual kAnswerSheet { "Smallest area", "Surface minimale" };
 const Bilingual kQuantity { "Quantity", "Grandeur" };
 const Bilingual kValue { "Value", "Valeur" };
 const Bilingual kUnit { "Unit", "Unité" };
-const Bilingual kBegin { "Beginning", "Début" };
-const Bilingual kEnd { "End", "Fin" };
+const Bilingual kWindowBegin { "Beginning", "Début" };
+const Bilingual kWindowEnd { "End", "Fin" };
 const Bilingual kWindowLoad { "Load (g)", "Charge (g)" };
 const Bilingual kMeanFlow { "Mean flow (m3/day)", "Débit moyen (m3/j)" };
 
@@ -120,7 +120,8 @@ WorkbookSheet StudySheet(const calc::StudyRecord& r, Language langue)
     line.Number({ "Runs", "Calculs" }, r.runs, kWholeFormat);
 
     // The most loaded windows beside the list, under a heading row of their own.
-    HeaderRow(sheet, 4, { kBegin.in(langue), kEnd.in(langue), kWindowLoad.in(langue), kMeanFlow.in(langue) });
+    HeaderRow(sheet, 4,
+        { kWindowBegin.in(langue), kWindowEnd.in(langue), kWindowLoad.in(langue), kMeanFlow.in(langue) });
     int row = 1;
     for (const intake::HighestLoadWindow& w : r.HighestLoadWindows) {
         if (!w.Begin.isValid())

@@ -4,6 +4,7 @@
 #include "core/bilingual.h"
 #include "core/exceptions.h"
 #include "core/progress.h"
+#include "core/system_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,7 +120,7 @@ void WriteWorkbook(const std::vector<WorkbookSheet>& sheets, const QString& file
     if (std::rename(QFile::encodeName(part.fileName()).constData(),
             QFile::encodeName(target.absoluteFilePath()).constData())
         != 0)
-        throw EInOutError(kNotReplaced.in(langue).arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(kNotReplaced.in(langue).arg(shown, SystemErrorText(errno)));
     part.setAutoRemove(false);
 }
 

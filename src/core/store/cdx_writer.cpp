@@ -8,6 +8,7 @@
 #include "core/exceptions.h"
 #include "core/store/cdx_file.h"
 #include "core/store/cdx_pages.h"
+#include "core/system_error.h"
 
 #include <QFile>
 
@@ -300,7 +301,7 @@ void CdxWriter::Save(const QByteArray& bytes) const
     const QByteArray temporary = target + ".~" + QByteArray::number(::getpid());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        Fail(QString::fromLocal8Bit(std::strerror(errno)));
+        Fail(SystemErrorText(errno));
     int cause = 0;
     for (qsizetype done = 0; done < bytes.size() && cause == 0;) {
         const ssize_t n
@@ -316,7 +317,7 @@ void CdxWriter::Save(const QByteArray& bytes) const
         cause = errno;
     if (cause != 0) {
         ::unlink(temporary.constData());
-        Fail(QString::fromLocal8Bit(std::strerror(cause)));
+        Fail(SystemErrorText(cause));
     }
 }
 

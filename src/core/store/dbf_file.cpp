@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/store/store_errors.h"
+#include "core/system_error.h"
 
 #include <QDate>
 #include <QFile>
@@ -56,11 +57,6 @@ void PutUpdateDate(unsigned char* header, const QDate& today, unsigned char vers
     header[1] = static_cast<unsigned char>(visual ? today.year() % 100 : today.year() - 1900);
     header[2] = static_cast<unsigned char>(today.month());
     header[3] = static_cast<unsigned char>(today.day());
-}
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 bool ValidFieldName(const std::string& name)
@@ -146,9 +142,8 @@ void DbfFile::Create(const QString& path, FieldList fields, const QString& shown
         // A table cut short is no table: nothing of it is left behind.
         if (fd >= 0)
             ::unlink(native.constData());
-        throw EDatabaseError(
-            QStringLiteral("Table %1: cannot create the file (%2)")
-                .arg(shownAs.isEmpty() ? path : shownAs, QString::fromLocal8Bit(std::strerror(cause))));
+        throw EDatabaseError(QStringLiteral("Table %1: cannot create the file (%2)")
+                                 .arg(shownAs.isEmpty() ? path : shownAs, SystemErrorText(cause)));
     }
 }
 
@@ -160,7 +155,7 @@ void DbfFile::Open(const QString& path, bool exclusive)
     const QByteArray native = QFile::encodeName(path);
     fd_ = ::open(native.constData(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0) {
-        const QString cause = errno == ENOENT ? QStringLiteral("file not found") : SystemError();
+        const QString cause = errno == ENOENT ? QStringLiteral("file not found") : SystemErrorText(errno);
         path_.clear();
         throw EDatabaseError(QStringLiteral("Table %1: cannot open (%2)").arg(path, cause));
     }
@@ -184,7 +179,7 @@ void DbfFile::MapHeader()
 {
     void* map = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED)
-        Fail(QStringLiteral("cannot map the header (%1)").arg(SystemError()));
+        Fail(QStringLiteral("cannot map the header (%1)").arg(SystemErrorText(errno)));
     header_ = static_cast<unsigned char*>(map);
 }
 
@@ -192,7 +187,7 @@ void DbfFile::ReadHeader()
 {
     struct stat st { };
     if (::fstat(fd_, &st) != 0)
-        Fail(SystemError());
+        Fail(SystemErrorText(errno));
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     unsigned char h[32];
     if (fileSize < 32 || ::pread(fd_, h, 32, 0) != 32)
@@ -349,7 +344,7 @@ void DbfFile::Sync()
 {
     FlushAppends();
     if (fd_ >= 0 && ::fsync(fd_) != 0)
-        Fail(QStringLiteral("cannot write the file to the disk (%1)").arg(SystemError()));
+        Fail(QStringLiteral("cannot write the file to the disk (%1)").arg(SystemErrorText(errno)));
 }
 
 void DbfFile::Swap(DbfFile& other) noexcept
@@ -375,7 +370,7 @@ void DbfFile::Truncate()
     const char eof = kEndOfFile;
     WriteAt(static_cast<std::uint64_t>(headerLength_), &eof, 1);
     if (::ftruncate(fd_, headerLength_ + 1) != 0)
-        Fail(SystemError());
+        Fail(SystemErrorText(errno));
 }
 
 void DbfFile::SetStructuralIndex(bool present)
@@ -399,7 +394,7 @@ void DbfFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
     while (size > 0) {
         const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
         if (n <= 0)
-            Fail(QStringLiteral("write failed (%1)").arg(SystemError()));
+            Fail(QStringLiteral("write failed (%1)").arg(SystemErrorText(errno)));
         p += n;
         offset += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);

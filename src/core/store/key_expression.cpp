@@ -423,7 +423,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool SameFieldName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -539,7 +539,7 @@ private:
         static constexpr std::pair<std::string_view, Tok> words[] = { { "AND", Tok::And }, { "OR", Tok::Or },
             { "NOT", Tok::Not }, { "T", Tok::True }, { "F", Tok::False } };
         for (const auto& [name, kind] : words) {
-            if (!word.empty() && SameName(word, name)) {
+            if (!word.empty() && SameFieldName(word, name)) {
                 tok_.kind = kind;
                 tok_.text = std::string_view(text_).substr(pos_, close - pos_ + 1);
                 pos_ = close + 1;

@@ -1,6 +1,7 @@
 // A table rebuilt whole: its new rows are written to a file beside its own, which takes the old
 // one's place in one rename once complete.
 #include "core/store/table.h"
+#include "core/system_error.h"
 
 #include "core/exceptions.h"
 #include "core/store/store_errors.h"
@@ -35,8 +36,8 @@ QString ReplacementPath(const QString& path)
 void RenameOver(const QString& from, const QString& to)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw EDatabaseError(QStringLiteral("Table %1: cannot rename %2 to it (%3)")
-                                 .arg(to, from, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EDatabaseError(
+            QStringLiteral("Table %1: cannot rename %2 to it (%3)").arg(to, from, SystemErrorText(errno)));
 }
 
 // Puts the folder's entries (a rename) on the disk.
@@ -50,7 +51,7 @@ void SyncFolder(const QString& folder)
     ::close(fd);
     if (result != 0 && cause != EINVAL)
         throw EDatabaseError(QStringLiteral("Folder %1: cannot write its entries to the disk (%2)")
-                                 .arg(folder, QString::fromLocal8Bit(std::strerror(cause))));
+                                 .arg(folder, SystemErrorText(cause)));
 }
 
 TableInUse InUseForRebuild(const QString& shown, const QString& path)

@@ -4,6 +4,7 @@
 #include "core/app/stale_files.h"
 #include "core/exceptions.h"
 #include "core/store/store_errors.h"
+#include "core/system_error.h"
 #include "core/tables/reference_data.h"
 #include "core/tables/table_layouts.h"
 #include "core/tables/work_table.h"
@@ -118,8 +119,7 @@ QString DataFolder::SetAside(const QString& table, const QString& why, Language 
         info.completeBaseName() + QLatin1Char('-') + stamp + QLatin1Char('.') + info.suffix());
     const QString index = IndexFileOf(table);
     if (std::rename(QFile::encodeName(table).constData(), QFile::encodeName(aside).constData()) != 0)
-        throw EInOutError(
-            QStringLiteral("%1 -> %2: %3").arg(table, aside, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EInOutError(QStringLiteral("%1 -> %2: %3").arg(table, aside, SystemErrorText(errno)));
     if (!index.isEmpty()) {
         const QFileInfo indexInfo(index);
         QFile::rename(index,
