@@ -2,6 +2,7 @@
 
 #include "core/app/exception_report.h"
 #include "core/app/tdm.h"
+#include "gui/arrow_cursor.h"
 #include "gui/dm.h"
 #include "gui/task_dialogs.h"
 
@@ -24,10 +25,6 @@ app::ExceptionReport Map(const std::exception& error, const QString& context, La
 }
 
 // The arrow while the user reads; the page's own cursor back afterwards.
-struct ArrowCursor {
-    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

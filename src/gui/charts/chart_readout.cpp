@@ -20,7 +20,7 @@ constexpr const char* kSubject = "nimbelReadoutSubject";
 constexpr const char* kAreas = "nimbelReadoutAreas";
 constexpr const char* kUnit = "nimbelReadoutUnit";
 constexpr const char* kBoxNames = "nimbelReadoutBoxNames";
-constexpr const char* kBoxValues = "nimbelReadoutBoxValues";
+constexpr const char* kBoxValuesProperty = "nimbelReadoutBoxValues";
 
 const Bilingual kOnCurve { "%1 (%2): %3 %4 at %5 m2", "%1 (%2) : %3 %4 à %5 m2" };
 const Bilingual kNamedValue { "%1: %2 %3", "%1 : %2 %3" };
@@ -83,7 +83,7 @@ std::optional<Readout> DayUnder(QChart* chart, QBarSeries* bars, const QPointF& 
 std::optional<Readout> NearestOfBox(QChart* chart, const QPointF& position, Language langue)
 {
     const QStringList names = chart->property(kBoxNames).toStringList();
-    const QVariantList values = chart->property(kBoxValues).toList();
+    const QVariantList values = chart->property(kBoxValuesProperty).toList();
     if (chart->series().isEmpty() || values.isEmpty())
         return std::nullopt;
     QAbstractSeries* series = chart->series().first();
@@ -124,7 +124,7 @@ void SetBoxReadout(
     for (const double value : values)
         list << value;
     chart->setProperty(kBoxNames, names);
-    chart->setProperty(kBoxValues, list);
+    chart->setProperty(kBoxValuesProperty, list);
     chart->setProperty(kUnit, unit);
 }
 
@@ -132,7 +132,7 @@ std::optional<Readout> NearestPoint(QChart* chart, const QPointF& position, Lang
 {
     if (!chart->plotArea().contains(position) || chart->series().isEmpty())
         return std::nullopt;
-    if (chart->property(kBoxValues).isValid())
+    if (chart->property(kBoxValuesProperty).isValid())
         return NearestOfBox(chart, position, langue);
     if (auto* bars = qobject_cast<QBarSeries*>(chart->series().first()))
         return DayUnder(chart, bars, position, langue);

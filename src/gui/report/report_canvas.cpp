@@ -13,8 +13,6 @@ namespace nimbel::gui::report {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-
 // A list's item line (its text, a tab and its value) reads as the text, a gap and the value.
 QString Drawn(const QString& text)
 {

@@ -14,6 +14,8 @@ QT_END_NAMESPACE
 
 namespace nimbel::gui::report {
 
+constexpr double kMmPerInch = 25.4;
+
 class ReportChart;
 
 struct TextStyle {

@@ -2,6 +2,7 @@
 
 #include "gui/charts/chart_common.h"
 #include "gui/charts/chart_style.h"
+#include "gui/report/report_canvas.h"
 #include "gui/report/report_renderer.h"
 
 #include <QAbstractAxis>
@@ -14,8 +15,6 @@
 namespace nimbel::gui::report {
 
 namespace {
-
-constexpr double kMmPerInch = 25.4;
 
 // The chart's layout in pixels per mm, a little denser than a screen: its texts, laid out in
 // pixels, print at about 7.5 pt, and the curves keep room on a sheet.

@@ -1,5 +1,6 @@
 #include "gui/report/report_setup_form.h"
 
+#include "gui/arrow_cursor.h"
 #include "gui/report/report_texts.h"
 
 #include <QApplication>
@@ -27,10 +28,6 @@ namespace {
 constexpr int kMostCopies = 999;
 
 // The arrow while the user chooses, whatever the page had set.
-struct ArrowCursor {
-    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "gui/report/report_system.h"
 
 #include "core/exceptions.h"
+#include "gui/arrow_cursor.h"
 #include "gui/report/report_renderer.h"
 #include "gui/report/report_setup_form.h"
 #include "gui/report/report_texts.h"
@@ -25,10 +26,6 @@ namespace nimbel::gui::report {
 namespace {
 
 // The arrow while the user reads or chooses, whatever the page had set.
-struct ArrowCursor {
-    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The preview draws on its own picture engine; the pages it keeps are shown on a screen.
 bool DrawsPreview(QPrinter* printer)
